@@ -1,0 +1,105 @@
+#include "support.h"
+
+#include <stdexcept>
+
+namespace smfscan::test {
+
+namespace {
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+Bytes hex(std::string_view text)
+{
+    Bytes out;
+    for (std::size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c == ' ' || c == '\n' || c == '\t' || c == '|' || c == ',') {
+            ++i;
+        } else if (c == '#') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '"') {
+            std::size_t end = text.find('"', i + 1);
+            if (end == std::string_view::npos) throw std::invalid_argument("unterminated text in hex fixture");
+            for (std::size_t k = i + 1; k < end; ++k) out.push_back(static_cast<std::uint8_t>(text[k]));
+            i = end + 1;
+        } else {
+            int hi = hex_digit(c);
+            int lo = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+            if (hi < 0 || lo < 0) throw std::invalid_argument("bad hex fixture near: " + std::string(text.substr(i, 8)));
+            out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes smf_header(int format, int tracks, int division)
+{
+    Bytes h = hex(R"("MThd" 00 00 00 06)");
+    for (int v : {format, tracks, division}) {
+        h.push_back(static_cast<std::uint8_t>(v >> 8));
+        h.push_back(static_cast<std::uint8_t>(v));
+    }
+    return h;
+}
+
+Bytes track_with_length(std::uint32_t length, const Bytes& data)
+{
+    Bytes t = hex(R"("MTrk")");
+    for (int shift = 24; shift >= 0; shift -= 8) t.push_back(static_cast<std::uint8_t>(length >> shift));
+    return t + data;
+}
+
+Bytes track(const Bytes& data)
+{
+    return track_with_length(static_cast<std::uint32_t>(data.size()), data);
+}
+
+std::string header_listing(int format, int tracks, int division, TimeMode mode)
+{
+    return "standard MIDI file\nheader length=6\nformat  =" + std::to_string(format & 0xFF) +
+           "\ntrack   =" + std::to_string(tracks & 0xFF) + "\ndivision=" + std::to_string(division & 0xFFFF) +
+           (mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n") + "\n----------\n";
+}
+
+Listing list(const Bytes& file, TimeMode mode)
+{
+    Listing l;
+    l.status = list_bytes(file, mode, l.text);
+    return l;
+}
+
+std::string list_track_data(const Bytes& data, TimeMode mode)
+{
+    Listing l = list(smf_header(0, 1, 480) + track(data), mode);
+    std::string head = header_listing(0, 1, 480, mode);
+    if (l.text.compare(0, head.size(), head) != 0) return "header differs:\n" + l.text;
+    return l.text.substr(head.size());
+}
+
+std::string event_line(const Bytes& event)
+{
+    std::string text = list_track_data(hex("00") + event);
+    // "track 0 data length=N\n", then "        0 " and the event's line.
+    std::size_t start = text.find('\n');
+    if (start == std::string::npos || text.size() < start + 11) return "no event line:\n" + text;
+    start += 11;
+    std::size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+} // namespace smfscan::test
