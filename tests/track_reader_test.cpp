@@ -51,3 +51,189 @@ track 1 data length=12
 
 } // namespace
 } // namespace smfscan::test
+
+namespace smfscan::test {
+namespace {
+
+struct LineCase {
+    const char* name;
+    const char* event; // the bytes after the delta time, as hex
+    std::string line;  // what follows the time column
+};
+
+// Japanese texts of the system messages, as the code-page-932 bytes printed.
+const std::string undefined = "\x96\xa2\x92\xe8\x8b\x60"; // 未定義
+
+TEST(EventLine, ChannelAndSystemMessages)
+{
+    const LineCase cases[] = {
+        // Pitch names: key 0 is C -1, key 127 is G 9, sharps in between.
+        {"key 0", "90 00 40", "ch=0 nt_on k=x 0 v=x40  C -1"},
+        {"key 127", "80 7F 40", "ch=0 n_off k=x7f v=x40  G 9"},
+        {"sharp", "A3 3D 10", "ch=3 after k=x3d v=x10  C#4"},
+        // A status byte where the key was due still gets the same formulas.
+        {"key 128", "90 80 40", "ch=0 nt_on k=x80 v=x40  G#9"},
+        // Drum names only on channel index 9, only for note-on, only 27..108.
+        {"drum 26", "99 1A 40", "ch=9 nt_on k=x1a v=x40  D 1"},
+        {"drum 27", "99 1B 40", "ch=9 nt_on k=x1b v=x40  D#1 (GS) High Q"},
+        {"drum 81", "99 51 40", "ch=9 nt_on k=x51 v=x40  A 5 (GM) Open Triangle (GM)"},
+        {"drum 108", "99 6C 40", "ch=9 nt_on k=x6c v=x40  C 8 (LA) Bubble"},
+        {"drum 109", "99 6D 40", "ch=9 nt_on k=x6d v=x40  C#8"},
+        {"drum off", "89 24 40", "ch=9 n_off k=x24 v=x40  C 2"},
+        {"drum pressure", "A9 24 40", "ch=9 after k=x24 v=x40  C 2"},
+        {"other channel", "98 24 40", "ch=8 nt_on k=x24 v=x40  C 2"},
+        // Pitch bend centre, bottom and top.
+        {"bend 0", "E0 00 40", "ch=0 pitch l=x 0 m=x40 ;bend=0"},
+        {"bend min", "EF 00 00", "ch=f pitch l=x 0 m=x 0 ;bend=-8192"},
+        {"bend max", "E1 7F 7F", "ch=1 pitch l=x7f m=x7f ;bend=8191"},
+        {"pressure", "DA 7F", "ch=a c_prs v=127"},
+        // System common and real-time messages.
+        {"quarter frame", "F1 12", "\xb8\xb5\xb0\xc0\xb0\xcc\xda\xb0\xd1\xd2\xaf\xbe\xb0\xbc\xde x12"},
+        {"song position", "F2 01 7F", "\xbf\xdd\xb8\xde\xce\xdf\xbc\xde\xbc\xae\xdd\xce\xdf\xb2\xdd\xc0 x 1 x7f"},
+        {"song select", "F3 05", "\xbf\xdd\xb8\xde\xbe\xda\xb8\xc4 x 5"},
+        {"F4", "F4", undefined},
+        {"F5", "F5 03", "partch c=3"},
+        {"tune request", "F6", "\xc1\xad\xb0\xdd\xd8\xb8\xb4\xbd\xc4"},
+        {"timing clock", "F8", "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8"},
+        {"F9", "F9", undefined},
+        {"start", "FA", "start"},
+        {"continue", "FB", "continue"},
+        {"stop", "FC", "stop"},
+        {"FD", "FD", undefined},
+        {"active sensing", "FE", "\xb1\xb8\xc3\xa8\xcc\xde\xbe\xdd\xbc\xdd\xb8\xde(gm)"},
+        // A data byte first in a track has no running status to continue.
+        {"no running status", "40", "---- -----running status error 40"},
+    };
+    for (const LineCase& c : cases) EXPECT_EQ(event_line(hex(c.event)), c.line) << c.name;
+}
+
+TEST(RunningStatus, SystemMessagesReplaceItAndF5DataRepeats)
+{
+    // After F5 a data byte is another "c=" value; after F0, F1..F4 and F6..FE
+    // it is a running status error.
+    EXPECT_EQ(list_track_data(hex("00 F5 03 | 00 04 | 00 F8 | 00 05 | 00 F3 01 | 00 06 | 00 F0 01 F7 | 00 07")),
+              "track 0 data length=20\n"
+              "        0 partch c=3\n"
+              "        0 ---- ----- c=4\n"
+              "        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "        0 ---- -----running status error 5\n"
+              "        0 \xbf\xdd\xb8\xde\xbe\xda\xb8\xc4 x 1\n"
+              "        0 ---- -----running status error 6\n"
+              "        0 F0_sts l=1 f7\n"
+              "        0 ---- -----running status error 7\n"
+              "---------- track 0 end\n");
+}
+
+TEST(DeltaTime, LongQuantitiesKeepTheirLow32Bits)
+{
+    // Five bytes all ones: 0xFFFFFFFF, written as a signed number; six bytes
+    // carrying only bit 35 wrap to 0. The running total wraps the same way.
+    const Bytes data = hex("8F FF FF FF 7F F8 | 81 80 80 80 80 00 F8 | 01 F8");
+    EXPECT_EQ(list_track_data(data),
+              "track 0 data length=15\n"
+              "       -1 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "        1 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "---------- track 0 end\n");
+    EXPECT_EQ(list_track_data(data, TimeMode::total),
+              "track 0 data length=15\n"
+              "       -1 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "       -1 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "---------- track 0 end\n");
+    // INT32_MAX + 1 in the running total wraps to INT32_MIN.
+    EXPECT_EQ(list_track_data(hex("87 FF FF FF 7F F8 | 01 F8"), TimeMode::total),
+              "track 0 data length=8\n"
+              "2147483647 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "-2147483648 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "---------- track 0 end\n");
+}
+
+struct FileCase {
+    const char* name;
+    Bytes file;
+    int status;
+    std::string tracks; // the listing after the header block
+};
+
+TEST(TrackBoundaries, ChunkLengthsAndTrackCounts)
+{
+    const Bytes note = hex("00 90 3C 64");
+    const FileCase cases[] = {
+        {"fewer tracks announced than present: later bytes are events of the last track, every read "
+         "past its end writes the end line again",
+         smf_header(0, 1, 96) + track(note) + hex("00 80"), 0,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"
+         "        0 ---------- track 1 end\n"
+         "ch=0 n_off---------- track 2 end\n"
+         " k=xffffffff---------- track 3 end\n"
+         " v=xffffffff  -1\n"},
+        {"more tracks announced than present", smf_header(1, 3, 96) + track(note) + track(note), 1,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"
+         "track 1 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 1 end\n"
+         "smfscan:can't read\n"},
+        {"no track announced: track 0 is still listed", smf_header(0, 0, 96) + track(note), 0,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"},
+        {"a chunk that ends inside a note-on: the line stops at the key", 
+         smf_header(1, 2, 96) + track(hex("00 90 3C")) + track(note), 0,
+         "track 0 data length=3\n"
+         "        0 ch=0 nt_on k=x3c---------- track 0 end\n"
+         "track 1 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 1 end\n"},
+        {"a chunk shorter than its events: the rest is taken for the next tag",
+         smf_header(1, 2, 96) + track_with_length(2, note) + track(note), 1,
+         "track 0 data length=2\n"
+         "        0 ch=0 nt_on---------- track 0 end\n"
+         "<dMT\n"
+         "smfscan:this file is not midi file\n"},
+        {"a negative chunk length ends the track at the first read",
+         smf_header(0, 1, 96) + track_with_length(0xFFFFFFFF, hex("00 F8")), 0,
+         "track 0 data length=-1\n"
+         "---------- track 0 end\n"
+         "        0 ---------- track 1 end\n"
+         "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+         "---------- track 2 end\n"},
+        {"end of input inside an event, within the chunk: no end line",
+         smf_header(0, 1, 96) + track_with_length(10, hex("00 90 3C")), 0,
+         "track 0 data length=10\n"
+         "        0 ch=0 nt_on k=x3c v=xffffffff  C 4\n"},
+        {"end of input inside a delta time: the listing just stops",
+         smf_header(0, 1, 96) + track_with_length(10, hex("00 90 3C 64 81")), 0,
+         "track 0 data length=10\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"},
+        {"end of input at the status position under running status",
+         smf_header(0, 1, 96) + track_with_length(10, hex("00 99 3C 64 00")), 0,
+         "track 0 data length=10\n"
+         "        0 ch=9 nt_on k=x3c v=x64  C 4 (GM) Hi Bongo\n"
+         "        0 ch=9 ----- k=xffffffff v=xffffffff  -1\n"},
+        {"a chunk tag other than MTrk, shown up to a zero byte",
+         smf_header(1, 2, 96) + track(note) + hex(R"("MT" 00 "k" 00 00 00 00)"), 1,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"
+         "MT\n"
+         "smfscan:this file is not midi file\n"},
+        {"a chunk length cut short", smf_header(1, 2, 96) + track(note) + hex(R"("MTrk" 00 00)"), 1,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"
+         "track 1smfscan:can't read\n"},
+    };
+    for (const FileCase& c : cases) {
+        Listing l = list(c.file);
+        EXPECT_EQ(l.status, c.status) << c.name;
+        EXPECT_EQ(l.text, header_listing(c.file[9], c.file[11], 96) + c.tracks) << c.name;
+    }
+}
+
+} // namespace
+} // namespace smfscan::test
