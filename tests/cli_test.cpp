@@ -1,0 +1,159 @@
+// End-to-end: the real binary, its command line, exit statuses and the
+// streams it writes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "support.h"
+
+namespace smfscan::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("smfscan-cli-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write_file(const std::string& name, const Bytes& bytes)
+    {
+        fs::path p = dir_ / name;
+        std::ofstream f(p, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+
+    // Runs the tool in dir_ with the given arguments; stdout goes to `out_path`
+    // unless that is empty.
+    Result run(const std::vector<std::string>& args, const std::string& out_path = "")
+    {
+        fs::path out = out_path.empty() ? dir_ / "stdout" : fs::path(out_path);
+        fs::path err = dir_ / "stderr";
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(127);
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0) _exit(127);
+            dup2(o, 1);
+            dup2(e, 2);
+            std::vector<char*> argv{const_cast<char*>(SMFSCAN_BINARY)};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(SMFSCAN_BINARY, argv.data());
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus), "", slurp(err)};
+        if (out_path.empty()) r.out = slurp(out);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+const char* const usage_text = "usage:smfscan [/t or /d] infile.mid\n"
+                               "      /t : total time          \n"
+                               "      /d : delta time (default)\n";
+
+const Bytes song = smf_header(0, 1, 480) + track(hex("00 90 3C 64 | 83 60 80 3C 40"));
+
+std::string song_listing(const std::string& name, TimeMode mode)
+{
+    return "filename=" + name + "\n" + header_listing(0, 1, 480, mode) +
+           "track 0 data length=9\n"
+           "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+           "      480 ch=0 n_off k=x3c v=x40  C 4\n"
+           "---------- track 0 end\n";
+}
+
+TEST_F(Cli, ArgumentRules)
+{
+    write_file("song.mid", song);
+    write_file("my song.mid", song);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, 1, usage_text},
+        {{"a", "b", "c"}, 1, usage_text},
+        {{"/T", "song.mid"}, 1, usage_text},
+        {{"/D", "song.mid"}, 1, usage_text},
+        {{"-t", "song.mid"}, 1, usage_text},
+        {{"/x", "song.mid"}, 1, usage_text},
+        {{"/", "song.mid"}, 1, usage_text},
+        {{"", "song.mid"}, 1, usage_text},
+        {{"song.mid"}, 0, song_listing("song.mid", TimeMode::delta)},
+        {{"/d", "song.mid"}, 0, song_listing("song.mid", TimeMode::delta)},
+        {{"/dx", "song.mid"}, 0, song_listing("song.mid", TimeMode::delta)},
+        {{"/t", "song.mid"}, 0, song_listing("song.mid", TimeMode::total)},
+        {{"/tempo", "song.mid"}, 0, song_listing("song.mid", TimeMode::total)},
+        {{"my song.mid"}, 0, song_listing("my song.mid", TimeMode::delta)},
+        // A lone switch is a file name.
+        {{"/t"}, 1, "filename=/t\nsmfscan:can't open\n"},
+        {{"missing.mid"}, 1, "filename=missing.mid\nsmfscan:can't open\n"},
+        // A directory opens, and its first read fails.
+        {{"."}, 1, "filename=.\nsmfscan:can't read\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.out, c.out) << shown;
+        EXPECT_EQ(r.err, "") << shown; // nothing but a write failure goes to standard error
+    }
+}
+
+TEST_F(Cli, FailedWriteIsReported)
+{
+    write_file("song.mid", song);
+    Result r = run({"song.mid"}, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "smfscan:can't write\n");
+}
+
+TEST_F(Cli, ClosedPipeEndsQuietly)
+{
+    // A listing far larger than a pipe's buffer, read only in part.
+    Bytes notes;
+    const Bytes note = hex("00 90 3C 64");
+    for (int i = 0; i < 50000; ++i) notes.insert(notes.end(), note.begin(), note.end());
+    write_file("big.mid", smf_header(0, 1, 480) + track(notes));
+    std::string cmd = std::string("cd '") + dir_.string() + "' && '" + SMFSCAN_BINARY +
+                      "' big.mid 2>stderr | head -c 100 >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(slurp(dir_ / "stderr"), "");
+}
+
+} // namespace
+} // namespace smfscan::test
