@@ -3,7 +3,6 @@
 // where the data belongs.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "support.h"
