@@ -26,9 +26,10 @@ int dump_body(Run& run, std::int32_t length, int& stored)
     return last;
 }
 
-// What a body that reads nothing returns: its length. A length of -1
-// (0xFFFFFFFF in the file) would read as end of input to the event loop and
-// silently drop the rest of the file, so it returns 0 instead.
+// What a body that reads nothing returns: its length. A length of -1 (a
+// length field holding 0xFFFFFFFF, e.g. 8F FF FF FF 7F) would read as end of
+// input to the event loop and silently drop the rest of the file, so it
+// returns 0 instead.
 int empty_body_result(std::int32_t length)
 {
     return length == end_of_input ? 0 : length;
