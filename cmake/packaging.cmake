@@ -1,0 +1,59 @@
+# Installing and packaging: the manual page goes beside the binary, and CPack
+# builds a Debian package of both.
+#
+#   cmake --install build --prefix /usr/local
+#   (cd build && cpack -G DEB)      # smfscan_<version>_<arch>.deb
+#
+# Included from the top CMakeLists.txt after GNUInstallDirs and the install()
+# of the binary.
+
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/man/smfscan.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(SMFSCAN_MAINTAINER "smfscan maintainers <smfscan@example.org>"
+    CACHE STRING "Maintainer field of the Debian package (Name <address>)")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME smfscan)
+set(CPACK_PACKAGE_CONTACT ${SMFSCAN_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "byte-exact event listing of Standard MIDI Files")
+set(CPACK_PACKAGE_DESCRIPTION
+"smfscan reads one Standard MIDI File, bare or wrapped in RIFF, and writes a
+listing of it: the file header, then one line per event with its delta or
+total time, channel, raw bytes and decoded meaning. It names notes and drum
+sounds, controllers, programs in General MIDI, LA and PCM sound sets, meta
+events with texts and tempo, and many system exclusive messages: maker
+names, Roland GS, SC-55, MT-32 family, Yamaha XG and TG100, and the
+universal real-time and non-real-time messages.
+Its fixed texts are code page 932 (Shift_JIS); pipe the listing through
+iconv -f CP932 -t UTF-8 to read it on a UTF-8 terminal.")
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SMFSCAN_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# smfscan_<version>_<arch>.deb, the architecture as dpkg names it.
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Debian ships stripped binaries and gzipped manual pages.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_manpages.cmake)
+
+# The binary needs only the C and C++ runtimes. dpkg-shlibdeps (dpkg-dev)
+# reads the versions off the binary; without it (it is not on a plain
+# Debian system), use what it reads off a Release build on Debian 12.
+find_program(SMFSCAN_DPKG_SHLIBDEPS dpkg-shlibdeps)
+mark_as_advanced(SMFSCAN_DPKG_SHLIBDEPS)
+if(SMFSCAN_DPKG_SHLIBDEPS)
+  set(smfscan_shlibdeps_default ON)
+else()
+  set(smfscan_shlibdeps_default OFF)
+endif()
+option(SMFSCAN_DEB_SHLIBDEPS "Let dpkg-shlibdeps write the package's Depends"
+       ${smfscan_shlibdeps_default})
+if(SMFSCAN_DEB_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 5)")
+endif()
+
+include(CPack)
