@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Checks that a build installs and packages the way users get it:
+#   - cmake --install into a scratch prefix gives bin/smfscan and
+#     share/man/man1/smfscan.1;
+#   - cpack -G DEB gives smfscan_<version>_<arch>.deb, section sound, that
+#     depends on nothing but the C and C++ runtimes;
+#   - the package unpacked with dpkg -x holds usr/bin/smfscan and the manual
+#     page, and that binary lists examples/demo.mid with status 0, byte for
+#     byte as the build tree's binary does;
+#   - the manual page formats without a single groff warning.
+#
+# Usage, from the repository root: .ci/package_check.sh BUILD_DIR
+# BUILD_DIR is a configured Release build; the binary is built if need be.
+# Needs cmake/cpack, dpkg, gzip and groff (Debian: groff-base); man (man-db)
+# is used when present.
+set -euo pipefail
+
+fail() { echo "package_check: FAIL: $*" >&2; exit 1; }
+note() { echo "package_check: $*"; }
+show_and_fail() { cat "$1" >&2; fail "$2"; }
+
+[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
+[ -f man/smfscan.1 ] || fail "run from the repository root (no man/smfscan.1 here)"
+[ -f "$1/CMakeCache.txt" ] || fail "$1 is not a configured build directory"
+build=$(cd "$1" && pwd)
+page=man/smfscan.1
+
+for tool in cmake cpack dpkg dpkg-deb gzip groff; do
+    command -v "$tool" >/dev/null || fail "$tool not found${tool/groff/ (apt-get install groff-base)}"
+done
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ "$build_type" = Release ] || note "warning: $build is a '$build_type' build, not Release"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --build "$build" --target smfscan -j2 >"$work/build.log" 2>&1 ||
+    show_and_fail "$work/build.log" "building smfscan"
+
+# --- cmake --install into a scratch prefix ------------------------------------
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    show_and_fail "$work/install.log" "cmake --install"
+[ -x "$prefix/bin/smfscan" ] || fail "cmake --install: no executable bin/smfscan"
+[ -f "$prefix/share/man/man1/smfscan.1" ] || fail "cmake --install: no share/man/man1/smfscan.1"
+cmp -s "$page" "$prefix/share/man/man1/smfscan.1" ||
+    fail "cmake --install: share/man/man1/smfscan.1 differs from $page"
+note "cmake --install: bin/smfscan and share/man/man1/smfscan.1 in place"
+
+# --- cpack -G DEB ------------------------------------------------------------
+rm -f "$build"/smfscan_*.deb
+(cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 ||
+    show_and_fail "$work/cpack.log" "cpack -G DEB"
+shopt -s nullglob
+debs=("$build"/smfscan_*.deb)
+shopt -u nullglob
+[ ${#debs[@]} -eq 1 ] || fail "cpack made ${#debs[@]} smfscan_*.deb files, expected one"
+deb=${debs[0]}
+
+field() { dpkg-deb --field "$deb" "$1"; }
+arch=$(dpkg --print-architecture)
+expected_name="smfscan_$(field Version)_${arch}.deb"
+[ "$(basename "$deb")" = "$expected_name" ] ||
+    fail "package is named $(basename "$deb"), expected $expected_name"
+[ "$(field Package)" = smfscan ] || fail "Package is '$(field Package)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = sound ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+# Only the C and C++ runtimes may be needed.
+depends=$(field Depends)
+IFS=',' read -ra deps <<<"$depends"
+for dep in "${deps[@]}"; do
+    name=$(sed -e 's/^ *//' -e 's/[ (].*//' <<<"$dep")
+    case $name in
+        libc6 | libgcc-s1 | libstdc++6) ;;
+        *) fail "unexpected dependency '$name' in Depends: $depends" ;;
+    esac
+done
+note "cpack: $(basename "$deb") (Depends: $depends)"
+
+# --- unpack with dpkg -x -----------------------------------------------------
+root=$work/root
+dpkg -x "$deb" "$root"
+[ -x "$root/usr/bin/smfscan" ] || fail "package: no executable usr/bin/smfscan"
+man_dir=$root/usr/share/man/man1
+if [ -f "$man_dir/smfscan.1.gz" ]; then
+    packed_page=$man_dir/smfscan.1.gz
+    gzip -dc "$packed_page" | cmp -s "$page" - ||
+        fail "package: usr/share/man/man1/smfscan.1.gz differs from $page"
+elif [ -f "$man_dir/smfscan.1" ]; then
+    packed_page=$man_dir/smfscan.1
+    cmp -s "$page" "$packed_page" || fail "package: usr/share/man/man1/smfscan.1 differs from $page"
+else
+    fail "package: no usr/share/man/man1/smfscan.1(.gz)"
+fi
+note "package: usr/bin/smfscan and ${packed_page#"$root"/} in place"
+
+# --- the installed binaries list the demo file ------------------------------
+demo=examples/demo.mid
+if [ -f "$demo" ]; then
+    status=0
+    "$root/usr/bin/smfscan" "$demo" >"$work/demo.deb.txt" || status=$?
+    [ "$status" -eq 0 ] || fail "packaged smfscan $demo: status $status"
+    [ "$(head -n 1 "$work/demo.deb.txt")" = "filename=$demo" ] ||
+        fail "packaged smfscan $demo: first line is not filename=$demo"
+    status=0
+    "$prefix/bin/smfscan" "$demo" >"$work/demo.install.txt" || status=$?
+    [ "$status" -eq 0 ] || fail "installed smfscan $demo: status $status"
+    # The packaged binary is stripped, not rebuilt: it must list alike.
+    cmp -s "$work/demo.deb.txt" "$work/demo.install.txt" ||
+        fail "packaged and installed smfscan list $demo differently"
+    note "packaged and installed smfscan list $demo ($(wc -l <"$work/demo.deb.txt") lines, status 0)"
+else
+    note "skipped: no $demo to list"
+fi
+
+# --- the manual page formats without warnings --------------------------------
+groff -ww -man -z "$page" >"$work/groff.log" 2>&1 || show_and_fail "$work/groff.log" "groff -ww -man -z $page failed"
+[ ! -s "$work/groff.log" ] || show_and_fail "$work/groff.log" "groff warns about $page"
+if command -v man >/dev/null; then
+    # What man-db runs for a terminal, all groff warnings on.
+    MANWIDTH=80 man --warnings=w -l "$packed_page" >"$work/man.txt" 2>"$work/man.log" ||
+        show_and_fail "$work/man.log" "man -l ${packed_page#"$root"/} failed"
+    [ ! -s "$work/man.log" ] || show_and_fail "$work/man.log" "man -l warns about ${packed_page#"$root"/}"
+    grep -q '^SYNOPSIS' "$work/man.txt" || fail "man -l: no SYNOPSIS in the rendered page"
+    note "man page: no warnings from groff -ww or man -l"
+else
+    note "man page: no warnings from groff -ww (man not installed, man -l skipped)"
+fi
+
+note OK
