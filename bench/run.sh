@@ -8,7 +8,8 @@
 # generated files of 1, 10 and 30 MiB to a temporary directory, and prints:
 #   - smfscan against midicsv on the 30 MiB file, RUNS runs each, alternating,
 #     and the median of the per-pair ratios midicsv time / smfscan time;
-#   - smfscan's time per MiB at 1, 10 and 30 MiB (median of several runs);
+#   - smfscan's time per MiB at 1, 10 and 30 MiB (median of several runs), also
+#     net of the start-up time of a run on a file with one empty track;
 #   - peak resident memory at each size, from /usr/bin/time -v;
 #   - instructions per input byte from callgrind on the 1 MiB file, and the
 #     functions they are spent in;
@@ -79,20 +80,25 @@ file_size() { stat -c %s "$1"; }
 
 # --- inputs --------------------------------------------------------------
 
+# Everything runs in the temporary directory on relative names, so the
+# listing's "filename=" line, and with it the listing's checksum, does not
+# depend on where the directory is.
+cd "$tmp"
 sizes=(1 10 30)
 for mib in "${sizes[@]}"; do
-    "$make_big_smf" "$mib" "$tmp/big$mib.mid" | sed "s|$tmp/||"
+    "$make_big_smf" "$mib" "big$mib.mid"
 done
-big="$tmp/big30.mid"
+big=big30.mid
+input_sha=$(sha256sum < "$big" | cut -c1-16)
 big_bytes=$(file_size "$big")
 
 # One untimed run of each, also checking that both accept the file.
-"$smfscan" "$big" > "$tmp/listing.txt" || die "smfscan failed on the large file"
-midicsv "$big" > "$tmp/listing.csv" || die "midicsv failed on the large file"
-listing_bytes=$(file_size "$tmp/listing.txt")
-csv_bytes=$(file_size "$tmp/listing.csv")
-listing_sha=$(sha256sum < "$tmp/listing.txt" | cut -c1-16)
-rm -f "$tmp/listing.txt" "$tmp/listing.csv"
+"$smfscan" "$big" > listing.txt || die "smfscan failed on the large file"
+midicsv "$big" > listing.csv || die "midicsv failed on the large file"
+listing_bytes=$(file_size listing.txt)
+csv_bytes=$(file_size listing.csv)
+listing_sha=$(sha256sum < listing.txt | cut -c1-16)
+rm -f listing.txt listing.csv
 
 # --- smfscan against midicsv, alternating ----------------------------------
 
@@ -114,9 +120,16 @@ printf '  %-4s %10.3f %10.3f %8s\n' median "$ours_30" "$theirs_30" "$ratio"
 
 # --- scaling and memory ----------------------------------------------------
 
-declare -A per_mib rss bytes
+# The fixed cost of a run (process start, dynamic linking) from a file with one
+# empty track; it weighs on the 1 MiB figure, so the net figures leave it out.
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\4\0\377\57\0' > empty.mid
+ts=()
+for ((i = 0; i < runs * 30; i++)); do ts+=("$(wall "$smfscan" empty.mid)"); done
+startup=$(median "${ts[@]}")
+
+declare -A per_mib net_mib rss bytes
 for mib in "${sizes[@]}"; do
-    f="$tmp/big$mib.mid"
+    f="big$mib.mid"
     bytes[$mib]=$(file_size "$f")
     if [ "$mib" = 30 ]; then
         t=$ours_30
@@ -128,16 +141,19 @@ for mib in "${sizes[@]}"; do
         t=$(median "${ts[@]}")
     fi
     per_mib[$mib]=$(calc '%.2f' "$t * 1000 / (${bytes[$mib]} / 1048576)")
+    net_mib[$mib]=$(calc '%.2f' "($t - $startup) * 1000 / (${bytes[$mib]} / 1048576)")
     rss[$mib]=$(peak_kib "$smfscan" "$f")
 done
 rss_midicsv=$(peak_kib midicsv "$big")
-flat=$(printf '%s\n' "${per_mib[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f", hi / lo }')
+spread() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f", hi / lo }'; }
+flat=$(spread "${per_mib[@]}")
+flat_net=$(spread "${net_mib[@]}")
 
 # --- instructions per byte ---------------------------------------------------
 
-small="$tmp/big1.mid"
+small=big1.mid
 valgrind --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" "$smfscan" "$small" \
-    > /dev/null 2> "$tmp/callgrind.log" || die "callgrind run failed (see $tmp/callgrind.log)"
+    > /dev/null 2> "$tmp/callgrind.log" || die "callgrind run failed (KEEP=1 keeps its log)"
 instructions=$(awk '/Collected :/ { print $NF }' "$tmp/callgrind.log")
 per_byte=$(calc '%.1f' "$instructions / ${bytes[1]}")
 say ""
@@ -161,12 +177,13 @@ printf '    %-38s %s\n' "smfscan median" "$(calc '%.3f s' "$ours_30")"
 printf '    %-38s %s\n' "midicsv median" "$(calc '%.3f s' "$theirs_30")"
 printf '    %-38s %s\n' "median ratio midicsv/smfscan" "${ratio}x   (target >= 6, aim 10)"
 printf '    %-38s %s\n' "listing / CSV bytes" "$listing_bytes / $csv_bytes"
-printf '    %-38s %s\n' "listing SHA-256 (first 16)" "$listing_sha"
+printf '    %-38s %s\n' "input / listing SHA-256 (first 16)" "$input_sha / $listing_sha"
 say "  scaling and memory:"
-printf '    %-8s %12s %12s %14s\n' size bytes "ms per MiB" "peak RSS KiB"
+printf '    %-8s %12s %12s %12s %14s\n' size bytes "ms per MiB" "net of start" "peak RSS KiB"
 for mib in "${sizes[@]}"; do
-    printf '    %-8s %12s %12s %14s\n' "$mib MiB" "${bytes[$mib]}" "${per_mib[$mib]}" "${rss[$mib]}"
+    printf '    %-8s %12s %12s %12s %14s\n' "$mib MiB" "${bytes[$mib]}" "${per_mib[$mib]}" "${net_mib[$mib]}" "${rss[$mib]}"
 done
-printf '    %-38s %s\n' "time per MiB, slowest/fastest" "$flat   (target <= 1.20)"
+printf '    %-38s %s\n' "start-up (one empty track)" "$(calc '%.1f ms' "$startup * 1000")"
+printf '    %-38s %s\n' "time per MiB, slowest/fastest" "$flat, net of start-up $flat_net   (target <= 1.20)"
 printf '    %-38s %s\n' "peak RSS, midicsv at 30 MiB" "$rss_midicsv KiB   (smfscan target < 4096 at every size)"
 printf '    %-38s %s\n' "instructions per input byte (1 MiB)" "$per_byte"
