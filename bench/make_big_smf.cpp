@@ -1,0 +1,403 @@
+// make_big_smf: writes a large, dense but well-formed Standard MIDI File for
+// timing the lister on files the size of real "black MIDI" piano rolls.
+//
+//   make_big_smf SIZE_MB OUT.mid
+//
+// SIZE_MB is the wanted size in MiB (the benchmark uses 1, 10 and 30); the file
+// comes out within a few hundred bytes of it. The content is fixed by the size
+// alone (a seeded generator), so two runs give the same bytes and listings of
+// one size can be compared across builds.
+//
+// Layout: format 1, 16 tracks, 480 ticks a quarter note.
+//   track 0      conductor: names, time and key signature, GS reset and XG
+//                system on, then a tempo change every bar, GS and XG data sets
+//                and markers.
+//   tracks 1-15  one MIDI channel each (channels 1-9, 10 = GS/GM drums, 11-15):
+//                a setup block (bank select, program, volume, pan, effects,
+//                RPN pitch-bend range, an NRPN on the drum track), then chords
+//                as note-on / note-on velocity 0 pairs under running status,
+//                with sustain pedal, expression and modulation sweeps, pitch
+//                bend sweeps, channel and key pressure, the odd program
+//                change, and lyrics on the melody track.
+// At 30 MiB that is about 9.5 million events, nearly all of them three bytes
+// (a one-byte delta and two data bytes under running status).
+//
+// Meta events and system exclusive messages cancel running status, so the
+// next channel message after one always carries its status byte again, as a
+// sequencer writes it.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+// splitmix64: small, fast and the same on every platform (std::mt19937 is, but
+// the standard distributions are not).
+struct Random {
+    std::uint64_t state;
+    std::uint64_t next()
+    {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 .. n-1
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    bool one_in(int n) { return below(n) == 0; }
+};
+
+struct Counts {
+    std::uint64_t notes = 0;       // note on, note on velocity 0, note off
+    std::uint64_t controllers = 0; // control change, RPN and NRPN included
+    std::uint64_t programs = 0;
+    std::uint64_t bends = 0;
+    std::uint64_t pressures = 0;   // channel and polyphonic key pressure
+    std::uint64_t lyrics = 0;
+    std::uint64_t tempos = 0;
+    std::uint64_t other_metas = 0;
+    std::uint64_t gs = 0;
+    std::uint64_t xg = 0;
+    std::uint64_t total() const
+    {
+        return notes + controllers + programs + bends + pressures + lyrics + tempos + other_metas + gs + xg;
+    }
+};
+
+// One track chunk's events, built in memory with running status.
+class Track {
+public:
+    explicit Track(Counts& counts) : counts_(counts) {}
+
+    std::size_t size() const { return data_.size(); }
+    const std::vector<std::uint8_t>& data() const { return data_; }
+    // Time passes before the next event.
+    void wait(std::uint32_t ticks) { pending_ += ticks; }
+
+    // A channel message; the status byte is left out while it repeats.
+    void channel(int status, int d1, int d2 = -1)
+    {
+        delta();
+        if (status != running_) data_.push_back(static_cast<std::uint8_t>(status));
+        running_ = status;
+        data_.push_back(static_cast<std::uint8_t>(d1 & 0x7F));
+        if (d2 >= 0) data_.push_back(static_cast<std::uint8_t>(d2 & 0x7F));
+        switch (status >> 4) {
+        case 0x8:
+        case 0x9: ++counts_.notes; break;
+        case 0xA:
+        case 0xD: ++counts_.pressures; break;
+        case 0xB: ++counts_.controllers; break;
+        case 0xC: ++counts_.programs; break;
+        default: ++counts_.bends; break;
+        }
+    }
+    void meta(int type, const std::string& body)
+    {
+        delta();
+        data_.push_back(0xFF);
+        data_.push_back(static_cast<std::uint8_t>(type));
+        varlen(static_cast<std::uint32_t>(body.size()));
+        data_.insert(data_.end(), body.begin(), body.end());
+        running_ = 0;
+        switch (type) {
+        case 0x05: ++counts_.lyrics; break;
+        case 0x51: ++counts_.tempos; break;
+        default: ++counts_.other_metas; break;
+        }
+    }
+    // F0, the length, then the body after F0 up to and including F7.
+    void sysex(const std::vector<int>& body)
+    {
+        delta();
+        data_.push_back(0xF0);
+        varlen(static_cast<std::uint32_t>(body.size()));
+        for (int b : body) data_.push_back(static_cast<std::uint8_t>(b));
+        running_ = 0;
+        if (body[0] == 0x41) ++counts_.gs;
+        else ++counts_.xg;
+    }
+    void end()
+    {
+        meta(0x2F, "");
+    }
+
+private:
+    void delta()
+    {
+        varlen(pending_);
+        pending_ = 0;
+    }
+    void varlen(std::uint32_t v)
+    {
+        std::uint8_t tmp[5];
+        int n = 0;
+        tmp[n++] = static_cast<std::uint8_t>(v & 0x7F);
+        while ((v >>= 7) != 0) tmp[n++] = static_cast<std::uint8_t>(0x80 | (v & 0x7F));
+        while (n > 0) data_.push_back(tmp[--n]);
+    }
+
+    Counts& counts_;
+    std::vector<std::uint8_t> data_;
+    std::uint32_t pending_ = 0;
+    int running_ = 0;
+};
+
+std::string bytes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+// Roland DT1 to the GS model (device 10, model 42): address and data, with
+// the checksum that makes address + data + checksum a multiple of 128.
+void gs_data_set(Track& t, int a1, int a2, int a3, std::initializer_list<int> data)
+{
+    std::vector<int> body{0x41, 0x10, 0x42, 0x12, a1, a2, a3};
+    int sum = a1 + a2 + a3;
+    for (int d : data) {
+        body.push_back(d & 0x7F);
+        sum += d & 0x7F;
+    }
+    body.push_back((128 - sum % 128) & 0x7F);
+    body.push_back(0xF7);
+    t.sysex(body);
+}
+
+// Yamaha XG parameter change (device 10, model 4C).
+void xg_parameter(Track& t, int high, int mid, int low, std::initializer_list<int> data)
+{
+    std::vector<int> body{0x43, 0x10, 0x4C, high, mid, low};
+    for (int d : data) body.push_back(d & 0x7F);
+    body.push_back(0xF7);
+    t.sysex(body);
+}
+
+// GS numbers its parts' blocks 1..9 = part 1..9, 0 = part 10 (the drums),
+// A..F = part 11..16.
+int gs_part_block(int channel)
+{
+    static constexpr int blocks[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12, 13, 14, 15};
+    return 0x10 | blocks[channel];
+}
+
+void fill_conductor(Track& t, Random& rng, std::size_t budget)
+{
+    t.meta(0x03, "big.mid conductor");
+    t.meta(0x02, "generated for timing, no rights reserved");
+    t.meta(0x58, bytes({4, 2, 24, 8}));
+    t.meta(0x59, bytes({0xFD, 0})); // B flat major
+    t.meta(0x51, bytes({0x07, 0xA1, 0x20})); // 120 per minute
+    gs_data_set(t, 0x40, 0x00, 0x7F, {0x00}); // GS reset
+    t.wait(96);
+    xg_parameter(t, 0x00, 0x00, 0x7E, {0x00}); // XG system on
+    t.wait(96);
+    gs_data_set(t, 0x40, 0x01, 0x30, {0x04, 0x00, 0x04, 0x40, 0x40, 0x00, 0x00, 0x7F, 0x02}); // reverb block
+    gs_data_set(t, 0x40, gs_part_block(9), 0x15, {0x01}); // part 10 is a rhythm part
+    xg_parameter(t, 0x02, 0x01, 0x00, {0x01, 0x10}); // reverb type hall 2
+    xg_parameter(t, 0x08, 0x09, 0x07, {0x02}); // part 10 in drum setup 1
+
+    const int bar = 4 * 480;
+    int section = 0;
+    for (int n = 0; t.size() + 64 < budget; ++n) {
+        t.wait(static_cast<std::uint32_t>(bar - 384));
+        int mpq = 400000 + rng.below(200000);
+        t.meta(0x51, bytes({mpq >> 16 & 0xFF, mpq >> 8 & 0xFF, mpq & 0xFF}));
+        if (n % 16 == 0) t.meta(0x06, "Section " + std::to_string(++section));
+        t.wait(384);
+        if (n % 2 == 0) {
+            int ch = rng.below(16);
+            switch (rng.below(3)) {
+            case 0: gs_data_set(t, 0x40, gs_part_block(ch), 0x19, {rng.between(60, 127)}); break; // part level
+            case 1: gs_data_set(t, 0x40, gs_part_block(ch), 0x1C, {rng.between(0, 127)}); break; // part pan
+            default: gs_data_set(t, 0x40, 0x01, 0x38, {rng.between(0, 7), rng.between(0, 127)}); break; // chorus
+            }
+        } else {
+            int part = rng.below(16);
+            switch (rng.below(3)) {
+            case 0: xg_parameter(t, 0x08, part, 0x0B, {rng.between(60, 127)}); break; // part volume
+            case 1: xg_parameter(t, 0x08, part, 0x0E, {rng.between(0, 127)}); break; // part pan
+            default: xg_parameter(t, 0x02, 0x01, 0x0C, {rng.between(0, 127)}); break; // reverb return
+            }
+        }
+    }
+    t.end();
+}
+
+// Setup block at the start of a channel track.
+void setup_channel(Track& t, int ch, int program)
+{
+    const int cc = 0xB0 | ch;
+    t.channel(cc, 0, ch == 9 ? 0 : 8);  // bank select MSB
+    t.channel(cc, 32, 0);               // bank select LSB
+    t.channel(0xC0 | ch, program);
+    t.channel(cc, 7, 100);              // volume
+    t.channel(cc, 10, (ch * 37) % 128); // pan
+    t.channel(cc, 91, 40);              // reverb send
+    t.channel(cc, 93, 10);              // chorus send
+    // Pitch-bend range of 12 semitones, then the RPN is closed.
+    t.channel(cc, 101, 0);
+    t.channel(cc, 100, 0);
+    t.channel(cc, 6, 12);
+    t.channel(cc, 38, 0);
+    t.channel(cc, 101, 127);
+    t.channel(cc, 100, 127);
+    if (ch == 9) { // GS drum NRPN: snare pitch
+        t.channel(cc, 99, 0x18);
+        t.channel(cc, 98, 38);
+        t.channel(cc, 6, 0x48);
+    }
+}
+
+// Karaoke style: "/" ends a line, "\\" a verse.
+constexpr const char* syllables[] = {"la ", "ri ", "ko ", "sa-", "ku ", "ra ", "mi ", "ne/", "to ", "yo\\"};
+constexpr int syllable_count = sizeof syllables / sizeof syllables[0];
+static_assert(syllable_count == 10);
+
+// Drum kit keys used by the drum track: kicks, snares, hats, toms, cymbals.
+constexpr int drum_keys[] = {35, 36, 38, 40, 42, 44, 46, 41, 45, 48, 49, 51, 57, 39, 54, 56};
+constexpr int drum_key_count = sizeof drum_keys / sizeof drum_keys[0];
+static_assert(drum_key_count == 16);
+
+void fill_channel(Track& t, Random& rng, int ch, std::size_t budget)
+{
+    const bool drums = ch == 9;
+    const bool melody = ch == 0;
+    const bool note_off_style = ch == 2 || ch == 5; // these send 8n for note off
+    t.meta(0x03, drums ? std::string("Drums") : "Part " + std::to_string(ch + 1));
+    t.wait(static_cast<std::uint32_t>(480 + ch));
+    setup_channel(t, ch, drums ? 0 : (ch * 11) % 128);
+
+    const int note_on = 0x90 | ch;
+    const int cc = 0xB0 | ch;
+    int center = drums ? 0 : 36 + (ch % 5) * 8;
+    std::vector<int> sounding;
+    int sustain = 0;
+    for (int step = 0; t.size() + 64 < budget; ++step) {
+        // A piano roll in 32nds, 16ths and 8ths; all deltas fit one byte.
+        static constexpr int lengths[] = {60, 60, 60, 120, 30, 60, 120, 60};
+        t.wait(static_cast<std::uint32_t>(lengths[rng.below(8)]));
+
+        for (int key : sounding) {
+            if (note_off_style)
+                t.channel(0x80 | ch, key, 64);
+            else
+                t.channel(note_on, key, 0);
+        }
+        sounding.clear();
+
+        if (!drums && step % 16 == 0) { // sustain pedal up and down
+            sustain ^= 127;
+            t.channel(cc, 64, sustain);
+        }
+        if (step % 32 == 7) { // expression and modulation sweep
+            int base = rng.between(40, 100);
+            for (int i = 0; i < 6; ++i) {
+                t.channel(cc, 11, base + i * 4);
+                t.channel(cc, 1, i * 8);
+            }
+        }
+        if (!drums && step % 64 == 21) { // a bend up and back
+            static constexpr int shape[] = {0x2000, 0x2400, 0x2C00, 0x3400, 0x3C00, 0x3400, 0x2800, 0x2000};
+            for (int v : shape) {
+                t.channel(0xE0 | ch, v & 0x7F, v >> 7);
+                t.wait(4);
+            }
+        }
+        if (step % 48 == 30) { // channel pressure swell
+            for (int v : {20, 50, 80, 50, 20, 0}) {
+                t.channel(0xD0 | ch, v);
+                t.wait(2);
+            }
+        }
+        if (!drums && step % 1024 == 1023) { // a new sound now and then
+            t.channel(cc, 0, rng.below(2) * 8);
+            t.channel(0xC0 | ch, rng.below(128));
+        }
+
+        int notes = drums ? rng.between(1, 3) : rng.between(1, 4);
+        for (int i = 0; i < notes; ++i) {
+            int key = drums ? drum_keys[rng.below(drum_key_count)] : center + rng.below(24);
+            t.channel(note_on, key, rng.between(40, 127));
+            sounding.push_back(key);
+        }
+        if (!drums && ch == 4 && step % 8 == 3) // key pressure on one held note
+            t.channel(0xA0 | ch, sounding[0], rng.between(10, 100));
+        if (melody && step % 2 == 0) t.meta(0x05, syllables[(step / 2) % syllable_count]);
+    }
+    t.wait(60);
+    for (int key : sounding) t.channel(note_on, key, 0);
+    t.end();
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: make_big_smf SIZE_MB OUT.mid   (SIZE_MB 1..1024, e.g. 1, 10 or 30)\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) return usage();
+    char* endp = nullptr;
+    long mib = std::strtol(argv[1], &endp, 10);
+    if (endp == argv[1] || *endp != '\0' || mib < 1 || mib > 1024) return usage();
+
+    constexpr int track_count = 16;
+    const std::size_t target = static_cast<std::size_t>(mib) << 20;
+    const std::size_t overhead = 14 + 8 * track_count;
+    // The conductor gets 1.5% of the file, the channel tracks share the rest.
+    const std::size_t conductor_budget = (target - overhead) * 15 / 1000;
+    const std::size_t channel_budget = (target - overhead - conductor_budget) / (track_count - 1);
+
+    Counts counts;
+    std::vector<std::uint8_t> file;
+    file.reserve(target + 4096);
+    const char* header = "MThd";
+    file.insert(file.end(), header, header + 4);
+    put32(file, 6);
+    file.insert(file.end(), {0x00, 0x01, 0x00, track_count, 0x01, 0xE0}); // format 1, 16 tracks, 480 ticks
+
+    for (int n = 0; n < track_count; ++n) {
+        Track t(counts);
+        Random rng{0x5EED0000u + static_cast<std::uint64_t>(n) * 7919u + static_cast<std::uint64_t>(mib)};
+        if (n == 0)
+            fill_conductor(t, rng, conductor_budget);
+        else
+            fill_channel(t, rng, n - 1, channel_budget);
+        file.insert(file.end(), {'M', 'T', 'r', 'k'});
+        put32(file, static_cast<std::uint32_t>(t.size()));
+        file.insert(file.end(), t.data().begin(), t.data().end());
+    }
+
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "make_big_smf: can't write %s\n", argv[2]);
+        return 1;
+    }
+    std::printf("%s: %zu bytes, %d tracks, %llu events (notes %llu, controllers %llu, programs %llu, "
+                "bends %llu, pressures %llu, lyrics %llu, tempos %llu, other metas %llu, GS %llu, XG %llu)\n",
+                argv[2], file.size(), track_count, static_cast<unsigned long long>(counts.total()),
+                static_cast<unsigned long long>(counts.notes), static_cast<unsigned long long>(counts.controllers),
+                static_cast<unsigned long long>(counts.programs), static_cast<unsigned long long>(counts.bends),
+                static_cast<unsigned long long>(counts.pressures), static_cast<unsigned long long>(counts.lyrics),
+                static_cast<unsigned long long>(counts.tempos), static_cast<unsigned long long>(counts.other_metas),
+                static_cast<unsigned long long>(counts.gs), static_cast<unsigned long long>(counts.xg));
+    return 0;
+}
