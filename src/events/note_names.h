@@ -9,6 +9,12 @@ inline constexpr const char* pitch_names[] = {
     "C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B ",
 };
 static_assert(sizeof pitch_names / sizeof pitch_names[0] == 12);
+// print_key writes them as two bytes each.
+static_assert([] {
+    for (const char* name : pitch_names)
+        if (name[0] == 0 || name[1] == 0 || name[2] != 0) return false;
+    return true;
+}());
 
 inline constexpr int first_drum_key = 27;
 inline constexpr int last_drum_key = 108;

@@ -246,7 +246,7 @@ int print_key(Run& run, int key)
     w.put_hex(static_cast<std::uint32_t>(value), 2);
     w.put_text("  ");
     // End of input has no pitch: an empty name, and octave -1 from the formula.
-    w.put_text(key >= 0 ? pitch_names[key % 12] : "");
+    if (key >= 0) w.put_bytes(pitch_names[key % 12], 2);
     w.put_dec(key / 12 - 1);
     return value;
 }
