@@ -91,6 +91,10 @@ public:
     // %d, %3d, %9ld: signed decimal, right-aligned in at least `width` columns.
     void put_dec(std::int32_t value, int width = 0)
     {
+        if (static_cast<std::uint32_t>(value) < 10 && width <= 1) { // octaves, small values
+            put_char(static_cast<char>('0' + value));
+            return;
+        }
         // Negating in unsigned arithmetic keeps INT32_MIN defined.
         std::uint32_t mag = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
         int digits = 1;
@@ -142,6 +146,23 @@ public:
         char* end = p + pad + digits;
         for (char* q = end; q != p + pad; value >>= 4) *--q = "0123456789abcdef"[value & 0xF];
         pos_ = end;
+    }
+
+    // A fixed text followed by "%2x" of a value, in one step when the value is
+    // a byte: " k=x" and its key, " v=x" and its velocity.
+    template <std::size_t N>
+    void put_text_hex2(const char (&text)[N], std::uint32_t value)
+    {
+        constexpr std::size_t n = N - 1;
+        if (value < 0x100) {
+            char* p = room(n + 2);
+            std::memcpy(p, text, n);
+            std::memcpy(p + n, &detail::hex_pairs[2 * value], 2);
+            pos_ = p + n + 2;
+            return;
+        }
+        put_bytes(text, n);
+        put_hex(value, 2);
     }
 
     // %f: fixed point with six decimals (inf and nan as printf spells them).

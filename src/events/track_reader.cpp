@@ -1,6 +1,7 @@
 #include "events/track_reader.h"
 
 #include <cstring>
+#include <string>
 
 #include "driver/header.h"
 #include "events/decoders.h"
@@ -32,6 +33,13 @@ constexpr const char* channel_labels[] = {
     "c_prs", // 0xDn
     "pitch", // 0xEn
 };
+// All five characters long, so the event loop copies them without strlen.
+constexpr std::size_t channel_label_size = 5;
+static_assert([] {
+    for (const char* label : channel_labels)
+        if (std::char_traits<char>::length(label) != channel_label_size) return false;
+    return true;
+}());
 
 void print_drum_name(Run& run, int running_status, int key)
 {
@@ -192,7 +200,7 @@ void list_track(Run& run)
             w.put_text("ch=");
             w.put_hex(static_cast<std::uint32_t>(status & 0x0F));
             w.put_char(' ');
-            w.put_text(channel_labels[(status >> 4) - 8]);
+            w.put_bytes(channel_labels[(status >> 4) - 8], channel_label_size);
             last = print_channel_data(run, status, read_byte(run));
         } else if (status >= 0xF0) {
             // Meta events leave running status alone; every other system
@@ -239,12 +247,10 @@ void dump_tracks(Run& run)
 int print_key(Run& run, int key)
 {
     Writer& w = run.out;
-    w.put_text(" k=x");
-    w.put_hex(static_cast<std::uint32_t>(key), 2);
+    w.put_text_hex2(" k=x", static_cast<std::uint32_t>(key));
     int value = read_byte(run);
-    w.put_text(" v=x");
-    w.put_hex(static_cast<std::uint32_t>(value), 2);
-    w.put_text("  ");
+    w.put_text_hex2(" v=x", static_cast<std::uint32_t>(value));
+    w.put_bytes("  ", 2);
     // End of input has no pitch: an empty name, and octave -1 from the formula.
     if (key >= 0) w.put_bytes(pitch_names[key % 12], 2);
     w.put_dec(key / 12 - 1);
@@ -261,11 +267,9 @@ int print_pressure(Run& run, int pressure)
 int print_bend(Run& run, int low)
 {
     Writer& w = run.out;
-    w.put_text(" l=x");
-    w.put_hex(static_cast<std::uint32_t>(low), 2);
+    w.put_text_hex2(" l=x", static_cast<std::uint32_t>(low));
     int high = read_byte(run);
-    w.put_text(" m=x");
-    w.put_hex(static_cast<std::uint32_t>(high), 2);
+    w.put_text_hex2(" m=x", static_cast<std::uint32_t>(high));
     w.put_text(" ;bend=");
     w.put_dec(low + high * 128 - 8192);
     return high;
