@@ -6,33 +6,35 @@ namespace smfscan {
 
 namespace {
 
-// Dumps a body with " %2x" per value as read and stores its first 1024 bytes
-// in msg_buf. End of input is dumped once (ffffffff) and stops the body, so a
-// length far beyond the file costs nothing. Returns the last value read;
-// `stored` gets the number of real body bytes in msg_buf.
-int dump_body(Run& run, std::int32_t length, int& stored)
+// What a packet read: the last value (the decoder's result) and the body as
+// the decoders may look at it.
+struct Packet {
+    int last;
+    Body body;
+};
+
+// " l=%d", then the body dumped with " %2x" per value as read, its first 1024
+// bytes stored in msg_buf. End of input is dumped once (ffffffff) and stops
+// the body, so a length far beyond the file costs nothing; it is no body byte.
+// A length of 0 or less reads nothing and is the result itself, except -1 (a
+// length field of 0xFFFFFFFF, e.g. 8F FF FF FF 7F): the event loop would take
+// it for end of input and silently drop the rest of the file, so it gives 0.
+Packet read_packet(Run& run, std::int32_t length)
 {
     Writer& w = run.out;
-    stored = 0;
-    int last = 0;
+    w.put_text(" l=");
+    w.put_dec(length);
+    Packet packet{length == end_of_input ? 0 : length, Body{run.msg_buf, 0}};
     for (std::int32_t i = 0; i < length; ++i) {
-        last = read_byte(run);
+        int c = read_byte(run);
+        packet.last = c;
         w.put_char(' ');
-        w.put_hex(static_cast<std::uint32_t>(last), 2);
-        if (i < msg_buf_size) run.msg_buf[i] = static_cast<std::uint8_t>(last);
-        if (last == end_of_input) break;
-        if (i < msg_buf_size) stored = static_cast<int>(i) + 1;
+        w.put_hex(static_cast<std::uint32_t>(c), 2);
+        if (i < msg_buf_size) run.msg_buf[i] = static_cast<std::uint8_t>(c);
+        if (c == end_of_input) break;
+        if (i < msg_buf_size) packet.body.size = static_cast<int>(i) + 1;
     }
-    return last;
-}
-
-// What a body that reads nothing returns: its length. A length of -1 (a
-// length field holding 0xFFFFFFFF, e.g. 8F FF FF FF 7F) would read as end of
-// input to the event loop and silently drop the rest of the file, so it
-// returns 0 instead.
-int empty_body_result(std::int32_t length)
-{
-    return length == end_of_input ? 0 : length;
+    return packet;
 }
 
 // " ;name " for the body's manufacturer ID, when it has one.
@@ -61,13 +63,8 @@ void print_maker_name(Writer& w, const Body& body)
 int print_sysex(Run& run, std::int32_t length)
 {
     Writer& w = run.out;
-    w.put_text(" l=");
-    w.put_dec(length);
-    if (length <= 0) return empty_body_result(length);
-    int stored;
-    int last = dump_body(run, length, stored);
-
-    Body body{run.msg_buf, stored};
+    Packet packet = read_packet(run, length);
+    const Body& body = packet.body;
     print_maker_name(w, body);
     switch (body.at(0)) {
     case 0x40: // Kawai
@@ -91,22 +88,17 @@ int print_sysex(Run& run, std::int32_t length)
     default:
         break;
     }
-    return last;
+    return packet.last;
 }
 
 int print_escape(Run& run, std::int32_t length)
 {
     Writer& w = run.out;
-    w.put_text(" l=");
-    w.put_dec(length);
-    if (length <= 0) return empty_body_result(length);
-    int stored;
-    int last = dump_body(run, length, stored);
-
-    Body body{run.msg_buf, stored};
-    if (body.is(0, 0xF7)) w.put_text(" ;EOX");
-    if (body.is(0, 0xFF)) w.put_text(" ;system reset");
-    return last;
+    Packet packet = read_packet(run, length);
+    // An escape packet gets no maker name; two one-byte packets have a meaning.
+    if (packet.body.is(0, 0xF7)) w.put_text(" ;EOX");
+    if (packet.body.is(0, 0xFF)) w.put_text(" ;system reset");
+    return packet.last;
 }
 
 } // namespace smfscan
