@@ -8,6 +8,7 @@
 //   difference means state leaking from one run into the next);
 // - delta and total mode give the same status and the same number of lines
 //   (only the time column and the mode line may differ).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,9 +33,7 @@ using smfscan::TimeMode;
 
 std::size_t line_count(const std::string& text)
 {
-    std::size_t n = 0;
-    for (char c : text) n += c == '\n';
-    return n;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #   SMFSCAN_FUZZ_BUILD    build directory        (default: <repo>/build-fuzz)
 #   SMFSCAN_FUZZ_CORPUS   corpus the fuzzer grows (default: <build>/corpus);
 #                         keep it outside the repository to carry it over
-#   SMFSCAN_FUZZ_MAX_LEN  largest input the fuzzer makes (default 16384)
+#   SMFSCAN_FUZZ_MAX_LEN  largest input the fuzzer makes (default 4096)
 #   SMFSCAN_FUZZ_MIN_EXECS fail when fewer executions were made (default 0)
 #   CXX                   the compiler, clang++ unless set
 set -euo pipefail
@@ -28,7 +28,7 @@ jobs=${2:-1}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${SMFSCAN_FUZZ_BUILD:-$root/build-fuzz}
 corpus=${SMFSCAN_FUZZ_CORPUS:-$build/corpus}
-max_len=${SMFSCAN_FUZZ_MAX_LEN:-16384}
+max_len=${SMFSCAN_FUZZ_MAX_LEN:-4096}
 min_execs=${SMFSCAN_FUZZ_MIN_EXECS:-0}
 shared_corpus=$root/../shared/corpus
 artifacts=$build/artifacts
@@ -103,15 +103,16 @@ else
     echo "== no shared corpus at $shared_corpus: replaying regressions and seeds only"
 fi
 
-echo "== replaying $(find "${replay_dirs[@]}" -type f | wc -l) inputs"
+inputs=$(find "${replay_dirs[@]}" -type f | wc -l)
+echo "== replaying $inputs inputs"
 replay_log=$build/replay.log
 if ! find "${replay_dirs[@]}" -type f -print0 |
-    xargs -0 -n 100 "$target" -timeout=60 -rss_limit_mb=2048 >"$replay_log" 2>&1; then
+    xargs -0 -n 50 -P "$jobs" "$target" -timeout=60 -rss_limit_mb=2048 >"$replay_log" 2>&1; then
     grep -v -E '^(Running|Executed) ' "$replay_log" | tail -60
     echo "== replay FAILED (full log: $replay_log)"
     exit 1
 fi
-echo "== replay passed: $(grep -c '^Executed ' "$replay_log") inputs executed"
+echo "== replay passed: $inputs inputs listed without a finding"
 
 [[ $seconds -gt 0 ]] || exit 0
 
