@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer target, replays every seed and regression input through
+# it, then fuzzes for a bounded time. Exits non-zero on any finding.
+#
+#   fuzz/run.sh SECONDS [JOBS]
+#
+# SECONDS  how long to fuzz (0: replay only)
+# JOBS     parallel fuzzing processes (default 1)
+#
+# Environment:
+#   SMFSCAN_FUZZ_BUILD    build directory        (default: <repo>/build-fuzz)
+#   SMFSCAN_FUZZ_CORPUS   corpus the fuzzer grows (default: <build>/corpus);
+#                         keep it outside the repository to carry it over
+#   SMFSCAN_FUZZ_MAX_LEN  largest input the fuzzer makes (default 4096)
+#   SMFSCAN_FUZZ_MIN_EXECS fail when fewer executions were made (default 0)
+#   CXX                   the compiler, clang++ unless set
+set -euo pipefail
+
+usage() {
+    echo "usage: fuzz/run.sh SECONDS [JOBS]" >&2
+    exit 2
+}
+[[ $# -ge 1 && $# -le 2 ]] || usage
+seconds=$1
+jobs=${2:-1}
+[[ $seconds =~ ^[0-9]+$ && $jobs =~ ^[1-9][0-9]*$ ]] || usage
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${SMFSCAN_FUZZ_BUILD:-$root/build-fuzz}
+corpus=${SMFSCAN_FUZZ_CORPUS:-$build/corpus}
+max_len=${SMFSCAN_FUZZ_MAX_LEN:-4096}
+min_execs=${SMFSCAN_FUZZ_MIN_EXECS:-0}
+shared_corpus=$root/../shared/corpus
+artifacts=$build/artifacts
+seeds=$build/seeds
+target=$build/fuzz/fuzz_listing
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+echo "== building the fuzz target in $build"
+mkdir -p "$build"
+CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSMFSCAN_FUZZ=ON -DSMFSCAN_TESTS=OFF >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j "${SMFSCAN_BUILD_JOBS:-4}" --target fuzz_listing
+
+# The hand-written seeds: fuzz/seeds.hex, one file per "== name" block.
+rm -rf "$seeds"
+mkdir -p "$seeds" "$artifacts" "$corpus"
+awk -v dir="$seeds" '
+    function flush() {
+        if (name == "") return
+        out = dir "/" name
+        printf "" > out
+        for (i = 0; i < n; ++i) printf "\\x%02x", b[i] > out
+        close(out)
+    }
+    function put(v) { b[n++] = v }
+    BEGIN { for (i = 0; i < 256; ++i) ord[sprintf("%c", i)] = i }
+    {
+        sub(/#.*/, "")
+        for (f = 1; f <= NF; ++f) {
+            t = $f
+            if (t == "==") { flush(); name = $(f + 1); n = 0; depth = 0; break }
+            if (t == "|") continue
+            if (t == "{") {
+                put(77); put(84); put(114); put(107) # MTrk
+                open[depth++] = n; put(0); put(0); put(0); put(0)
+                continue
+            }
+            if (t == "}") {
+                at = open[--depth]; len = n - at - 4
+                b[at] = int(len / 16777216) % 256; b[at + 1] = int(len / 65536) % 256
+                b[at + 2] = int(len / 256) % 256; b[at + 3] = len % 256
+                continue
+            }
+            if (t ~ /^".*"$/) {
+                for (k = 2; k < length(t); ++k) put(ord[substr(t, k, 1)])
+                continue
+            }
+            if (t !~ /^[0-9A-Fa-f][0-9A-Fa-f]$/) { print "seeds.hex: bad token " t > "/dev/stderr"; exit 1 }
+            put(index("0123456789abcdef", tolower(substr(t, 1, 1))) * 16 - 16 + \
+                index("0123456789abcdef", tolower(substr(t, 2, 1))) - 1)
+        }
+    }
+    END { flush() }
+' "$root/fuzz/seeds.hex"
+# awk wrote the bytes as \x escapes; printf turns them into the bytes.
+for f in "$seeds"/*; do
+    printf '%b' "$(cat "$f")" >"$f.bin" && mv "$f.bin" "$f"
+done
+
+# Every input to replay: the shared corpus (skipped when absent), the
+# regression inputs, the seeds, and the test fixtures kept as files.
+replay_dirs=("$root/fuzz/regressions" "$seeds")
+[[ -d $root/tests/fixtures ]] && replay_dirs+=("$root/tests/fixtures")
+if [[ -d $shared_corpus ]]; then
+    for set in test-midi-files drywetmidi-invalid drywetmidi-valid; do
+        [[ -d $shared_corpus/$set ]] && replay_dirs+=("$shared_corpus/$set")
+    done
+else
+    echo "== no shared corpus at $shared_corpus: replaying regressions and seeds only"
+fi
+
+inputs=$(find "${replay_dirs[@]}" -type f | wc -l)
+echo "== replaying $inputs inputs"
+replay_log=$build/replay.log
+if ! find "${replay_dirs[@]}" -type f -print0 |
+    xargs -0 -n 50 -P "$jobs" "$target" -timeout=60 -rss_limit_mb=2048 >"$replay_log" 2>&1; then
+    grep -v -E '^(Running|Executed) ' "$replay_log" | tail -60
+    echo "== replay FAILED (full log: $replay_log)"
+    exit 1
+fi
+echo "== replay passed: $inputs inputs listed without a finding"
+
+[[ $seconds -gt 0 ]] || exit 0
+
+echo "== fuzzing for ${seconds}s with $jobs job(s); corpus $corpus"
+rm -f "$build"/fuzz-*.log
+status=0
+(cd "$build" && "$target" -jobs="$jobs" -workers="$jobs" -max_total_time="$seconds" \
+    -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -dict="$root/fuzz/smf.dict" -artifact_prefix="$artifacts/" \
+    "$corpus" "${replay_dirs[@]}" >"$build/driver.log" 2>&1) || status=$?
+
+execs=0
+for log in "$build"/fuzz-*.log; do
+    n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{s += $2} END {print s + 0}')
+    execs=$((execs + n))
+    echo "-- $(basename "$log"): $(grep -E '^#[0-9]+' "$log" | tail -1)"
+done
+echo "== executions: $execs; corpus now $(find "$corpus" -type f | wc -l) inputs"
+
+findings=$(find "$artifacts" -type f | wc -l)
+if [[ $status -ne 0 || $findings -ne 0 ]]; then
+    for log in "$build"/fuzz-*.log; do
+        grep -q -E 'ERROR|==[0-9]+==|smfscan fuzz:|Test unit written' "$log" && tail -80 "$log"
+    done
+    echo "== fuzzing FAILED (status $status, $findings finding(s) in $artifacts)"
+    exit 1
+fi
+if [[ $execs -lt $min_execs ]]; then
+    echo "== fuzzing made only $execs executions, fewer than $min_execs"
+    exit 1
+fi
+echo "== fuzzing passed"

@@ -1,0 +1,75 @@
+// Lists bytes in-process under the bound every input must keep: at most 128
+// bytes of listing per input byte plus 4 KB. A run that writes more is cut off
+// at the bound (it would otherwise fill memory) and reported as overflowed.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "driver/run.h"
+
+namespace smfscan::test {
+
+inline std::size_t listing_bound(std::size_t input_size)
+{
+    return 128 * input_size + 4096;
+}
+
+struct BoundedListing {
+    int status;      // the run's status, or -1 when the listing overflowed
+    std::string text;
+    bool overflowed; // the run wrote more than listing_bound() bytes
+    std::chrono::steady_clock::duration elapsed;
+};
+
+namespace detail {
+
+struct Overflow {};
+
+class CappedOutput final : public Output {
+public:
+    explicit CappedOutput(std::size_t cap) : cap_(cap) {}
+    void write(const char* data, std::size_t n) override
+    {
+        if (n > cap_ - text.size()) {
+            text.append(data, cap_ - text.size());
+            throw Overflow{};
+        }
+        text.append(data, n);
+    }
+    std::string text;
+
+private:
+    std::size_t cap_;
+};
+
+} // namespace detail
+
+inline BoundedListing list_bounded(std::span<const std::uint8_t> bytes, TimeMode mode = TimeMode::delta)
+{
+    detail::CappedOutput out(listing_bound(bytes.size()));
+    auto writer = std::make_unique<Writer>(out);
+    Input in(bytes);
+    BoundedListing result{0, {}, false, {}};
+    auto start = std::chrono::steady_clock::now();
+    try {
+        try {
+            list_input(in, *writer, mode);
+        } catch (const Failure& f) {
+            result.status = f.status;
+        }
+        writer->flush();
+    } catch (const detail::Overflow&) {
+        result.status = -1;
+        result.overflowed = true;
+    }
+    result.elapsed = std::chrono::steady_clock::now() - start;
+    result.text = std::move(out.text);
+    return result;
+}
+
+} // namespace smfscan::test
