@@ -51,6 +51,11 @@ cmake --build "$build" -j "${SMFSCAN_BUILD_JOBS:-4}" --target fuzz_listing
 
 # The hand-written seeds: fuzz/seeds.hex, one file per "== name" block.
 rm -rf "$seeds"
+# Findings of an earlier run are kept aside, so that they neither fail this
+# run nor get lost.
+if [[ -n $(find "$artifacts" -type f 2>/dev/null) ]]; then
+    rm -rf "$artifacts.previous" && mv "$artifacts" "$artifacts.previous"
+fi
 mkdir -p "$seeds" "$artifacts" "$corpus"
 awk -v dir="$seeds" '
     function flush() {
