@@ -13,7 +13,7 @@
 #                         keep it outside the repository to carry it over
 #   SMFSCAN_FUZZ_MAX_LEN  largest input the fuzzer makes (default 4096)
 #   SMFSCAN_FUZZ_MIN_EXECS fail when fewer executions were made (default 0)
-#   CXX                   the compiler, clang++ unless set
+#   CXX                   the compiler (default: clang++, else clang++-14)
 set -euo pipefail
 
 usage() {
@@ -38,15 +38,24 @@ target=$build/fuzz/fuzz_listing
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-echo "== building the fuzz target in $build"
+# Debian's clang package provides clang++; clang-14 alone only clang++-14.
+if [[ -z ${CXX:-} ]]; then
+    CXX=$(command -v clang++ || command -v clang++-14) || { echo "fuzz/run.sh: clang++ not found" >&2; exit 1; }
+fi
+echo "== building the fuzz target in $build with $CXX"
 mkdir -p "$build"
-CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CXX=$CXX cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSMFSCAN_FUZZ=ON -DSMFSCAN_TESTS=OFF >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "${SMFSCAN_BUILD_JOBS:-4}" --target fuzz_listing
 
 # The hand-written seeds: fuzz/seeds.hex, one file per "== name" block.
 rm -rf "$seeds"
+# Findings of an earlier run are kept aside, so that they neither fail this
+# run nor get lost.
+if [[ -n $(find "$artifacts" -type f 2>/dev/null) ]]; then
+    rm -rf "$artifacts.previous" && mv "$artifacts" "$artifacts.previous"
+fi
 mkdir -p "$seeds" "$artifacts" "$corpus"
 awk -v dir="$seeds" '
     function flush() {

@@ -22,11 +22,6 @@ using namespace std::chrono_literals;
 // that the file does not back.
 constexpr auto at_once = 2s;
 
-Bytes bytes_of(std::uint8_t byte, std::size_t n)
-{
-    return Bytes(n, byte);
-}
-
 std::string text_of(const std::string& text, std::size_t n)
 {
     std::string out;
@@ -196,7 +191,7 @@ std::vector<Case> varlen_cases()
         one_track("delta time of 5 bytes: all ones", hex("8F FF FF FF 7F D0 20"), "       -1 ch=0 c_prs v=32\n"),
         one_track("delta time of 6 bytes: the bits above 32 are lost", hex("81 80 80 80 80 00 D0 20"),
                   "        0 ch=0 c_prs v=32\n"),
-        one_track("delta time of 1001 bytes", bytes_of(0x80, 1000) + hex("01 D0 20"), "        1 ch=0 c_prs v=32\n"),
+        one_track("delta time of 1001 bytes", Bytes(1000, 0x80) + hex("01 D0 20"), "        1 ch=0 c_prs v=32\n"),
         one_track("running total wraps at 32 bits", hex("87 FF FF FF 7F D0 20 | 87 FF FF FF 7F D0 21"),
                   "2147483647 ch=0 c_prs v=32\n       -2 ch=0 c_prs v=33\n", TimeMode::total),
         one_track("F0 length of 5 bytes, all ones: nothing is read", hex("00 F0 8F FF FF FF 7F | 00 D0 20"),
@@ -245,7 +240,7 @@ std::vector<Case> huge_length_cases()
 // bytes must not print the rest of the buffer.
 Case full_buffer_case()
 {
-    const Bytes body = hex("00 01 05") + bytes_of(0x55, 1097); // a three-byte ID without a name
+    const Bytes body = hex("00 01 05") + Bytes(1097, 0x55); // a three-byte ID without a name
     const Bytes data = hex("00 F0 88 4C") + body;             // length 1100
     std::string dump = "  0  1  5" + text_of(" 55", 1097);
     return {"bad chunk tag after a body that filled msg_buf",
