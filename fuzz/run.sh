@@ -141,7 +141,12 @@ for log in "$build"/fuzz-*.log; do
 done
 echo "== executions: $execs; corpus now $(find "$corpus" -type f | wc -l) inputs"
 
-findings=$(find "$artifacts" -type f | wc -l)
+# libFuzzer also keeps inputs that once ran slowly (slow-unit-*): on a loaded
+# machine a stalled process leaves those behind for inputs that list in
+# milliseconds. They are reported, not counted; a real timeout is.
+slow=$(find "$artifacts" -type f -name 'slow-unit-*' | wc -l)
+[[ $slow -eq 0 ]] || echo "== $slow slow unit(s) kept in $artifacts (not a finding; replay them to check)"
+findings=$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)
 if [[ $status -ne 0 || $findings -ne 0 ]]; then
     for log in "$build"/fuzz-*.log; do
         grep -q -E 'ERROR|==[0-9]+==|smfscan fuzz:|Test unit written' "$log" && tail -80 "$log"
