@@ -336,3 +336,29 @@ TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
 
 } // namespace
 } // namespace smfscan::test
+
+namespace smfscan::test {
+namespace {
+
+// The README shows the demo's whole listing, converted to UTF-8: it stays the
+// tool's output byte for byte, trailing blanks included.
+TEST(Readme, DemoListingIsTheToolsOutput)
+{
+    if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
+    ScratchDir dir;
+    const fs::path utf8 = dir.path() / "utf8";
+    ASSERT_EQ(sh_status("cd " + sh_word(source_dir) + " && " + sh_word(SMFSCAN_BINARY) +
+                        " examples/demo.mid | iconv -f CP932 -t UTF-8 > " + sh_word(utf8)),
+              0);
+    const std::string readme = slurp(source_dir / "README.md");
+    const std::string start = "```\nfilename=examples/demo.mid\n";
+    std::size_t begin = readme.find(start);
+    ASSERT_NE(begin, std::string::npos) << "no demo listing in README.md";
+    begin += 4;
+    std::size_t end = readme.find("```", begin);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(readme.substr(begin, end - begin), slurp(utf8));
+}
+
+} // namespace
+} // namespace smfscan::test
