@@ -26,6 +26,20 @@ void put_row(Writer& w, const char* const (&table)[N], int index)
     if (index >= 0 && index < N) w.put_text(table[index]);
 }
 
+// The MT-32 family system-area parameter at address byte xx of one of the two
+// layouts; nothing for an address no parameter covers, or an absent byte.
+void print_system_area(Writer& w, int xx, bool at_52)
+{
+    for (const SystemAreaRow& row : mt_system_areas) {
+        int first = at_52 ? row.first_at_52 : row.first_at_10;
+        int last = at_52 ? row.last_at_52 : row.last_at_10;
+        if (xx >= first && xx <= last) {
+            w.put_text(row.text);
+            return;
+        }
+    }
+}
+
 // "dev=%d mod=%d cmd=%d" with bytes 1 to 3, for a message this decoder does
 // not know. A body too short to hold all three gets nothing.
 void print_ids(Writer& w, const Body& body)
@@ -107,7 +121,7 @@ void print_mt32(Writer& w, const Body& body)
 
     switch (high) {
     case 0x10:
-        if (body.is(5, 0x00)) put_row(w, mt_system_area_10, body.at(6));
+        if (body.is(5, 0x00)) print_system_area(w, body.at(6), false);
         break;
     case 0x40: // write requests
         switch (body.at(5)) {
@@ -118,7 +132,7 @@ void print_mt32(Writer& w, const Body& body)
         }
         break;
     case 0x50: w.put_text("reverb switch"); break;
-    case 0x52: put_row(w, mt_system_area_52, body.at(6)); break;
+    case 0x52: print_system_area(w, body.at(6), true); break;
     case 0x7F: w.put_text("all parameters reset "); break;
     default: break;
     }

@@ -174,55 +174,24 @@ inline constexpr const char* gs_controller_dests[] = {
 };
 static_assert(sizeof gs_controller_dests / sizeof gs_controller_dests[0] == 0x06);
 
-// MT-32 family system area at address 10 00 xx, by xx.
-inline constexpr const char* mt_system_area_10[] = {
-    "master tume ",      // 0x00
-    "reverb mode ",      // 0x01
-    "reverb time ",      // 0x02
-    "reverb level ",     // 0x03
-    "voice reserve ",    // 0x04
-    "voice reserve ",    // 0x05
-    "voice reserve ",    // 0x06
-    "voice reserve ",    // 0x07
-    "voice reserve ",    // 0x08
-    "voice reserve ",    // 0x09
-    "voice reserve ",    // 0x0A
-    "voice reserve ",    // 0x0B
-    "voice reserve ",    // 0x0C
-    "Rx channel ON/OFF", // 0x0D
-    "Rx channel ON/OFF", // 0x0E
-    "Rx channel ON/OFF", // 0x0F
-    "Rx channel ON/OFF", // 0x10
-    "Rx channel ON/OFF", // 0x11
-    "Rx channel ON/OFF", // 0x12
-    "Rx channel ON/OFF", // 0x13
-    "Rx channel ON/OFF", // 0x14
-    "Rx channel ON/OFF", // 0x15
-    "master volume ",    // 0x16
+// MT-32 family system areas: one text per parameter, found at a range of
+// addresses in each of the two layouts, 10 00 xx and 52 yy xx (yy not looked
+// at), by xx.
+struct SystemAreaRow {
+    const char* text;
+    int first_at_10, last_at_10; // xx range at 10 00 xx
+    int first_at_52, last_at_52; // xx range at 52 yy xx
 };
-static_assert(sizeof mt_system_area_10 / sizeof mt_system_area_10[0] == 0x17);
 
-// MT-32 family system area at address 52 yy xx (yy not looked at), by xx. Same
-// texts as the 10 00 area, on a shorter layout.
-inline constexpr const char* mt_system_area_52[] = {
-    "master tume ",      // 0x00
-    "reverb mode ",      // 0x01
-    "reverb time ",      // 0x02
-    "reverb level ",     // 0x03
-    "voice reserve ",    // 0x04
-    "voice reserve ",    // 0x05
-    "voice reserve ",    // 0x06
-    "voice reserve ",    // 0x07
-    "voice reserve ",    // 0x08
-    "voice reserve ",    // 0x09
-    "Rx channel ON/OFF", // 0x0A
-    "Rx channel ON/OFF", // 0x0B
-    "Rx channel ON/OFF", // 0x0C
-    "Rx channel ON/OFF", // 0x0D
-    "Rx channel ON/OFF", // 0x0E
-    "Rx channel ON/OFF", // 0x0F
-    "master volume ",    // 0x10
+inline constexpr SystemAreaRow mt_system_areas[] = {
+    {"master tume ", 0x00, 0x00, 0x00, 0x00},
+    {"reverb mode ", 0x01, 0x01, 0x01, 0x01},
+    {"reverb time ", 0x02, 0x02, 0x02, 0x02},
+    {"reverb level ", 0x03, 0x03, 0x03, 0x03},
+    {"voice reserve ", 0x04, 0x0C, 0x04, 0x09},
+    {"Rx channel ON/OFF", 0x0D, 0x15, 0x0A, 0x0F},
+    {"master volume ", 0x16, 0x16, 0x10, 0x10},
 };
-static_assert(sizeof mt_system_area_52 / sizeof mt_system_area_52[0] == 0x11);
+static_assert(sizeof mt_system_areas / sizeof mt_system_areas[0] == 7);
 
 } // namespace smfscan
