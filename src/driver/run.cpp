@@ -89,7 +89,9 @@ int run_command(int argc, const char* const* argv, Output& out, Output& err)
 
 int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing)
 {
+    // The listing is appended to the caller's string in place, not copied.
     StringOutput out;
+    out.text.swap(listing);
     auto writer = std::make_unique<Writer>(out);
     Input in(bytes);
     int status = 0;
@@ -99,7 +101,7 @@ int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& 
         status = f.status;
     }
     writer->flush();
-    listing += out.text;
+    listing.swap(out.text);
     return status;
 }
 
