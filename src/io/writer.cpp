@@ -2,13 +2,33 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace smfscan {
 
+void FdOutput::suit_destination()
+{
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) return;
+    if (S_ISREG(st.st_mode)) {
+        write_size_ = file_write_size;
+    } else if (S_ISFIFO(st.st_mode)) {
+#if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
+        // Only ever raised; a refusal (above the system's limit for this user)
+        // leaves the pipe as it was.
+        int capacity = ::fcntl(fd_, F_GETPIPE_SZ);
+        if (capacity >= 0 && capacity < pipe_capacity) ::fcntl(fd_, F_SETPIPE_SZ, pipe_capacity);
+#endif
+    }
+}
+
 FdOutput FdOutput::standard_output()
 {
-    return FdOutput(STDOUT_FILENO);
+    FdOutput out(STDOUT_FILENO);
+    out.suit_destination();
+    return out;
 }
 
 FdOutput FdOutput::standard_error()
@@ -32,20 +52,20 @@ void FdOutput::write(const char* data, std::size_t n)
 
 void Writer::drain()
 {
-    auto n = static_cast<std::size_t>(pos_ - buf_);
-    pos_ = buf_; // a throwing Output must not see these bytes twice
-    out_.write(buf_, n);
+    auto n = static_cast<std::size_t>(pos_ - buf_.get());
+    pos_ = buf_.get(); // a throwing Output must not see these bytes twice
+    out_.write(buf_.get(), n);
 }
 
 void Writer::put_bytes_slow(const void* data, std::size_t n)
 {
     flush();
-    if (n >= sizeof buf_) {
+    if (n >= size_) {
         out_.write(static_cast<const char*>(data), n);
         return;
     }
-    std::memcpy(buf_, data, n);
-    pos_ = buf_ + n;
+    std::memcpy(buf_.get(), data, n);
+    pos_ = buf_.get() + n;
 }
 
 void Writer::put_blanks(int n)

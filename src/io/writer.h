@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace smfscan {
@@ -21,6 +22,11 @@ class Output {
 public:
     virtual ~Output() = default;
     virtual void write(const char* data, std::size_t n) = 0;
+    // How many bytes the Writer collects before each write(); the Output picks
+    // what suits its destination.
+    virtual std::size_t write_size() const { return default_write_size; }
+
+    static constexpr std::size_t default_write_size = 1 << 16;
 };
 
 // Collects the listing in memory, for tests and the fuzzer.
@@ -30,16 +36,32 @@ public:
     void write(const char* data, std::size_t n) override { text.append(data, n); }
 };
 
-// Writes to a file descriptor (standard output in the tool).
+// Writes to a file descriptor. For standard output, the listing, what kind of
+// file it is decides, once, how much goes into each write:
+// - a regular file takes large writes (1 MiB): fewer system calls, and the
+//   file system gets the listing in long runs;
+// - a pipe keeps 64 KiB writes, so the reader starts on the listing while it
+//   is being made; a write larger than what the pipe holds would block until
+//   the reader had drained it all, and the tool would wait instead of working.
+//   Where the system allows it, the pipe is made to hold 1 MiB, so a reader
+//   that falls behind for a moment does not stop the tool;
+// - anything else (a terminal, /dev/null) gets 64 KiB writes.
 class FdOutput final : public Output {
 public:
     explicit FdOutput(int fd) : fd_(fd) {}
     static FdOutput standard_output();
     static FdOutput standard_error();
     void write(const char* data, std::size_t n) override;
+    std::size_t write_size() const override { return write_size_; }
+
+    static constexpr std::size_t file_write_size = 1 << 20;
+    static constexpr int pipe_capacity = 1 << 20;
 
 private:
+    void suit_destination();
+
     int fd_;
+    std::size_t write_size_ = default_write_size;
 };
 
 namespace detail {
@@ -69,7 +91,11 @@ inline constexpr auto decimal_pairs = [] {
 
 class Writer {
 public:
-    explicit Writer(Output& out) : out_(out) {}
+    explicit Writer(Output& out)
+        : out_(out), size_(out.write_size()), buf_(std::make_unique_for_overwrite<char[]>(size_)), pos_(buf_.get()),
+          limit_(buf_.get() + size_)
+    {
+    }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -173,7 +199,7 @@ public:
     // Hands everything buffered so far to the Output.
     void flush()
     {
-        if (pos_ != buf_) drain();
+        if (pos_ != buf_.get()) drain();
     }
 
 private:
@@ -182,7 +208,7 @@ private:
     // Room for the blanks and the digits of any number field.
     static constexpr std::size_t field_room = max_pad + 16;
 
-    char* limit() { return buf_ + sizeof buf_; }
+    char* limit() { return limit_; }
     char* room(std::size_t n)
     {
         if (n > static_cast<std::size_t>(limit() - pos_)) drain();
@@ -193,8 +219,10 @@ private:
     void put_bytes_slow(const void* data, std::size_t n);
 
     Output& out_;
-    char buf_[1 << 16];
-    char* pos_ = buf_;
+    std::size_t size_;
+    std::unique_ptr<char[]> buf_;
+    char* pos_;
+    char* limit_;
 };
 
 } // namespace smfscan
