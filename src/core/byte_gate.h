@@ -18,15 +18,33 @@ struct TrackRestart {};
 // TrackRestart. After the last track it returns the byte.
 int end_track(Run& run, int c);
 
+// Starts counting a chunk of `length` bytes at the input's position, with
+// `counted` reads of it already counted (0 at a track's start; a test starts
+// near the wrap of chunk_pos, which a real file reaches only after 2 GiB).
+void start_chunk(Run& run, std::int32_t length, std::int32_t counted = 0);
+
+// Brings run.chunk_pos up to date with the bytes taken since it was last set.
+inline void count_taken(Run& run)
+{
+    run.chunk_pos = wrap_add(run.chunk_pos, static_cast<std::int32_t>(run.in.position() - run.counted_from));
+    run.counted_from = run.in.position();
+}
+
+// The byte gate's slow path: a byte at the input's limit (the end of a block,
+// or the last byte before the chunk's end may come), taken one at a time
+// with every rule spelled out.
+int read_byte_at_limit(Run& run);
+
 // The next byte of track data, 0..255, or -1 at end of input. Every call,
-// one at end of input too, counts against the current chunk.
+// one at end of input too, counts against the current chunk. The input's
+// limit is the nearer of the end of the bytes read from the file so far and
+// the last byte that cannot end the chunk, so one compare decides: below it
+// the byte is taken and counted later, by its position.
 inline int read_byte(Run& run)
 {
-    int c = run.in.get();
-    run.chunk_pos = wrap_add(run.chunk_pos, 1);
-    if (run.chunk_pos > run.chunk_len) [[unlikely]]
-        return end_track(run, c);
-    return c;
+    if (run.in.below_limit()) [[likely]]
+        return run.in.take();
+    return read_byte_at_limit(run);
 }
 
 struct Varlen {

@@ -19,7 +19,7 @@ bool Input::open(const char* path)
     if (fd < 0) return false;
     fd_ = fd;
     buf_ = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
-    cur_ = end_ = buf_.get();
+    cur_ = end_ = limit_ = buf_.get();
     at_end_ = false;
     return true;
 }
@@ -37,7 +37,7 @@ bool Input::close()
         fd_ = -1;
     }
     buf_.reset();
-    cur_ = end_ = nullptr;
+    cur_ = end_ = limit_ = nullptr;
     at_end_ = true;
     return ok;
 }
@@ -56,7 +56,7 @@ int Input::refill()
         at_end_ = true;
         return end_of_input;
     }
-    cur_ = buf_.get() + 1;
+    cur_ = limit_ = buf_.get() + 1;
     end_ = buf_.get() + n;
     return buf_[0];
 }

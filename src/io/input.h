@@ -16,7 +16,7 @@ class Input {
 public:
     // Reads the given bytes; nothing to open or close.
     explicit Input(std::span<const std::uint8_t> bytes)
-        : cur_(bytes.data()), end_(bytes.data() + bytes.size())
+        : cur_(bytes.data()), end_(bytes.data() + bytes.size()), limit_(cur_)
     {
     }
     // Opens a named file for reading as raw bytes; false if it can't be opened.
@@ -35,7 +35,23 @@ public:
     void unget(int c)
     {
         if (c >= 0) --cur_;
+        limit_ = cur_;
     }
+
+    // Counted reads, for a reader that keeps its own count of the bytes it
+    // takes (the byte gate): take() hands out the next byte while below_limit().
+    // The limit is set with limit_to(n), n bytes ahead or at the end of the
+    // block read so far, whichever is nearer; a new block and unget() put it
+    // back to "nothing to take". position() tells how far the reads have come,
+    // get() included, so that the reader can count them.
+    bool below_limit() const { return cur_ < limit_; }
+    int take() { return *cur_++; }
+    void limit_to(std::uint32_t n)
+    {
+        limit_ = n < static_cast<std::size_t>(end_ - cur_) ? cur_ + n : end_;
+    }
+    const std::uint8_t* position() const { return cur_; }
+
     // Closes the file if one is open; false if the close reported failure.
     bool close();
 
@@ -44,6 +60,7 @@ private:
 
     const std::uint8_t* cur_ = nullptr;
     const std::uint8_t* end_ = nullptr;
+    const std::uint8_t* limit_ = nullptr; // cur_ <= limit_ <= end_
     int fd_ = -1;
     bool at_end_ = false;
     std::unique_ptr<std::uint8_t[]> buf_; // one fixed block while a file is open

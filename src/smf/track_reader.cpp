@@ -134,11 +134,11 @@ void list_track(Run& run)
     w.put_text("track ");
     w.put_dec(run.track_no);
     read_block(run, 4);
-    run.chunk_len = big_endian32(run.msg_buf);
+    std::int32_t length = big_endian32(run.msg_buf);
     w.put_text(" data length=");
-    w.put_dec(run.chunk_len);
+    w.put_dec(length);
     w.put_char('\n');
-    run.chunk_pos = 0;
+    start_chunk(run, length);
     int running_status = 0;
     std::int32_t total_time = 0;
 
@@ -172,19 +172,6 @@ void list_track(Run& run)
 }
 
 } // namespace
-
-int end_track(Run& run, int c)
-{
-    run.out.put_text("---------- track ");
-    run.out.put_dec(run.track_no);
-    run.out.put_text(" end\n");
-    run.track_no = wrap_add(run.track_no, 1);
-    if (run.track_no < run.track_count) {
-        run.in.unget(c);
-        throw TrackRestart{};
-    }
-    return c;
-}
 
 void dump_tracks(Run& run)
 {
