@@ -1,25 +1,44 @@
-// copy_out: the copy limit of a listing. Writes the bytes of FILE to standard
-// output straight from memory, the file mapped and its pages faulted in up
-// front, in writes of CHUNK_KIB KiB (default 1024): what any lister must at
-// least pay to hand the same bytes to the same destination.
+// copy_out: the copy limit of a listing. Reads FILE into memory, then writes
+// its bytes to standard output from there, in writes of CHUNK_KIB KiB (default
+// 1024): what any lister that holds the listing must at least pay to hand the
+// same bytes to the same destination.
 //
-//   copy_out FILE [CHUNK_KIB]
+//   copy_out FILE [CHUNK_KIB [TIME_FILE]]
+//
+// With TIME_FILE, the wall time of the writing alone, in seconds, is appended
+// to it as a line. That is the figure the benchmark uses: on this kind of
+// virtual machine, faulting in the memory for a 400 MB listing takes longer
+// than writing it, so the time of the whole process would not be a limit for
+// a lister that streams. (Writing from a mapping of the file instead was
+// erratic: to a file it took from 0.4 to 2 times as long as cat.)
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+double now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: copy_out FILE [CHUNK_KIB]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: copy_out FILE [CHUNK_KIB [TIME_FILE]]\n");
         return 2;
     }
-    std::size_t chunk = (argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 1024) * 1024;
+    std::size_t chunk = (argc >= 3 ? std::strtoul(argv[2], nullptr, 10) : 1024) * 1024;
     if (chunk == 0) chunk = 1024 * 1024;
     int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
     struct stat st{};
@@ -28,22 +47,34 @@ int main(int argc, char** argv)
         return 1;
     }
     auto size = static_cast<std::size_t>(st.st_size);
-    if (size == 0) return 0;
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (map == MAP_FAILED) {
-        std::fprintf(stderr, "copy_out: mmap: %s\n", std::strerror(errno));
-        return 1;
+    auto data = std::make_unique_for_overwrite<char[]>(size + 1);
+    for (std::size_t done = 0; done < size;) {
+        ssize_t n = read(fd, data.get() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::fprintf(stderr, "copy_out: read: %s\n", n < 0 ? std::strerror(errno) : "file shrank");
+            return 1;
+        }
+        done += static_cast<std::size_t>(n);
     }
-    const char* p = static_cast<const char*>(map);
-    while (size > 0) {
-        ssize_t n = write(1, p, size < chunk ? size : chunk);
+    const double start = now();
+    const char* p = data.get();
+    for (std::size_t left = size; left > 0;) {
+        ssize_t n = write(1, p, left < chunk ? left : chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             std::fprintf(stderr, "copy_out: write: %s\n", std::strerror(errno));
             return 1;
         }
         p += n;
-        size -= static_cast<std::size_t>(n);
+        left -= static_cast<std::size_t>(n);
+    }
+    const double seconds = now() - start;
+    if (argc == 4) {
+        FILE* f = std::fopen(argv[3], "a");
+        if (f == nullptr) return 1;
+        std::fprintf(f, "%.6f\n", seconds);
+        std::fclose(f);
     }
     return 0;
 }

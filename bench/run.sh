@@ -13,6 +13,7 @@
 #      disk, a pipe drained by the measuring program), RUNS rounds in which
 #      every contender runs once, in the same order: smfscan, the BASE binary if
 #      one is given, midicsv, mftext, copy_out (the listing's bytes written from
+#      memory: the time of its writes, 64 KiB each, from the listing already in
 #      memory) and cat of the listing. Each ratio is taken within a round and the
 #      median of the rounds is shown, so drift of the machine's speed between
 #      rounds does not enter it;
@@ -123,7 +124,6 @@ check_listings() { # check_listings FILE
 # One line per run: kind output round contender wall rss status.
 results="$tmp/results.txt"
 : > "$results"
-chunk_of() { [ "$1" = pipe ] && echo 64 || echo 1024; } # copy_out's write size in KiB
 destination() { [ "$1" = file ] && echo "file:$tmp/out.txt" || echo "$1"; }
 
 contenders=(smfscan)
@@ -135,7 +135,7 @@ command_of() { # command_of CONTENDER INPUT OUTPUT
     base) echo "$base $2" ;;
     midicsv) echo "midicsv $2" ;;
     mftext) echo "mftext $2" ;;
-    copy) echo "$copy_out listing.txt $(chunk_of "$3")" ;;
+    copy) echo "$copy_out listing.txt 64 $tmp/copy_time.txt" ;;
     cat) echo "cat listing.txt" ;;
     esac
 }
@@ -154,6 +154,8 @@ for kind in "${kinds[@]}"; do
             for c in "${contenders[@]}"; do
                 # shellcheck disable=SC2046 # the command is split on purpose
                 read -r wall _ _ rss status _ < <("$measure" "$(destination "$output")" $(command_of "$c" "$f" "$output"))
+                # The copy limit is copy_out's own time for the writing alone.
+                [ "$c" = copy ] && wall=$(tail -n 1 "$tmp/copy_time.txt")
                 echo "$kind $output $round $c $wall $rss $status" >> "$results"
             done
             printf '.'

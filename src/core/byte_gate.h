@@ -47,6 +47,24 @@ inline int read_byte(Run& run)
     return read_byte_at_limit(run);
 }
 
+// Room made for an event line (Writer::line_room): the longest line of
+// fixed-size fields, a note on channel 10 with a drum name, with end of input
+// shown as ffffffff in two fields, is about 80 bytes; plus store::overrun.
+inline constexpr std::size_t event_line_room = 160;
+
+// read_byte for a decoder that is storing the event line at p (see namespace
+// store in io/writer.h). The gate's slow path may write the track's end line,
+// so the line so far goes to the Writer first, and room is made again after.
+inline int read_in_line(Run& run, char*& p)
+{
+    if (run.in.below_limit()) [[likely]]
+        return run.in.take();
+    run.out.line_done(p);
+    int c = read_byte_at_limit(run);
+    p = run.out.line_room(event_line_room);
+    return c;
+}
+
 struct Varlen {
     std::int32_t value;  // low 32 bits of the quantity
     bool end_of_input;   // stopped by end of input; value is then partial

@@ -9,10 +9,9 @@
 #include "tables/bank_lsb_values.h"
 #include "tables/bank_msb_values.h"
 #include "tables/controller_names.h"
-#include "tables/drum_names.h"
+#include "tables/key_texts.h"
 #include "tables/nrpn_lsb_values.h"
 #include "tables/nrpn_msb_values.h"
-#include "tables/pitch_names.h"
 #include "tables/program_names.h"
 #include "tables/rpn_lsb_values.h"
 #include "tables/rpn_msb_values.h"
@@ -77,77 +76,92 @@ void print_pair_suffix(Writer& w, int controller)
 
 } // namespace
 
-int print_control(Run& run, int controller)
+int print_control(Run& run, char*& p, int controller)
 {
-    Writer& w = run.out;
     // The number goes out before the value is read, so a track that ends
     // here shows it in front of the end line.
-    w.put_text(" p=");
-    w.put_dec(controller, 3);
-    int value = read_byte(run);
-    w.put_text(" v=");
-    w.put_dec(value, 3);
-    w.put_char(' ');
+    p = store::text(p, " p=");
+    p = store::dec3(p, controller);
+    int value = read_in_line(run, p);
+    p = store::text(p, " v=");
+    p = store::dec3(p, value);
+    *p++ = ' ';
+    Writer& w = run.out;
+    w.line_done(p);
     // A status byte where the number belongs (128..255), or end of input,
     // names no controller.
     bool known = controller >= 0 && controller < 128;
     w.put_text(known ? controller_names[controller] : undefined_text);
     print_value_meaning(w, controller, value);
     print_pair_suffix(w, controller);
+    p = w.line_room(event_line_room);
     return value;
 }
 
-int print_program(Run& run, int program)
+int print_program(Run& run, char*& p, int program)
 {
-    Writer& w = run.out;
-    w.put_text(" p=");
-    w.put_dec(program, 3);
+    p = store::text(p, " p=");
+    p = store::dec3(p, program);
     // A status byte where the number belongs (128..255), or end of input,
     // has no row: the number alone, and it goes back unchanged so that -1
     // still ends the listing.
     if (program >= 0 && program < 128) {
-        w.put_char(' ');
+        Writer& w = run.out;
+        *p++ = ' ';
+        w.line_done(p);
         w.put_text(program_names[program]);
+        p = w.line_room(event_line_room);
     }
     return program;
 }
 
-int print_key(Run& run, int key)
+int print_key(Run& run, char*& p, int key)
 {
-    Writer& w = run.out;
-    w.put_text_hex2(" k=x", static_cast<std::uint32_t>(key));
-    int value = read_byte(run);
-    w.put_text_hex2(" v=x", static_cast<std::uint32_t>(value));
-    w.put_bytes("  ", 2);
-    // End of input has no pitch: an empty name, and octave -1 from the formula.
-    if (key >= 0) w.put_bytes(pitch_names[key % 12], 2);
-    w.put_dec(key / 12 - 1);
+    // key is a byte 0..255 or end of input (-1), which has no pitch: " k=x"
+    // with ffffffff, then an empty name and octave -1 from the formula.
+    const bool byte = static_cast<unsigned>(key) < key_text_count;
+    if (byte) [[likely]] {
+        const KeyText& k = key_fields[static_cast<unsigned>(key)];
+        p = store::row(p, k.text, k.size);
+    } else {
+        p = store::text(p, " k=xffffffff");
+    }
+    int value = read_in_line(run, p);
+    p = store::text(p, " v=x");
+    p = store::hex2(p, value);
+    if (byte) [[likely]] {
+        const KeyText& k = pitch_fields[static_cast<unsigned>(key)];
+        p = store::row(p, k.text, k.size);
+    } else {
+        p = store::text(p, "  -1");
+    }
     return value;
 }
 
-int print_pressure(Run& run, int pressure)
+int print_pressure(char*& p, int pressure)
 {
-    run.out.put_text(" v=");
-    run.out.put_dec(pressure);
+    p = store::text(p, " v=");
+    p = store::dec(p, pressure);
     return pressure;
 }
 
-int print_bend(Run& run, int low)
+int print_bend(Run& run, char*& p, int low)
 {
-    Writer& w = run.out;
-    w.put_text_hex2(" l=x", static_cast<std::uint32_t>(low));
-    int high = read_byte(run);
-    w.put_text_hex2(" m=x", static_cast<std::uint32_t>(high));
-    w.put_text(" ;bend=");
-    w.put_dec(low + high * 128 - 8192);
+    p = store::text(p, " l=x");
+    p = store::hex2(p, low);
+    int high = read_in_line(run, p);
+    p = store::text(p, " m=x");
+    p = store::hex2(p, high);
+    p = store::text(p, " ;bend=");
+    p = store::dec(p, low + high * 128 - 8192);
     return high;
 }
 
-void print_drum_name(Writer& w, int status, int key)
+void print_drum_name(char*& p, int status, int key)
 {
     if ((status & 0x0F) == 9 && key >= first_drum_key && key <= last_drum_key) {
-        w.put_char(' ');
-        w.put_text(drum_names[key - first_drum_key]);
+        const DrumText& d = drum_fields[static_cast<std::size_t>(key - first_drum_key)];
+        p = store::row(p, d.text, d.size);
     }
 }
 

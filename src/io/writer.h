@@ -87,7 +87,94 @@ inline constexpr auto decimal_pairs = [] {
     return t;
 }();
 
+// "%3d" of -1..255 at index value + 1, four bytes each (the fourth a blank),
+// so a field is one four-byte copy.
+inline constexpr auto dec3_texts = [] {
+    std::array<char, 4 * 257> t{};
+    for (int v = -1; v < 256; ++v) {
+        char* e = &t[4 * static_cast<std::size_t>(v + 1)];
+        e[0] = e[1] = e[2] = e[3] = ' ';
+        if (v < 0) {
+            e[1] = '-';
+            e[2] = '1';
+        } else {
+            if (v >= 100) e[0] = static_cast<char>('0' + v / 100);
+            if (v >= 10) e[1] = static_cast<char>('0' + v / 10 % 10);
+            e[2] = static_cast<char>('0' + v % 10);
+        }
+    }
+    return t;
+}();
+
 } // namespace detail
+
+// ---- Event lines ----
+// Most of the listing is event lines whose longest form is known, so the
+// track reader makes room for a whole line once (Writer::line_room) and stores
+// the fields through the pointer it returns with the functions here, which
+// check nothing and return the position after what they wrote. A store may
+// copy up to store::overrun bytes beyond what it keeps; the room covers that.
+// Writer::line_done(p) takes the line so far, and must come before anything
+// else is written through the Writer. Texts that may hold bytes other than
+// ASCII never go this way: they go through put_text.
+namespace store {
+
+inline constexpr std::size_t overrun = 32;
+
+template <std::size_t N>
+inline char* text(char* p, const char (&s)[N])
+{
+    std::memcpy(p, s, N - 1);
+    return p + N - 1;
+}
+// The first `size` bytes of a table row, copied whole.
+template <std::size_t N>
+inline char* row(char* p, const char (&src)[N], std::size_t size)
+{
+    static_assert(N <= overrun);
+    std::memcpy(p, src, N);
+    return p + size;
+}
+// "%2x" of a byte value or of -1 (end of input), which shows as ffffffff.
+inline char* hex2(char* p, int v)
+{
+    if (static_cast<unsigned>(v) < 256) [[likely]] {
+        std::memcpy(p, &detail::hex_pairs[2 * static_cast<unsigned>(v)], 2);
+        return p + 2;
+    }
+    return text(p, "ffffffff");
+}
+// "%3d" of -1..255.
+inline char* dec3(char* p, int v)
+{
+    std::memcpy(p, &detail::dec3_texts[4 * static_cast<std::size_t>(v + 1)], 4);
+    return p + 3;
+}
+// "%d" of any value (at most 11 characters).
+char* dec(char* p, std::int32_t value);
+// "%9ld" of any value (at most 11 characters). Up to 99999999 there is a
+// blank in front, and the digits are written from the right end of the field
+// backwards, two at a time, with no count of them first.
+char* dec9_wide(char* p, std::int32_t value);
+inline char* dec9(char* p, std::int32_t value)
+{
+    auto v = static_cast<std::uint32_t>(value);
+    if (v >= 100000000u) return dec9_wide(p, value); // negative or nine digits and more
+    std::memcpy(p, "        ", 8);
+    char* q = p + 9;
+    while (v >= 100) {
+        q -= 2;
+        std::memcpy(q, &detail::decimal_pairs[2 * (v % 100)], 2);
+        v /= 100;
+    }
+    if (v >= 10)
+        std::memcpy(q - 2, &detail::decimal_pairs[2 * v], 2);
+    else
+        q[-1] = static_cast<char>('0' + v);
+    return p + 9;
+}
+
+} // namespace store
 
 class Writer {
 public:
@@ -117,6 +204,8 @@ public:
     }
 
     // %d, %3d, %9ld: signed decimal, right-aligned in at least `width` columns.
+    // The digits are formed from the right, two at a time, in a small buffer;
+    // their count is where that ends.
     void put_dec(std::int32_t value, int width = 0)
     {
         if (static_cast<std::uint32_t>(value) < 10 && width <= 1) { // octaves, small values
@@ -125,17 +214,8 @@ public:
         }
         // Negating in unsigned arithmetic keeps INT32_MIN defined.
         std::uint32_t mag = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-        int digits = 1;
-        for (std::uint32_t m = mag; m >= 10; m /= 10) ++digits;
-        int n = digits + (value < 0 ? 1 : 0);
-        int pad = width > n ? width - n : 0;
-        if (pad > max_pad) {
-            put_blanks(pad);
-            pad = 0;
-        }
-        char* p = room(field_room);
-        std::memset(p, ' ', max_pad); // one store covers every pad we use
-        char* end = p + pad + n;
+        char digits[12];
+        char* end = digits + sizeof digits;
         char* q = end;
         while (mag >= 100) {
             q -= 2;
@@ -149,7 +229,9 @@ public:
             *--q = static_cast<char>('0' + mag);
         }
         if (value < 0) *--q = '-';
-        pos_ = end;
+        auto n = static_cast<int>(end - q);
+        if (width > n) put_blanks(width - n);
+        put_bytes(q, static_cast<std::size_t>(n));
     }
 
     // %x, %2x, %2lx: lower-case hexadecimal of the 32-bit pattern, so -1
@@ -195,6 +277,16 @@ public:
 
     // %f: fixed point with six decimals (inf and nan as printf spells them).
     void put_fixed(double value);
+
+    // Room for an event line of up to n bytes, store::overrun included: where
+    // the line goes on. See namespace store.
+    char* line_room(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(limit_ - pos_)) drain();
+        return pos_;
+    }
+    // Takes the bytes stored up to p into the buffer.
+    void line_done(char* p) { pos_ = p; }
 
     // Hands everything buffered so far to the Output.
     void flush()

@@ -4,7 +4,7 @@
 
 #include "core/byte_gate.h"
 #include "decoders/decoders.h"
-#include "tables/channel_labels.h"
+#include "tables/channel_fields.h"
 #include "tables/system_labels.h"
 #include "tables/undefined_text.h"
 
@@ -12,26 +12,27 @@ namespace smfscan {
 
 namespace {
 
-// The data of a channel message whose first data byte is already read.
-int print_channel_data(Run& run, int status, int first)
+// The data of a channel message whose first data byte is already read,
+// stored into the event line at p.
+int print_channel_data(Run& run, char*& p, int status, int first)
 {
     switch (status >> 4) {
     case 0x8:
     case 0xA:
-        return print_key(run, first);
+        return print_key(run, p, first);
     case 0x9: {
-        int last = print_key(run, first);
-        print_drum_name(run.out, status, first);
+        int last = print_key(run, p, first);
+        print_drum_name(p, status, first);
         return last;
     }
     case 0xB:
-        return print_control(run, first);
+        return print_control(run, p, first);
     case 0xC:
-        return print_program(run, first);
+        return print_program(run, p, first);
     case 0xD:
-        return print_pressure(run, first);
+        return print_pressure(p, first);
     default:
-        return print_bend(run, first);
+        return print_bend(run, p, first);
     }
 }
 
@@ -99,16 +100,11 @@ int print_system(Run& run, int status)
     }
 }
 
-// A data byte (or end of input) where a status byte was due.
-int print_running(Run& run, int running_status, int first)
+// A data byte (or end of input) where a status byte was due, and running
+// status is not a channel message's.
+int print_running_system(Run& run, int running_status, int first)
 {
     Writer& w = run.out;
-    if (running_status >= 0x80 && running_status <= 0xEF) {
-        w.put_text("ch=");
-        w.put_hex(static_cast<std::uint32_t>(running_status & 0x0F));
-        w.put_text(" -----");
-        return print_channel_data(run, running_status, first);
-    }
     w.put_text("---- -----");
     if (running_status == 0xF5) { // the data byte of F5 ("partch") may repeat
         w.put_text(" c=");
@@ -142,31 +138,42 @@ void list_track(Run& run)
     int running_status = 0;
     std::int32_t total_time = 0;
 
+    // Each event line is stored through p with one check of the Writer's
+    // room (see namespace store); the system messages, whose bodies have no
+    // bound, take the checked path through the Writer.
     for (;;) {
         Varlen delta = read_varlen(run);
         if (delta.end_of_input) return;
         total_time = wrap_add(total_time, delta.value);
-        w.put_dec(run.time_mode == TimeMode::delta ? delta.value : total_time, 9);
-        w.put_char(' ');
+        char* p = w.line_room(event_line_room);
+        p = store::dec9(p, run.time_mode == TimeMode::delta ? delta.value : total_time);
+        *p++ = ' ';
 
-        int status = read_byte(run);
+        int status = read_in_line(run, p);
         int last;
         if (status >= 0x80 && status <= 0xEF) {
             running_status = status;
-            w.put_text("ch=");
-            w.put_hex(static_cast<std::uint32_t>(status & 0x0F));
-            w.put_char(' ');
-            w.put_bytes(channel_labels[(status >> 4) - 8], channel_label_size);
-            last = print_channel_data(run, status, read_byte(run));
-        } else if (status >= 0xF0) {
-            // Meta events leave running status alone; every other system
-            // status byte replaces it.
-            if (status != 0xFF) running_status = status;
-            last = print_system(run, status);
+            p = store::row(p, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text, channel_field_size);
+            last = print_channel_data(run, p, status, read_in_line(run, p));
+        } else if (status < 0x80 && running_status >= 0x80 && running_status <= 0xEF) {
+            // A data byte (or end of input) continues the channel message.
+            p = store::row(p, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
+                           channel_field_size);
+            last = print_channel_data(run, p, running_status, status);
         } else {
-            last = print_running(run, running_status, status);
+            w.line_done(p);
+            if (status >= 0xF0) {
+                // Meta events leave running status alone; every other system
+                // status byte replaces it.
+                if (status != 0xFF) running_status = status;
+                last = print_system(run, status);
+            } else {
+                last = print_running_system(run, running_status, status);
+            }
+            p = w.line_room(event_line_room);
         }
-        w.put_char('\n');
+        *p++ = '\n';
+        w.line_done(p);
         if (last == end_of_input) return;
     }
 }
