@@ -9,7 +9,6 @@
 #include "tables/bank_lsb_values.h"
 #include "tables/bank_msb_values.h"
 #include "tables/controller_names.h"
-#include "tables/key_texts.h"
 #include "tables/nrpn_lsb_values.h"
 #include "tables/nrpn_msb_values.h"
 #include "tables/program_names.h"
@@ -113,56 +112,6 @@ int print_program(Run& run, char*& p, int program)
         p = w.line_room(event_line_room);
     }
     return program;
-}
-
-int print_key(Run& run, char*& p, int key)
-{
-    // key is a byte 0..255 or end of input (-1), which has no pitch: " k=x"
-    // with ffffffff, then an empty name and octave -1 from the formula.
-    const bool byte = static_cast<unsigned>(key) < key_text_count;
-    if (byte) [[likely]] {
-        const KeyText& k = key_fields[static_cast<unsigned>(key)];
-        p = store::row(p, k.text, k.size);
-    } else {
-        p = store::text(p, " k=xffffffff");
-    }
-    int value = read_in_line(run, p);
-    p = store::text(p, " v=x");
-    p = store::hex2(p, value);
-    if (byte) [[likely]] {
-        const KeyText& k = pitch_fields[static_cast<unsigned>(key)];
-        p = store::row(p, k.text, k.size);
-    } else {
-        p = store::text(p, "  -1");
-    }
-    return value;
-}
-
-int print_pressure(char*& p, int pressure)
-{
-    p = store::text(p, " v=");
-    p = store::dec(p, pressure);
-    return pressure;
-}
-
-int print_bend(Run& run, char*& p, int low)
-{
-    p = store::text(p, " l=x");
-    p = store::hex2(p, low);
-    int high = read_in_line(run, p);
-    p = store::text(p, " m=x");
-    p = store::hex2(p, high);
-    p = store::text(p, " ;bend=");
-    p = store::dec(p, low + high * 128 - 8192);
-    return high;
-}
-
-void print_drum_name(char*& p, int status, int key)
-{
-    if ((status & 0x0F) == 9 && key >= first_drum_key && key <= last_drum_key) {
-        const DrumText& d = drum_fields[static_cast<std::size_t>(key - first_drum_key)];
-        p = store::row(p, d.text, d.size);
-    }
 }
 
 } // namespace smfscan

@@ -11,26 +11,12 @@
 
 #include "core/run_record.h"
 #include "decoders/body.h"
+#include "decoders/channel.h"
 #include "io/writer.h"
 
 namespace smfscan {
 
-// ---- Channel messages ----
-// They store their fields into the event line at p and move p on (see
-// read_in_line); names that may hold bytes other than ASCII go through the
-// Writer's put_text.
-// Note on/off and polyphonic pressure: key, then velocity or pressure.
-int print_key(Run& run, char*& p, int key);
-// " name" of the drum sound behind a note-on on channel 10 (status 0x99).
-void print_drum_name(char*& p, int status, int key);
-// Channel pressure: the one data byte.
-int print_pressure(char*& p, int pressure);
-// Pitch bend: the low 7 bits, then the high 7 bits.
-int print_bend(Run& run, char*& p, int low);
-// Control change: the controller number, then its value.
-int print_control(Run& run, char*& p, int controller);
-// Program change: the program number; reads nothing more.
-int print_program(Run& run, char*& p, int program);
+// ---- Channel messages: decoders/channel.h ----
 
 // ---- System messages with a length ----
 // Meta event: the type byte, then a variable-length length and the body.

@@ -12,30 +12,6 @@ namespace smfscan {
 
 namespace {
 
-// The data of a channel message whose first data byte is already read,
-// stored into the event line at p.
-int print_channel_data(Run& run, char*& p, int status, int first)
-{
-    switch (status >> 4) {
-    case 0x8:
-    case 0xA:
-        return print_key(run, p, first);
-    case 0x9: {
-        int last = print_key(run, p, first);
-        print_drum_name(p, status, first);
-        return last;
-    }
-    case 0xB:
-        return print_control(run, p, first);
-    case 0xC:
-        return print_program(run, p, first);
-    case 0xD:
-        return print_pressure(p, first);
-    default:
-        return print_bend(run, p, first);
-    }
-}
-
 // " x%2x" with the next byte; returns it.
 int print_data_hex(Run& run)
 {
@@ -151,15 +127,20 @@ void list_track(Run& run)
 
         int status = read_in_line(run, p);
         int last;
+        // A channel message, with its status byte or under running status (a
+        // data byte, or end of input, continues the message running status
+        // holds), is stored here; system messages take the checked path.
+        int channel_status;
+        int first;
         if (status >= 0x80 && status <= 0xEF) {
-            running_status = status;
+            running_status = channel_status = status;
             p = store::row(p, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text, channel_field_size);
-            last = print_channel_data(run, p, status, read_in_line(run, p));
+            first = read_in_line(run, p);
         } else if (status < 0x80 && running_status >= 0x80 && running_status <= 0xEF) {
-            // A data byte (or end of input) continues the channel message.
+            channel_status = running_status;
             p = store::row(p, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
                            channel_field_size);
-            last = print_channel_data(run, p, running_status, status);
+            first = status;
         } else {
             w.line_done(p);
             if (status >= 0xF0) {
@@ -171,6 +152,32 @@ void list_track(Run& run)
                 last = print_running_system(run, running_status, status);
             }
             p = w.line_room(event_line_room);
+            channel_status = 0;
+            first = 0;
+        }
+        switch (channel_status >> 4) {
+        case 0x8:
+        case 0xA:
+            last = print_key(run, p, first);
+            break;
+        case 0x9:
+            last = print_key(run, p, first);
+            print_drum_name(p, channel_status, first);
+            break;
+        case 0xB:
+            last = print_control(run, p, first);
+            break;
+        case 0xC:
+            last = print_program(run, p, first);
+            break;
+        case 0xD:
+            last = print_pressure(p, first);
+            break;
+        case 0xE:
+            last = print_bend(run, p, first);
+            break;
+        default: // a system message, already written
+            break;
         }
         *p++ = '\n';
         w.line_done(p);
