@@ -74,7 +74,11 @@ struct Varlen {
 // of bytes, bits shifted out beyond 32 lost.
 inline Varlen read_varlen(Run& run)
 {
-    std::uint32_t value = 0;
+    int first = read_byte(run);
+    if (static_cast<unsigned>(first) < 0x80) [[likely]] // one byte: most delta times
+        return {first, false};
+    if (first < 0) return {0, true};
+    std::uint32_t value = static_cast<std::uint32_t>(first & 0x7F);
     for (;;) {
         int c = read_byte(run);
         if (c < 0) return {static_cast<std::int32_t>(value), true};

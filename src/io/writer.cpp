@@ -92,7 +92,7 @@ char* format_dec(char* end, std::int32_t value)
 
 } // namespace
 
-char* store::dec(char* p, std::int32_t value)
+char* store::dec_wide(char* p, std::int32_t value)
 {
     char digits[12];
     char* q = format_dec(digits + sizeof digits, value);

@@ -106,6 +106,20 @@ inline constexpr auto dec3_texts = [] {
     return t;
 }();
 
+// "%9ld" of 0..127, the delta times of one byte, sixteen bytes a row.
+inline constexpr int dec9_row_count = 128;
+inline constexpr auto dec9_rows = [] {
+    std::array<char, 16 * dec9_row_count> t{};
+    for (int v = 0; v < dec9_row_count; ++v) {
+        char* r = &t[16 * static_cast<std::size_t>(v)];
+        for (int i = 0; i < 16; ++i) r[i] = ' ';
+        r[8] = static_cast<char>('0' + v % 10);
+        if (v >= 10) r[7] = static_cast<char>('0' + v / 10 % 10);
+        if (v >= 100) r[6] = static_cast<char>('0' + v / 100);
+    }
+    return t;
+}();
+
 } // namespace detail
 
 // ---- Event lines ----
@@ -151,14 +165,32 @@ inline char* dec3(char* p, int v)
     return p + 3;
 }
 // "%d" of any value (at most 11 characters).
-char* dec(char* p, std::int32_t value);
-// "%9ld" of any value (at most 11 characters). Up to 99999999 there is a
-// blank in front, and the digits are written from the right end of the field
-// backwards, two at a time, with no count of them first.
+char* dec_wide(char* p, std::int32_t value);
+inline char* dec(char* p, std::int32_t value)
+{
+    auto v = static_cast<std::uint32_t>(value);
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, &detail::decimal_pairs[2 * v], 2);
+        return p + 2;
+    }
+    return dec_wide(p, value);
+}
+// "%9ld" of any value (at most 11 characters). A value below 128 is a row of
+// a table; up to 99999999 there is a blank in front, and the digits are
+// written from the right end of the field backwards, two at a time, with no
+// count of them first.
 char* dec9_wide(char* p, std::int32_t value);
 inline char* dec9(char* p, std::int32_t value)
 {
     auto v = static_cast<std::uint32_t>(value);
+    if (v < detail::dec9_row_count) [[likely]] {
+        std::memcpy(p, &detail::dec9_rows[16 * v], 16);
+        return p + 9;
+    }
     if (v >= 100000000u) return dec9_wide(p, value); // negative or nine digits and more
     std::memcpy(p, "        ", 8);
     char* q = p + 9;

@@ -136,7 +136,7 @@ void list_track(Run& run)
             running_status = channel_status = status;
             p = store::row(p, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text, channel_field_size);
             first = read_in_line(run, p);
-        } else if (status < 0x80 && running_status >= 0x80 && running_status <= 0xEF) {
+        } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
             channel_status = running_status;
             p = store::row(p, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
                            channel_field_size);
@@ -155,29 +155,31 @@ void list_track(Run& run)
             channel_status = 0;
             first = 0;
         }
-        switch (channel_status >> 4) {
-        case 0x8:
-        case 0xA:
-            last = print_key(run, p, first);
-            break;
-        case 0x9:
+        const int kind = channel_status >> 4;
+        if (kind == 0x9) [[likely]] { // note on: most events of a real file
             last = print_key(run, p, first);
             print_drum_name(p, channel_status, first);
-            break;
-        case 0xB:
-            last = print_control(run, p, first);
-            break;
-        case 0xC:
-            last = print_program(run, p, first);
-            break;
-        case 0xD:
-            last = print_pressure(p, first);
-            break;
-        case 0xE:
-            last = print_bend(run, p, first);
-            break;
-        default: // a system message, already written
-            break;
+        } else {
+            switch (kind) {
+            case 0x8:
+            case 0xA:
+                last = print_key(run, p, first);
+                break;
+            case 0xB:
+                last = print_control(run, p, first);
+                break;
+            case 0xC:
+                last = print_program(run, p, first);
+                break;
+            case 0xD:
+                last = print_pressure(p, first);
+                break;
+            case 0xE:
+                last = print_bend(run, p, first);
+                break;
+            default: // a system message, already written
+                break;
+            }
         }
         *p++ = '\n';
         w.line_done(p);
