@@ -24,11 +24,16 @@ void FdOutput::suit_destination()
     }
 }
 
-FdOutput FdOutput::standard_output()
+FdOutput FdOutput::for_listing(int fd)
 {
-    FdOutput out(STDOUT_FILENO);
+    FdOutput out(fd);
     out.suit_destination();
     return out;
+}
+
+FdOutput FdOutput::standard_output()
+{
+    return for_listing(STDOUT_FILENO);
 }
 
 FdOutput FdOutput::standard_error()

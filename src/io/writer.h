@@ -49,6 +49,8 @@ public:
 class FdOutput final : public Output {
 public:
     explicit FdOutput(int fd) : fd_(fd) {}
+    // For the listing: the write size suits what fd is.
+    static FdOutput for_listing(int fd);
     static FdOutput standard_output();
     static FdOutput standard_error();
     void write(const char* data, std::size_t n) override;
