@@ -65,6 +65,15 @@ inline int read_in_line(Run& run, char*& p)
     return c;
 }
 
+// Up to n bytes of track data at once, as n calls of read_byte would give
+// them as long as none of those needs the slow path: copied to dst (or
+// dropped when dst is null); returns how many, 0 when the next byte must come
+// through read_byte. run.in.last_taken() is the last byte taken.
+inline std::size_t read_block_below_limit(Run& run, std::uint8_t* dst, std::size_t n)
+{
+    return run.in.take(dst, n);
+}
+
 struct Varlen {
     std::int32_t value;  // low 32 bits of the quantity
     bool end_of_input;   // stopped by end of input; value is then partial

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -46,6 +47,17 @@ public:
     // get() included, so that the reader can count them.
     bool below_limit() const { return cur_ < limit_; }
     int take() { return *cur_++; }
+    // Takes up to n bytes below the limit at once, copied to dst unless it is
+    // null; returns how many. last_taken() is the last of them.
+    std::size_t take(std::uint8_t* dst, std::size_t n)
+    {
+        auto below = static_cast<std::size_t>(limit_ - cur_);
+        if (n > below) n = below;
+        if (dst != nullptr && n != 0) std::memcpy(dst, cur_, n);
+        cur_ += n;
+        return n;
+    }
+    int last_taken() const { return cur_[-1]; }
     void limit_to(std::uint32_t n)
     {
         limit_ = n < static_cast<std::size_t>(end_ - cur_) ? cur_ + n : end_;
