@@ -5,7 +5,8 @@
 //
 //   copy_out FILE [CHUNK_KIB [TIME_FILE]]
 //
-// With TIME_FILE, the wall time of the writing alone, in seconds, is appended
+// A pipe on standard output is made to hold 1 MiB where the system allows it,
+// as smfscan does. With TIME_FILE, the wall time of the writing alone, in seconds, is appended
 // to it as a line. That is the figure the benchmark uses: on this kind of
 // virtual machine, faulting in the memory for a 400 MB listing takes longer
 // than writing it, so the time of the whole process would not be a limit for
@@ -57,6 +58,10 @@ int main(int argc, char** argv)
         }
         done += static_cast<std::size_t>(n);
     }
+#ifdef F_SETPIPE_SZ
+    struct stat out{};
+    if (fstat(1, &out) == 0 && S_ISFIFO(out.st_mode)) fcntl(1, F_SETPIPE_SZ, 1 << 20);
+#endif
     const double start = now();
     const char* p = data.get();
     for (std::size_t left = size; left > 0;) {
