@@ -75,42 +75,40 @@ void print_pair_suffix(Writer& w, int controller)
 
 } // namespace
 
-int print_control(Run& run, char*& p, int controller)
+int print_control(Run& run, int controller)
 {
+    Line line = take_over(run);
     // The number goes out before the value is read, so a track that ends
     // here shows it in front of the end line.
-    p = store::text(p, " p=");
-    p = store::dec3(p, controller);
-    int value = read_in_line(run, p);
-    p = store::text(p, " v=");
-    p = store::dec3(p, value);
-    *p++ = ' ';
+    line.out = store::text(line.out, " p=");
+    line.out = store::dec3(line.out, controller);
+    int value = read_in_line(run, line);
+    line.out = store::text(line.out, " v=");
+    line.out = store::dec3(line.out, value);
+    *line.out++ = ' ';
+    hand_back(run, line);
     Writer& w = run.out;
-    w.line_done(p);
     // A status byte where the number belongs (128..255), or end of input,
     // names no controller.
     bool known = controller >= 0 && controller < 128;
     w.put_text(known ? controller_names[controller] : undefined_text);
     print_value_meaning(w, controller, value);
     print_pair_suffix(w, controller);
-    p = w.line_room(event_line_room);
     return value;
 }
 
-int print_program(Run& run, char*& p, int program)
+int print_program(Run& run, int program)
 {
-    p = store::text(p, " p=");
-    p = store::dec3(p, program);
+    Line line = take_over(run);
+    line.out = store::text(line.out, " p=");
+    line.out = store::dec3(line.out, program);
     // A status byte where the number belongs (128..255), or end of input,
     // has no row: the number alone, and it goes back unchanged so that -1
     // still ends the listing.
-    if (program >= 0 && program < 128) {
-        Writer& w = run.out;
-        *p++ = ' ';
-        w.line_done(p);
-        w.put_text(program_names[program]);
-        p = w.line_room(event_line_room);
-    }
+    const bool named = program >= 0 && program < 128;
+    if (named) *line.out++ = ' ';
+    hand_back(run, line);
+    if (named) run.out.put_text(program_names[program]);
     return program;
 }
 

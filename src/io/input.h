@@ -58,6 +58,11 @@ public:
         return n;
     }
     int last_taken() const { return cur_[-1]; }
+    // For a reader that holds the cursor and the limit in its own variables
+    // for a while (the event loop): where the limit is, and the cursor moved
+    // on to p, between position() and the limit.
+    const std::uint8_t* limit() const { return limit_; }
+    void move_to(const std::uint8_t* p) { cur_ = p; }
     void limit_to(std::uint32_t n)
     {
         limit_ = n < static_cast<std::size_t>(end_ - cur_) ? cur_ + n : end_;

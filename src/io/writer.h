@@ -108,7 +108,7 @@ inline constexpr auto dec3_texts = [] {
     return t;
 }();
 
-// "%9ld" of 0..127, the delta times of one byte, sixteen bytes a row.
+// "%9ld " of 0..127, the delta times of one byte, sixteen bytes a row.
 inline constexpr int dec9_row_count = 128;
 inline constexpr auto dec9_rows = [] {
     std::array<char, 16 * dec9_row_count> t{};
@@ -181,19 +181,23 @@ inline char* dec(char* p, std::int32_t value)
     }
     return dec_wide(p, value);
 }
-// "%9ld" of any value (at most 11 characters). A value below 128 is a row of
-// a table; up to 99999999 there is a blank in front, and the digits are
-// written from the right end of the field backwards, two at a time, with no
-// count of them first.
+// "%9ld " of any value (at most 12 characters with the blank). A value below
+// 128 is a row of a table; up to 99999999 there is a blank in front, and the
+// digits are written from the right end of the field backwards, two at a
+// time, with no count of them first.
 char* dec9_wide(char* p, std::int32_t value);
-inline char* dec9(char* p, std::int32_t value)
+inline char* dec9_blank(char* p, std::int32_t value)
 {
     auto v = static_cast<std::uint32_t>(value);
     if (v < detail::dec9_row_count) [[likely]] {
         std::memcpy(p, &detail::dec9_rows[16 * v], 16);
-        return p + 9;
+        return p + 10;
     }
-    if (v >= 100000000u) return dec9_wide(p, value); // negative or nine digits and more
+    if (v >= 100000000u) { // negative or nine digits and more
+        p = dec9_wide(p, value);
+        *p = ' ';
+        return p + 1;
+    }
     std::memcpy(p, "        ", 8);
     char* q = p + 9;
     while (v >= 100) {
@@ -205,7 +209,8 @@ inline char* dec9(char* p, std::int32_t value)
         std::memcpy(q - 2, &detail::decimal_pairs[2 * v], 2);
     else
         q[-1] = static_cast<char>('0' + v);
-    return p + 9;
+    p[9] = ' ';
+    return p + 10;
 }
 
 } // namespace store
@@ -321,6 +326,8 @@ public:
     }
     // Takes the bytes stored up to p into the buffer.
     void line_done(char* p) { pos_ = p; }
+    // Whether n more bytes fit behind p, a position in the buffer.
+    bool has_room(const char* p, std::size_t n) const { return n <= static_cast<std::size_t>(limit_ - p); }
 
     // Hands everything buffered so far to the Output.
     void flush()

@@ -114,18 +114,18 @@ void list_track(Run& run)
     int running_status = 0;
     std::int32_t total_time = 0;
 
-    // Each event line is stored through p with one check of the Writer's
-    // room (see namespace store); the system messages, whose bodies have no
-    // bound, take the checked path through the Writer.
+    // Each event line is stored through `line` with one check of the Writer's
+    // room (see Line and namespace store), and the bytes of channel messages
+    // are read through it; the system messages, whose bodies have no bound,
+    // take the checked path through the Writer and read_byte.
+    Line line = take_over(run);
     for (;;) {
-        Varlen delta = read_varlen(run);
-        if (delta.end_of_input) return;
+        Varlen delta = read_varlen_in_line(run, line);
+        if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
-        char* p = w.line_room(event_line_room);
-        p = store::dec9(p, run.time_mode == TimeMode::delta ? delta.value : total_time);
-        *p++ = ' ';
+        line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
 
-        int status = read_in_line(run, p);
+        int status = read_in_line(run, line);
         int last;
         // A channel message, with its status byte or under running status (a
         // data byte, or end of input, continues the message running status
@@ -134,15 +134,16 @@ void list_track(Run& run)
         int first;
         if (status >= 0x80 && status <= 0xEF) {
             running_status = channel_status = status;
-            p = store::row(p, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text, channel_field_size);
-            first = read_in_line(run, p);
+            line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
+                                  channel_field_size);
+            first = read_in_line(run, line);
         } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
             channel_status = running_status;
-            p = store::row(p, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
-                           channel_field_size);
+            line.out = store::row(line.out, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
+                                  channel_field_size);
             first = status;
         } else {
-            w.line_done(p);
+            hand_back(run, line);
             if (status >= 0xF0) {
                 // Meta events leave running status alone; every other system
                 // status byte replaces it.
@@ -151,40 +152,45 @@ void list_track(Run& run)
             } else {
                 last = print_running_system(run, running_status, status);
             }
-            p = w.line_room(event_line_room);
+            take_over(run, line);
             channel_status = 0;
             first = 0;
         }
         const int kind = channel_status >> 4;
         if (kind == 0x9) [[likely]] { // note on: most events of a real file
-            last = print_key(run, p, first);
-            print_drum_name(p, channel_status, first);
+            last = print_key(run, line, first);
+            print_drum_name(line, channel_status, first);
         } else {
             switch (kind) {
             case 0x8:
             case 0xA:
-                last = print_key(run, p, first);
+                last = print_key(run, line, first);
                 break;
             case 0xB:
-                last = print_control(run, p, first);
+                hand_back(run, line);
+                last = print_control(run, first);
+                take_over(run, line);
                 break;
             case 0xC:
-                last = print_program(run, p, first);
+                hand_back(run, line);
+                last = print_program(run, first);
+                take_over(run, line);
                 break;
             case 0xD:
-                last = print_pressure(p, first);
+                last = print_pressure(line, first);
                 break;
             case 0xE:
-                last = print_bend(run, p, first);
+                last = print_bend(run, line, first);
                 break;
             default: // a system message, already written
                 break;
             }
         }
-        *p++ = '\n';
-        w.line_done(p);
-        if (last == end_of_input) return;
+        *line.out++ = '\n';
+        if (last == end_of_input) break;
+        next_line(run, line);
     }
+    hand_back(run, line);
 }
 
 } // namespace
