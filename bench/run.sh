@@ -17,8 +17,9 @@
 #      memory) and cat of the listing. Each ratio is taken within a round and the
 #      median of the rounds is shown, so drift of the machine's speed between
 #      rounds does not enter it;
-#   2. smfscan's time per MiB on the mix at 10 MiB and BIG MiB, alternating,
-#      and how far apart the two are;
+#   2. smfscan's time per MiB on the mix at 10 MiB and BIG MiB: each round
+#      lists the large file once and the small one as often as makes the same
+#      bytes, and the ratio of the two is taken within the round;
 #   3. peak resident memory of smfscan at every size (from wait4, the largest
 #      over the runs);
 #   4. callgrind's instructions per input byte for each kind at 1 MiB, and
@@ -167,25 +168,33 @@ done
 
 # --- 2. time per MiB at two sizes --------------------------------------------
 
+# Each round lists the large file once and the 10 MiB file as many times as
+# make the same number of bytes, so both sizes are timed over the same
+# stretch of the machine's time; the ratio is taken within the round.
 small_mix="mix10.mid"
 big_mix="mix$big.mid"
 "$make_big_smf" 10 "$small_mix" mix > /dev/null
 "$make_big_smf" "$big" "$big_mix" mix > /dev/null
 check_listings "$small_mix"
+small_bytes=$(file_size "$small_mix")
+big_bytes=$(file_size "$big_mix")
+repeats=$(( (big + 9) / 10 ))
 printf 'time per MiB, 10 and %s MiB' "$big"
 for ((round = 1; round <= runs; round++)); do
-    for rep in 1 2 3; do
+    total=0
+    for ((rep = 1; rep <= repeats; rep++)); do
         read -r wall _ _ rss status _ < <("$measure" null "$smfscan" "$small_mix")
-        echo "scale10 null $round smfscan $wall $rss $status" >> "$results"
+        echo "rss10 null $round smfscan $wall $rss $status" >> "$results"
+        total=$(calc '%.6f' "$total + $wall")
     done
+    echo "scale null $round small $(calc '%.6f' "$total * 1000 / ($repeats * $small_bytes / 1048576)") 0 0" >> "$results"
     read -r wall _ _ rss status _ < <("$measure" null "$smfscan" "$big_mix")
-    echo "scale$big null $round smfscan $wall $rss $status" >> "$results"
+    echo "rss$big null $round smfscan $wall $rss $status" >> "$results"
+    echo "scale null $round big $(calc '%.6f' "$wall * 1000 / ($big_bytes / 1048576)") 0 0" >> "$results"
     printf '.'
 done
 printf '\n'
 [ -n "$base" ] && check_listings "$big_mix"
-small_bytes=$(file_size "$small_mix")
-big_bytes=$(file_size "$big_mix")
 rm -f "$big_mix"
 
 # --- 4. instructions per byte, at 1 MiB ----------------------------------------
@@ -258,16 +267,14 @@ for kind in "${kinds[@]}"; do
     printf '    %-7s %10s / %11s\n' "$kind" "${input_bytes[$kind]}" "${listing_bytes[$kind]}"
 done
 
-t_small=$(summarise scale10 null smfscan -)
-t_big=$(summarise "scale$big" null smfscan -)
-ms_small=$(calc '%.2f' "$t_small * 1000 / ($small_bytes / 1048576)")
-ms_big=$(calc '%.2f' "$t_big * 1000 / ($big_bytes / 1048576)")
-say "  time per MiB on the mix, to /dev/null: 10 MiB $ms_small ms, $big MiB $ms_big ms;" \
-    "slower/faster $(calc '%.2f' "($ms_small > $ms_big ? $ms_small / $ms_big : $ms_big / $ms_small)")   (target <= 1.20)"
+ms_small=$(summarise scale null small -)
+ms_big=$(summarise scale null big -)
+say "  time per MiB on the mix, to /dev/null: 10 MiB $(calc '%.2f' "$ms_small") ms, $big MiB $(calc '%.2f' "$ms_big") ms;" \
+    "10 MiB / $big MiB $(calc '%.2f' "$(summarise scale null small big)")   (target 0.83 to 1.20)"
 
-rss_line="  peak RSS of smfscan, KiB (target < 4096): 1 MiB $(peak_rss rss1), 10 MiB $(peak_rss scale10)"
+rss_line="  peak RSS of smfscan, KiB (target < 4096): 1 MiB $(peak_rss rss1), 10 MiB $(peak_rss rss10)"
 for kind in "${kinds[@]}"; do rss_line+=", $kind $size MiB $(peak_rss "$kind")"; done
-say "$rss_line, $big MiB $(peak_rss "scale$big")"
+say "$rss_line, $big MiB $(peak_rss "rss$big")"
 
 line="  instructions per input byte, 1 MiB (target <= 50 on the mix):"
 for kind in "${kinds[@]}"; do
