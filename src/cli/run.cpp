@@ -17,19 +17,19 @@ void usage(Writer& w)
     throw Failure{1};
 }
 
-// Applies the argument rules; returns the file name.
-const char* parse_arguments(int argc, const char* const* argv, TimeMode& mode, Writer& w)
+// Applies the argument rules; returns the index of the file name.
+int parse_arguments(const Arguments& args, TimeMode& mode, Writer& w)
 {
     mode = TimeMode::delta;
-    if (argc == 2) return argv[1]; // a lone argument is a file name, even "/t"
-    if (argc != 3) usage(w);
+    if (args.count() == 2) return 1; // a lone argument is a file name, even "/t"
+    if (args.count() != 3) usage(w);
     // Only the first two characters of the switch count: "/total" is "/t".
-    const char* sw = argv[1];
+    const char* sw = args.text(1).c_str();
     if (sw[0] == '/' && sw[1] == 't')
         mode = TimeMode::total;
     else if (!(sw[0] == '/' && sw[1] == 'd'))
         usage(w);
-    return argv[2];
+    return 2;
 }
 
 void write_failure_message(Output& err)
@@ -65,7 +65,7 @@ int list_to(Input& in, Output& out, TimeMode mode)
     return list_to(in, *writer, mode);
 }
 
-int run_command(int argc, const char* const* argv, Output& out, Output& err)
+int run_command(const Arguments& args, Output& out, Output& err)
 {
     auto writer = std::make_unique<Writer>(out);
     Writer& w = *writer;
@@ -73,12 +73,15 @@ int run_command(int argc, const char* const* argv, Output& out, Output& err)
     try {
         try {
             TimeMode mode;
-            const char* path = parse_arguments(argc, argv, mode, w);
+            const int name = parse_arguments(args, mode, w);
+            // The name as the system's code page spells it, which is how the
+            // console shows the listing's other texts.
+            const std::string& shown = args.text(name);
             w.put_text("filename=");
-            w.put_text(path);
+            w.put_bytes(shown.data(), shown.size());
             w.put_char('\n');
             Input in;
-            if (!in.open(path)) {
+            if (!in.open(args.native(name))) {
                 w.put_text("smfscan:can't open\n");
                 throw Failure{1};
             }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/run_record.h"
+#include "io/process.h"
 
 namespace smfscan {
 
@@ -18,10 +19,10 @@ int list_to(Input& in, Writer& out, TimeMode mode);
 // The same through a writer of its own in front of `out`.
 int list_to(Input& in, Output& out, TimeMode mode);
 
-// The tool as the command line sees it: argv[0] is the program's name. Returns
-// the exit status; the listing goes to `out`, the one write-failure message to
-// `err`.
-int run_command(int argc, const char* const* argv, Output& out, Output& err);
+// The tool as the command line sees it: argument 0 is the program's name.
+// Returns the exit status; the listing goes to `out`, the one write-failure
+// message to `err`.
+int run_command(const Arguments& args, Output& out, Output& err);
 
 // Lists bytes held in memory; returns the exit status (0 or 1) and appends the
 // listing to `listing`.

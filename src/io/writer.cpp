@@ -1,33 +1,45 @@
 #include "io/writer.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <unistd.h>
+
+#include "io/system.h"
 
 namespace smfscan {
 
-FdOutput FdOutput::standard_output()
-{
-    return FdOutput(STDOUT_FILENO);
-}
-
-FdOutput FdOutput::standard_error()
-{
-    return FdOutput(STDERR_FILENO);
-}
-
-void FdOutput::write(const char* data, std::size_t n)
+void FileOutput::write(const char* data, std::size_t n)
 {
     while (n > 0) {
-        ssize_t done = ::write(fd_, data, n);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EPIPE) throw PipeClosed{};
-            throw WriteFailure{};
-        }
+        std::size_t done = sys::write_some(file_, data, n);
         data += done;
-        n -= static_cast<std::size_t>(done);
+        n -= done;
     }
+}
+
+void CrLfOutput::write(const char* data, std::size_t n)
+{
+    const char* const end = data + n;
+    char* const buf_end = buf_ + sizeof buf_;
+    char* p = buf_;
+    while (data != end) {
+        if (buf_end - p < 2) { // no room left for a CR LF pair
+            out_.write(buf_, static_cast<std::size_t>(p - buf_));
+            p = buf_;
+        }
+        // One byte of room stays free, so an LF found in the piece fits as two.
+        std::size_t take = std::min(static_cast<std::size_t>(buf_end - p) - 1, static_cast<std::size_t>(end - data));
+        const void* lf = std::memchr(data, '\n', take);
+        std::size_t run = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : take;
+        std::memcpy(p, data, run);
+        p += run;
+        data += run;
+        if (lf) {
+            *p++ = '\r';
+            *p++ = '\n';
+            ++data;
+        }
+    }
+    if (p != buf_) out_.write(buf_, static_cast<std::size_t>(p - buf_));
 }
 
 void Writer::drain()

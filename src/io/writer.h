@@ -30,16 +30,28 @@ public:
     void write(const char* data, std::size_t n) override { text.append(data, n); }
 };
 
-// Writes to a file descriptor (standard output in the tool).
-class FdOutput final : public Output {
+// Writes to an open file of the system (a descriptor, or a Windows handle:
+// sys::File), byte for byte.
+class FileOutput final : public Output {
 public:
-    explicit FdOutput(int fd) : fd_(fd) {}
-    static FdOutput standard_output();
-    static FdOutput standard_error();
+    explicit FileOutput(std::intptr_t file) : file_(file) {}
     void write(const char* data, std::size_t n) override;
 
 private:
-    int fd_;
+    std::intptr_t file_;
+};
+
+// Hands the bytes on with every LF written as CR LF, as a Windows text stream
+// does; nothing else changes (a CR of its own stays a lone CR). Keeps nothing
+// between calls.
+class CrLfOutput final : public Output {
+public:
+    explicit CrLfOutput(Output& out) : out_(out) {}
+    void write(const char* data, std::size_t n) override;
+
+private:
+    Output& out_;
+    char buf_[1 << 15];
 };
 
 namespace detail {

@@ -1,0 +1,81 @@
+// The io layer on POSIX systems (Linux, macOS, the BSDs): descriptors, and
+// arguments that are bytes.
+#ifndef _WIN32
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "io/process.h"
+#include "io/system.h"
+
+namespace smfscan {
+
+namespace sys {
+
+File open_for_reading(const char* name)
+{
+    int fd;
+    do {
+        fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? no_file : fd;
+}
+
+std::ptrdiff_t read(File file, void* buf, std::size_t n)
+{
+    ssize_t got;
+    do {
+        got = ::read(static_cast<int>(file), buf, n);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool close(File file)
+{
+    return ::close(static_cast<int>(file)) == 0;
+}
+
+std::size_t write_some(File file, const char* data, std::size_t n)
+{
+    for (;;) {
+        ssize_t done = ::write(static_cast<int>(file), data, n);
+        if (done >= 0) return static_cast<std::size_t>(done);
+        if (errno == EINTR) continue;
+        if (errno == EPIPE) throw PipeClosed{};
+        throw WriteFailure{};
+    }
+}
+
+File standard_output()
+{
+    return STDOUT_FILENO;
+}
+
+File standard_error()
+{
+    return STDERR_FILENO;
+}
+
+bool text_lines_end_in_crlf()
+{
+    return false;
+}
+
+} // namespace sys
+
+Arguments Arguments::of_process(int argc, const char* const* argv)
+{
+    return from_utf8(argc, argv);
+}
+
+Arguments Arguments::from_utf8(int argc, const char* const* argv)
+{
+    Arguments a;
+    for (int i = 0; i < argc; ++i) a.args_.push_back({argv[i], argv[i], argv[i]});
+    return a;
+}
+
+} // namespace smfscan
+
+#endif
