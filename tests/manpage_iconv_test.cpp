@@ -3,8 +3,9 @@
 // manual page itself, whose example and switches must match the tool.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "process.h"
 #include "support.h"
 
 namespace smfscan::test {
@@ -27,14 +29,6 @@ namespace fs = std::filesystem;
 const fs::path source_dir = SMFSCAN_SOURCE_DIR;
 const fs::path demo_file = source_dir / "examples" / "demo.mid";
 const fs::path man_page = source_dir / "man" / "smfscan.1";
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // A path as one /bin/sh word.
 std::string sh_word(const fs::path& p)
@@ -47,33 +41,21 @@ std::string sh_word(const fs::path& p)
 int sh_status(const std::string& command)
 {
     int s = std::system(command.c_str());
+#ifdef _WIN32
+    return s;
+#else
     return s != -1 && WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+#endif
 }
 
-// A scratch directory of its own for every test (ctest runs them in
-// parallel), removed at the end.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "smfscan-iconv-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-    fs::path write(const std::string& name, const Bytes& bytes) const
-    {
-        fs::path p = path_ / name;
-        std::ofstream f(p, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return p;
-    }
-
-private:
-    fs::path path_;
-};
+// The tests that pipe the listing through iconv need /bin/sh and iconv.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX_SHELL()                                                                       \
+    GTEST_SKIP() << "POSIX only: needs /bin/sh and iconv; the Windows listings are compared with the " \
+                    "Linux ones (LF as CR LF) by the Windows stage of CI"
+#else
+#define SKIP_WITHOUT_POSIX_SHELL() (void)0
+#endif
 
 struct Converted {
     int smfscan_status;
@@ -239,6 +221,7 @@ Bytes every_text_file()
 
 TEST(Cp932, DemoListingConvertsToUtf8)
 {
+    SKIP_WITHOUT_POSIX_SHELL();
     if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
     ScratchDir dir;
     expect_clean_conversion(list_through_iconv(dir, demo_file));
@@ -249,6 +232,7 @@ TEST(Cp932, DemoListingConvertsToUtf8)
 // makes iconv stop.
 TEST(Cp932, EveryFixedTextConvertsToUtf8)
 {
+    SKIP_WITHOUT_POSIX_SHELL();
     ScratchDir dir;
     Converted c = list_through_iconv(dir, dir.write("every_text.mid", every_text_file()));
     expect_clean_conversion(c);
@@ -312,9 +296,9 @@ TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
     const std::string page = slurp(man_page);
     ASSERT_FALSE(page.empty()) << man_page;
     ScratchDir dir;
-    const fs::path usage = dir.path() / "usage";
-    EXPECT_EQ(sh_status(sh_word(SMFSCAN_BINARY) + " > " + sh_word(usage)), 1);
-    const std::string text = slurp(usage);
+    const Result usage = run_program(SMFSCAN_BINARY, {}, dir.path());
+    EXPECT_EQ(usage.status, 1);
+    const std::string& text = usage.out;
     const std::string first_line = text.substr(0, text.find('\n'));
     std::set<std::string> switches;
     const std::regex switch_word("/[a-z]");
@@ -344,6 +328,7 @@ namespace {
 // tool's output byte for byte, trailing blanks included.
 TEST(Readme, DemoListingIsTheToolsOutput)
 {
+    SKIP_WITHOUT_POSIX_SHELL();
     if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
     ScratchDir dir;
     const fs::path utf8 = dir.path() / "utf8";
