@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "support.h"
@@ -24,14 +22,6 @@ struct Result {
     std::string err;
 };
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,8 +34,7 @@ protected:
     fs::path write_file(const std::string& name, const Bytes& bytes)
     {
         fs::path p = dir_ / name;
-        std::ofstream f(p, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        smfscan::test::write_file(p, bytes);
         return p;
     }
 

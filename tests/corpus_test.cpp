@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bounded_listing.h"
+#include "support.h"
 
 namespace smfscan::test {
 namespace {
@@ -32,12 +31,6 @@ bool ends_in_failure(const std::string& text)
     return false;
 }
 
-std::vector<std::uint8_t> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void list_set(const char* set)
 {
     const fs::path dir = corpus_dir / set;
@@ -51,7 +44,8 @@ void list_set(const char* set)
 
     int failed_runs = 0;
     for (const fs::path& path : files) {
-        const std::vector<std::uint8_t> bytes = read_file(path);
+        const std::string text = slurp(path);
+        const Bytes bytes(text.begin(), text.end());
         for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
             const BoundedListing l = list_bounded(bytes, mode);
             const char* mode_name = mode == TimeMode::delta ? "delta" : "total";

@@ -9,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -27,14 +25,6 @@ namespace fs = std::filesystem;
 const fs::path source_dir = SMFSCAN_SOURCE_DIR;
 const fs::path demo_file = source_dir / "examples" / "demo.mid";
 const fs::path man_page = source_dir / "man" / "smfscan.1";
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // A path as one /bin/sh word.
 std::string sh_word(const fs::path& p)
@@ -66,8 +56,7 @@ public:
     fs::path write(const std::string& name, const Bytes& bytes) const
     {
         fs::path p = path_ / name;
-        std::ofstream f(p, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        write_file(p, bytes);
         return p;
     }
 
@@ -254,7 +243,7 @@ TEST(Cp932, EveryFixedTextConvertsToUtf8)
     expect_clean_conversion(c);
     // The listing really was read as code page 932: the timing clock's
     // half-width katakana came out as their UTF-8 forms.
-    EXPECT_NE(c.listing.find("        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"), std::string::npos);
+    EXPECT_NE(c.listing.find("        0 " TIMING_CLOCK "\n"), std::string::npos);
     // ﾀｲﾐﾝｸﾞｸﾛｯｸ (timing clock)
     EXPECT_NE(c.utf8.find("        0 \xef\xbe\x80\xef\xbd\xb2\xef\xbe\x90\xef\xbe\x9d\xef\xbd\xb8"
                           "\xef\xbe\x9e\xef\xbd\xb8\xef\xbe\x9b\xef\xbd\xaf\xef\xbd\xb8\n"),
