@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/run.h"
+#include "cli/run.h"
 
 // Code-page-932 texts that several suites expect.
 #define UNDEFINED "\x96\xa2\x92\xe8\x8b\x60"                        // 未定義

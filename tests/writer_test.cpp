@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/writer.h"
+#include "io/writer.h"
 #include "support.h"
 
 namespace smfscan::test {
