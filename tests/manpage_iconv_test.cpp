@@ -228,7 +228,6 @@ Bytes every_text_file()
 
 TEST(Cp932, DemoListingConvertsToUtf8)
 {
-    if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
     ScratchDir dir;
     expect_clean_conversion(list_through_iconv(dir, demo_file));
 }
@@ -333,7 +332,6 @@ namespace {
 // tool's output byte for byte, trailing blanks included.
 TEST(Readme, DemoListingIsTheToolsOutput)
 {
-    if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
     ScratchDir dir;
     const fs::path utf8 = dir.path() / "utf8";
     ASSERT_EQ(sh_status("cd " + sh_word(source_dir) + " && " + sh_word(SMFSCAN_BINARY) +
