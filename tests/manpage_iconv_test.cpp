@@ -286,14 +286,15 @@ std::string example_block(const std::string& page, const std::string& after)
 }
 
 // The example listing in the page is what the tool prints for the file it
-// describes: a tempo, a bass drum on channel 10, a middle C ended under
-// running status.
+// describes: a tempo, a master volume of 100, a bass drum on channel 10, a
+// middle C ended under running status.
 TEST(ManPage, ExampleListingIsTheToolsOutput)
 {
     const std::string page = slurp(man_page);
     ASSERT_FALSE(page.empty()) << man_page;
     const Bytes song = smf_header(0, 1, 96) + track(hex(R"(
         00 FF 51 03 07 A1 20   # tempo 500000
+        00 F0 07 7F 7F 04 01 00 64 F7  # master volume: low 7 bits 0, high 7 bits 64
         00 99 24 64            # bass drum on, channel 10
         00 90 3C 50            # middle C on
         60 3C 00               # running status: middle C off
