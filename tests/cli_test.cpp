@@ -2,7 +2,6 @@
 // streams it writes.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -93,21 +92,25 @@ TEST_F(Cli, FailedWriteIsReported)
     EXPECT_EQ(r.err, host_text("smfscan:can't write\n"));
 }
 
-TEST_F(Cli, ClosedPipeEndsQuietly)
+// A reader that closes the pipe early: the tool's own status is 1 and it
+// writes nothing to standard error, whether the signal of a broken pipe was
+// left at its default (the tool ignores it) or ignored by the caller (POSIX;
+// Windows has no such signal, only the failed write).
+TEST_F(Cli, ClosedPipeEndsQuietlyWithStatusOne)
 {
     // A listing far larger than a pipe's buffer, read only in part.
     Bytes notes;
     const Bytes note = hex("00 90 3C 64");
     for (int i = 0; i < 50000; ++i) notes.insert(notes.end(), note.begin(), note.end());
     write_file("big.mid", smf_header(0, 1, 480) + track(notes));
-    Result r = run({"big.mid"}, Stdout::closed_early);
-    EXPECT_EQ(r.err, "");
-#ifdef _WIN32
-    EXPECT_EQ(r.status, 1);
-#else
-    // Unless the caller ignores SIGPIPE, the signal ends the run first.
-    EXPECT_TRUE(r.status == 1 || r.signal == SIGPIPE) << "status " << r.status << ", signal " << r.signal;
-#endif
+    for (bool caller_ignores_sigpipe : {false, true}) {
+        SCOPED_TRACE(caller_ignores_sigpipe ? "SIGPIPE ignored by the caller" : "SIGPIPE at its default");
+        Result r = run_program(SMFSCAN_BINARY, {"big.mid"}, dir_.path(),
+                               caller_ignores_sigpipe ? Stdout::closed_early_sigpipe_ignored : Stdout::closed_early);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, host_text("filename=big.mid\n" + header_listing(0, 1, 480)).substr(0, 100));
+    }
 }
 
 // Bytes that a text-mode stream would change on the way in or out: LF, CR LF

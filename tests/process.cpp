@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -15,6 +14,7 @@
 #endif
 #include <windows.h>
 #else
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,14 +35,6 @@ std::string host_text(std::string text)
 #else
     return text;
 #endif
-}
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 fs::path utf8_path(const std::string& name)
@@ -174,7 +166,8 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
         child_out.h = open_inheritable(out_path, GENERIC_READ, OPEN_EXISTING);
         break;
     }
-    case Stdout::closed_early: {
+    case Stdout::closed_early:
+    case Stdout::closed_early_sigpipe_ignored: {
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
         if (!CreatePipe(&pipe_read.h, &child_out.h, &sa, 0)) throw std::runtime_error("CreatePipe failed");
         SetHandleInformation(pipe_read.h, HANDLE_FLAG_INHERIT, 0);
@@ -201,18 +194,19 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
     child_out.reset();
     child_err.reset();
 
-    if (out == Stdout::closed_early) {
+    std::string kept;
+    if (pipe_read.h != INVALID_HANDLE_VALUE) {
         char buf[100];
         DWORD total = 0, got = 0;
         while (total < sizeof buf && ReadFile(pipe_read.h, buf + total, sizeof buf - total, &got, nullptr) && got > 0)
             total += got;
+        kept.assign(buf, total);
         pipe_read.reset();
     }
     WaitForSingleObject(process.h, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.h, &code);
-    Result r{static_cast<int>(code), 0, "", slurp(err_path)};
-    if (out == Stdout::file) r.out = slurp(out_path);
+    Result r{static_cast<int>(code), 0, out == Stdout::file ? slurp(out_path) : kept, slurp(err_path)};
     return r;
 }
 
@@ -222,36 +216,39 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
 {
     const fs::path out_path = out == Stdout::unwritable ? fs::path("/dev/full") : dir / "stdout";
     const fs::path err_path = dir / "stderr";
+    const bool piped = out == Stdout::closed_early || out == Stdout::closed_early_sigpipe_ignored;
     int pipe_fds[2] = {-1, -1};
-    if (out == Stdout::closed_early && pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    if (piped && pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
     if (pid == 0) {
+        std::signal(SIGPIPE, out == Stdout::closed_early_sigpipe_ignored ? SIG_IGN : SIG_DFL);
         if (chdir(dir.c_str()) != 0) _exit(127);
-        int o = out == Stdout::closed_early ? pipe_fds[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int o = piped ? pipe_fds[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0) _exit(127);
         dup2(o, 1);
         dup2(e, 2);
-        if (out == Stdout::closed_early) close(pipe_fds[0]);
+        if (piped) close(pipe_fds[0]);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
-    if (out == Stdout::closed_early) {
+    std::string kept;
+    if (piped) {
         close(pipe_fds[1]);
         char buf[100];
         std::size_t total = 0;
         for (ssize_t got; total < sizeof buf && (got = read(pipe_fds[0], buf + total, sizeof buf - total)) > 0;)
             total += static_cast<std::size_t>(got);
+        kept.assign(buf, total);
         close(pipe_fds[0]);
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
-    Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0, "",
-             slurp(err_path)};
-    if (out == Stdout::file) r.out = slurp(out_path);
+    Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0,
+             out == Stdout::file ? slurp(out_path) : kept, slurp(err_path)};
     return r;
 }
 

@@ -37,7 +37,8 @@ private:
 enum class Stdout {
     file,           // a file, read back into Result::out
     unwritable,     // every write fails (POSIX: /dev/full; Windows: a handle open only for reading)
-    closed_early,   // a pipe whose reader takes 100 bytes and then closes its end
+    closed_early,   // a pipe whose reader takes 100 bytes (into Result::out) and then closes its end
+    closed_early_sigpipe_ignored, // the same, the program started with SIGPIPE ignored (POSIX)
 };
 
 struct Result {
@@ -51,8 +52,6 @@ struct Result {
 // error always goes to a file, read back into Result::err.
 Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
                    Stdout out = Stdout::file);
-
-std::string slurp(const fs::path& p);
 
 // Windows: the ANSI code page (GetACP); 0 on other systems.
 unsigned ansi_code_page();

@@ -3,6 +3,7 @@
 #ifndef _WIN32
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,6 +50,11 @@ std::size_t write_some(File file, const char* data, std::size_t n)
 
 File standard_output()
 {
+    // A reader that closes the pipe early (smfscan song.mid | head) then
+    // makes the next write fail with EPIPE instead of killing the process:
+    // the run ends quietly with status 1 whatever the caller left the signal
+    // set to, as it does on Windows, which has no such signal.
+    std::signal(SIGPIPE, SIG_IGN);
     return STDOUT_FILENO;
 }
 
