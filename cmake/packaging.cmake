@@ -5,7 +5,13 @@
 #   (cd build && cpack -G DEB)      # smfscan_<version>_<arch>.deb
 #
 # Included from the top CMakeLists.txt after GNUInstallDirs and the install()
-# of the binary.
+# of the binary. A build for Windows makes a zip instead
+# (cmake/packaging_windows.cmake).
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
+  return()
+endif()
 
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/man/smfscan.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
