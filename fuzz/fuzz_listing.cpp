@@ -16,7 +16,7 @@
 #include <span>
 #include <string>
 
-#include "driver/run.h"
+#include "cli/run.h"
 
 namespace {
 

@@ -6,11 +6,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 
-#include "driver/run.h"
+#include "cli/run.h"
 
 namespace smfscan::test {
 
@@ -52,17 +51,11 @@ private:
 inline BoundedListing list_bounded(std::span<const std::uint8_t> bytes, TimeMode mode = TimeMode::delta)
 {
     detail::CappedOutput out(listing_bound(bytes.size()));
-    auto writer = std::make_unique<Writer>(out);
     Input in(bytes);
     BoundedListing result{0, {}, false, {}};
     auto start = std::chrono::steady_clock::now();
     try {
-        try {
-            list_input(in, *writer, mode);
-        } catch (const Failure& f) {
-            result.status = f.status;
-        }
-        writer->flush();
+        result.status = list_to(in, out, mode);
     } catch (const detail::Overflow&) {
         result.status = -1;
         result.overflowed = true;

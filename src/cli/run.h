@@ -1,0 +1,30 @@
+// The whole run, callable in-process: tests and the fuzzer drive these, and
+// main is a thin shell around run_command.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/run_record.h"
+
+namespace smfscan {
+
+// Lists one open input: the header block, then every track, and flushes the
+// writer. Returns the status: 0, or 1 after a failure, whose message ends the
+// listing (the input is then closed). What the Output throws (a write
+// failure, a closed pipe) passes through.
+int list_to(Input& in, Writer& out, TimeMode mode);
+// The same through a writer of its own in front of `out`.
+int list_to(Input& in, Output& out, TimeMode mode);
+
+// The tool as the command line sees it: argv[0] is the program's name. Returns
+// the exit status; the listing goes to `out`, the one write-failure message to
+// `err`.
+int run_command(int argc, const char* const* argv, Output& out, Output& err);
+
+// Lists bytes held in memory; returns the exit status (0 or 1) and appends the
+// listing to `listing`.
+int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing);
+
+} // namespace smfscan

@@ -1,0 +1,65 @@
+// The record of one run: everything the readers and decoders share. There are
+// no statics anywhere in the tool, so every run (a test, a fuzz input) starts
+// from this record alone.
+#pragma once
+
+#include <cstdint>
+
+#include "io/input.h"
+#include "io/writer.h"
+
+namespace smfscan {
+
+enum class TimeMode { delta, total };
+
+// The run ends here with this status; its message is already written and the
+// input closed.
+struct Failure {
+    int status;
+};
+
+inline constexpr int msg_buf_size = 1024;
+
+struct Run {
+    Run(Input& input, Writer& writer, TimeMode mode) : in(input), out(writer), time_mode(mode) {}
+
+    Input& in;
+    Writer& out;
+    TimeMode time_mode;
+    // Shared by every reader: chunk tags and lengths, the header body, and the
+    // first 1024 bytes of meta and system exclusive bodies. Nobody clears it.
+    std::uint8_t msg_buf[msg_buf_size] = {};
+    std::int32_t chunk_len = 0;
+    std::int32_t chunk_pos = 0;
+    std::int32_t track_no = 0;
+    std::int32_t track_count = 0;
+};
+
+// Two's complement addition on the 32-bit counters of a run: the file decides
+// how large delta times and lengths get, so overflow must wrap, not be undefined.
+inline std::int32_t wrap_add(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// Writes the message as a line, closes the input and ends the run with status 1.
+[[noreturn]] void fail(Run& run, const char* message);
+
+// Reads exactly n bytes into msg_buf from position 0, or fails the run with
+// "smfscan:can't read" (also for n = 0).
+void read_block(Run& run, int n);
+
+// The 32-bit values of chunk fields: a RIFF size is little-endian, an MTrk
+// length big-endian.
+inline std::int32_t little_endian32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline std::int32_t big_endian32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+                                     static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]));
+}
+
+} // namespace smfscan

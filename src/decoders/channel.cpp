@@ -1,0 +1,154 @@
+// Channel messages: the rest of the line behind the channel and label. Notes
+// and polyphonic pressure (0x8n, 0x9n, 0xAn), control change (0xBn, channel
+// mode messages 120..127 included), program change (0xCn), channel pressure
+// (0xDn) and pitch bend (0xEn).
+#include <span>
+
+#include "core/byte_gate.h"
+#include "decoders/decoders.h"
+#include "tables/bank_lsb_values.h"
+#include "tables/bank_msb_values.h"
+#include "tables/controller_names.h"
+#include "tables/drum_names.h"
+#include "tables/nrpn_lsb_values.h"
+#include "tables/nrpn_msb_values.h"
+#include "tables/pitch_names.h"
+#include "tables/program_names.h"
+#include "tables/rpn_lsb_values.h"
+#include "tables/rpn_msb_values.h"
+
+namespace smfscan {
+
+namespace {
+
+// The values of this controller that have a name; empty for most.
+std::span<const ValueName> named_values(int controller)
+{
+    switch (controller) {
+    case 0:
+        return bank_msb_values;
+    case 32:
+        return bank_lsb_values;
+    case 98:
+        return nrpn_lsb_values;
+    case 99:
+        return nrpn_msb_values;
+    case 100:
+        return rpn_lsb_values;
+    case 101:
+        return rpn_msb_values;
+    default:
+        return {};
+    }
+}
+
+// Whatever follows the controller text for this value: a value name, local
+// control on/off, or the channel count of mono mode.
+void print_value_meaning(Writer& w, int controller, int value)
+{
+    if (controller == 122) {
+        // Any value but 0 switches local control on; end of input (-1) too.
+        w.put_text(value != 0 ? " on" : " off");
+        return;
+    }
+    if (controller == 126) {
+        w.put_dec(value);
+        return;
+    }
+    for (const ValueName& v : named_values(controller)) {
+        if (v.value == value) {
+            w.put_text(v.text);
+            return;
+        }
+    }
+}
+
+// Bank select MSB is marked as GS; the other controllers below 64 come in
+// MSB/LSB pairs, 32 apart. Nothing for 64 and up, a status byte or -1.
+void print_pair_suffix(Writer& w, int controller)
+{
+    if (controller == 0)
+        w.put_text(" (GS)");
+    else if (controller >= 1 && controller <= 31)
+        w.put_text("(MSB)");
+    else if (controller >= 32 && controller <= 63)
+        w.put_text("(LSB)");
+}
+
+} // namespace
+
+int print_control(Run& run, int controller)
+{
+    Writer& w = run.out;
+    // The number goes out before the value is read, so a track that ends
+    // here shows it in front of the end line.
+    w.put_text(" p=");
+    w.put_dec(controller, 3);
+    int value = read_byte(run);
+    w.put_text(" v=");
+    w.put_dec(value, 3);
+    w.put_char(' ');
+    // A status byte where the number belongs (128..255), or end of input,
+    // names no controller.
+    bool known = controller >= 0 && controller < 128;
+    w.put_text(known ? controller_names[controller] : undefined_text);
+    print_value_meaning(w, controller, value);
+    print_pair_suffix(w, controller);
+    return value;
+}
+
+int print_program(Run& run, int program)
+{
+    Writer& w = run.out;
+    w.put_text(" p=");
+    w.put_dec(program, 3);
+    // A status byte where the number belongs (128..255), or end of input,
+    // has no row: the number alone, and it goes back unchanged so that -1
+    // still ends the listing.
+    if (program >= 0 && program < 128) {
+        w.put_char(' ');
+        w.put_text(program_names[program]);
+    }
+    return program;
+}
+
+int print_key(Run& run, int key)
+{
+    Writer& w = run.out;
+    w.put_text_hex2(" k=x", static_cast<std::uint32_t>(key));
+    int value = read_byte(run);
+    w.put_text_hex2(" v=x", static_cast<std::uint32_t>(value));
+    w.put_bytes("  ", 2);
+    // End of input has no pitch: an empty name, and octave -1 from the formula.
+    if (key >= 0) w.put_bytes(pitch_names[key % 12], 2);
+    w.put_dec(key / 12 - 1);
+    return value;
+}
+
+int print_pressure(Run& run, int pressure)
+{
+    run.out.put_text(" v=");
+    run.out.put_dec(pressure);
+    return pressure;
+}
+
+int print_bend(Run& run, int low)
+{
+    Writer& w = run.out;
+    w.put_text_hex2(" l=x", static_cast<std::uint32_t>(low));
+    int high = read_byte(run);
+    w.put_text_hex2(" m=x", static_cast<std::uint32_t>(high));
+    w.put_text(" ;bend=");
+    w.put_dec(low + high * 128 - 8192);
+    return high;
+}
+
+void print_drum_name(Writer& w, int status, int key)
+{
+    if ((status & 0x0F) == 9 && key >= first_drum_key && key <= last_drum_key) {
+        w.put_char(' ');
+        w.put_text(drum_names[key - first_drum_key]);
+    }
+}
+
+} // namespace smfscan

@@ -1,0 +1,105 @@
+// Meta events (FF): type, length, label, then the body as text or bytes.
+#include <cstring>
+#include <limits>
+
+#include "core/byte_gate.h"
+#include "decoders/decoders.h"
+#include "tables/meta_labels.h"
+
+namespace smfscan {
+
+namespace {
+
+inline constexpr int tempo_type = 0x51;
+
+const char* meta_label(int type)
+{
+    return type >= 0 && type < 0x80 ? meta_labels[type] : other_label;
+}
+
+// The body as text: the stored bytes up to the first zero, and never the last
+// position of msg_buf, which is the terminator of a long body. The bytes go
+// out as they are; no character set is assumed (Shift_JIS lyrics included).
+void print_text(Run& run, std::uint32_t count)
+{
+    std::size_t limit = count < msg_buf_size ? count : msg_buf_size - 1;
+    const void* zero = std::memchr(run.msg_buf, 0, limit);
+    std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - run.msg_buf) : limit;
+    run.out.put_bytes(run.msg_buf, n);
+}
+
+// The stored values in hexadecimal, " %2x" each, then " ..." when the body had
+// more values than msg_buf holds, so the reader sees the dump was cut.
+void print_hex(Run& run, std::uint32_t count)
+{
+    Writer& w = run.out;
+    std::uint32_t stored = count < msg_buf_size ? count : msg_buf_size;
+    for (std::uint32_t i = 0; i < stored; ++i) {
+        w.put_char(' ');
+        w.put_hex(run.msg_buf[i], 2);
+    }
+    if (count > msg_buf_size) w.put_text(" ...");
+}
+
+// " (%ld) MM=%f": microseconds per quarter note from the first three body
+// bytes, and the beats per minute they make.
+void print_tempo(Run& run)
+{
+    Writer& w = run.out;
+    const std::uint8_t* p = run.msg_buf;
+    std::int32_t value = p[0] << 16 | p[1] << 8 | p[2];
+    w.put_text(" (");
+    w.put_dec(value);
+    w.put_text(") MM=");
+    // A tempo of 0 has no finite rate; printf would show the quotient as inf.
+    w.put_fixed(value == 0 ? std::numeric_limits<double>::infinity() : 60000000.0 / value);
+}
+
+} // namespace
+
+// Meta event: "t=" type, " l=" length, then the label and the body as text or
+// hexadecimal bytes, and for a tempo its value and beats per minute.
+int print_meta(Run& run, int type)
+{
+    Writer& w = run.out;
+    w.put_text("t=x");
+    w.put_hex(static_cast<std::uint32_t>(type), 2);
+    Varlen varlen = read_varlen(run);
+    if (varlen.end_of_input) return end_of_input;
+    auto length = static_cast<std::uint32_t>(varlen.value);
+    w.put_text(" l=x");
+    w.put_hex(length, 2);
+    w.put_char(' ');
+
+    // An empty body returns the last length byte: its bit 7 is clear and its
+    // low bits are those of a zero length, so it is 0.
+    int last = 0;
+    // Values read, the end-of-input marker included: end of input stops the
+    // body after one FF, so a length far beyond the file costs nothing.
+    std::uint32_t count = 0;
+    while (count < length) {
+        last = read_byte(run);
+        if (count < msg_buf_size) run.msg_buf[count] = static_cast<std::uint8_t>(last);
+        ++count;
+        if (last == end_of_input) break;
+    }
+    // Body bytes really read; a tempo is formed from three of them, never from
+    // the marker or from what an earlier message left in msg_buf.
+    std::uint32_t real = last == end_of_input ? count - 1 : count;
+
+    // Only now, with the whole body read, is anything printed: a body that the
+    // end of its chunk cuts off leaves the line with its type and length.
+    w.put_text(meta_label(type));
+    if (type >= first_text_type && type <= last_text_type) {
+        print_text(run, count);
+    } else {
+        print_hex(run, count);
+        if (type == tempo_type && real >= 3) print_tempo(run);
+    }
+    // The terminator goes in after the dump, so that the 1024th byte of a long
+    // body shows as it was read.
+    run.msg_buf[count < msg_buf_size ? count : msg_buf_size - 1] = 0;
+    return last;
+}
+
+} // namespace smfscan

@@ -1,0 +1,113 @@
+// System exclusive framing (F0 messages and F7 escape packets), the maker's
+// name of a body; the bodies of the makers the listing knows go on to their
+// own decoders.
+#include "core/byte_gate.h"
+#include "decoders/decoders.h"
+#include "tables/maker_names_00_00.h"
+#include "tables/maker_names_00_20.h"
+#include "tables/maker_names_one_byte.h"
+
+namespace smfscan {
+
+namespace {
+
+// What a packet read: the last value (the decoder's result) and the body as
+// the decoders may look at it.
+struct Packet {
+    int last;
+    Body body;
+};
+
+// The variable-length length, " l=%d", then the body dumped with " %2x" per value as read, its first 1024
+// bytes stored in msg_buf. End of input is dumped once (ffffffff) and stops
+// the body, so a length far beyond the file costs nothing; it is no body byte.
+// A length of 0 or less reads nothing and is the result itself, except -1 (a
+// length field of 0xFFFFFFFF, e.g. 8F FF FF FF 7F): the event loop would take
+// it for end of input and silently drop the rest of the file, so it gives 0.
+// End of input inside the length ends the event there.
+Packet read_packet(Run& run)
+{
+    Writer& w = run.out;
+    Varlen varlen = read_varlen(run);
+    if (varlen.end_of_input) return {end_of_input, Body{run.msg_buf, 0}};
+    std::int32_t length = varlen.value;
+    w.put_text(" l=");
+    w.put_dec(length);
+    Packet packet{length == end_of_input ? 0 : length, Body{run.msg_buf, 0}};
+    for (std::int32_t i = 0; i < length; ++i) {
+        int c = read_byte(run);
+        packet.last = c;
+        w.put_char(' ');
+        w.put_hex(static_cast<std::uint32_t>(c), 2);
+        if (i < msg_buf_size) run.msg_buf[i] = static_cast<std::uint8_t>(c);
+        if (c == end_of_input) break;
+        if (i < msg_buf_size) packet.body.size = static_cast<int>(i) + 1;
+    }
+    return packet;
+}
+
+// " ;name " for the body's manufacturer ID, when it has one.
+void print_maker_name(Writer& w, const Body& body)
+{
+    const char* name = nullptr;
+    int id = body.at(0);
+    if (id >= 0x01 && id <= 0x7F) {
+        name = maker_names_one_byte[id];
+    } else if (id == 0x00) {
+        int last = body.at(2);
+        if (body.is(1, 0x00) && last >= 0 && last < 101)
+            name = maker_names_00_00[last];
+        else if (body.is(1, 0x20) && last >= 0 && last < 16)
+            name = maker_names_00_20[last];
+    }
+    // An absent ID, or a first byte of 0x80 and above, names nobody.
+    if (name == nullptr) return;
+    w.put_text(" ;");
+    w.put_text(name);
+    w.put_char(' ');
+}
+
+} // namespace
+
+int print_sysex(Run& run)
+{
+    Writer& w = run.out;
+    Packet packet = read_packet(run);
+    const Body& body = packet.body;
+    print_maker_name(w, body);
+    switch (body.at(0)) {
+    case 0x40:
+        print_kawai(w, body);
+        break;
+    case 0x41:
+        print_roland(w, body);
+        break;
+    case 0x42:
+        print_korg(w, body);
+        break;
+    case 0x43:
+        print_yamaha(w, body);
+        break;
+    case 0x7E:
+        print_universal_nrt(w, body);
+        break;
+    case 0x7F:
+        print_universal_rt(w, body);
+        break;
+    default:
+        break;
+    }
+    return packet.last;
+}
+
+int print_escape(Run& run)
+{
+    Writer& w = run.out;
+    Packet packet = read_packet(run);
+    // An escape packet gets no maker name; two one-byte packets have a meaning.
+    if (packet.body.is(0, 0xF7)) w.put_text(" ;EOX");
+    if (packet.body.is(0, 0xFF)) w.put_text(" ;system reset");
+    return packet.last;
+}
+
+} // namespace smfscan

@@ -1,0 +1,63 @@
+#include "io/writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace smfscan {
+
+FdOutput FdOutput::standard_output()
+{
+    return FdOutput(STDOUT_FILENO);
+}
+
+FdOutput FdOutput::standard_error()
+{
+    return FdOutput(STDERR_FILENO);
+}
+
+void FdOutput::write(const char* data, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t done = ::write(fd_, data, n);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EPIPE) throw PipeClosed{};
+            throw WriteFailure{};
+        }
+        data += done;
+        n -= static_cast<std::size_t>(done);
+    }
+}
+
+void Writer::drain()
+{
+    auto n = static_cast<std::size_t>(pos_ - buf_);
+    pos_ = buf_; // a throwing Output must not see these bytes twice
+    out_.write(buf_, n);
+}
+
+void Writer::put_bytes_slow(const void* data, std::size_t n)
+{
+    flush();
+    if (n >= sizeof buf_) {
+        out_.write(static_cast<const char*>(data), n);
+        return;
+    }
+    std::memcpy(buf_, data, n);
+    pos_ = buf_ + n;
+}
+
+void Writer::put_blanks(int n)
+{
+    for (int i = 0; i < n; ++i) put_char(' ');
+}
+
+void Writer::put_fixed(double value)
+{
+    char tmp[512];
+    int n = std::snprintf(tmp, sizeof tmp, "%f", value);
+    if (n > 0) put_bytes(tmp, static_cast<std::size_t>(n) < sizeof tmp ? static_cast<std::size_t>(n) : sizeof tmp - 1);
+}
+
+} // namespace smfscan

@@ -1,0 +1,78 @@
+#include "smf/header.h"
+
+#include <cstring>
+
+namespace smfscan {
+
+namespace {
+
+bool tag_is(const std::uint8_t* p, const char* tag)
+{
+    return std::memcmp(p, tag, 4) == 0;
+}
+
+// "chunk size=%ld:" and the four bytes of the field as " %2x" each.
+void print_riff_size(Run& run, const std::uint8_t* field)
+{
+    Writer& w = run.out;
+    run.chunk_len = little_endian32(field);
+    w.put_text("chunk size=");
+    w.put_dec(run.chunk_len);
+    w.put_char(':');
+    for (int i = 0; i < 4; ++i) {
+        w.put_char(' ');
+        w.put_hex(field[i], 2);
+    }
+    w.put_char('\n');
+}
+
+} // namespace
+
+void dump_header(Run& run)
+{
+    Writer& w = run.out;
+    std::uint8_t* buf = run.msg_buf;
+
+    read_block(run, 4);
+    if (tag_is(buf, "RIFF")) {
+        // The wrapper is printed as it stands; none of its fields is checked.
+        w.put_text("RIFF format\n");
+        read_block(run, 8);
+        print_riff_size(run, buf);
+        w.put_text("form  type=");
+        w.put_bytes(buf + 4, 4);
+        w.put_char('\n');
+        read_block(run, 8);
+        w.put_text("chunk ID=");
+        w.put_bytes(buf, 4);
+        w.put_char('\n');
+        print_riff_size(run, buf + 4);
+        read_block(run, 4);
+    }
+    if (!tag_is(buf, "MThd")) fail(run, "smfscan:this file is not midi file");
+    w.put_text("standard MIDI file\n");
+
+    read_block(run, 4);
+    // Only the low byte of the length counts: a header is 0..255 bytes here.
+    run.chunk_len = buf[3];
+    w.put_text("header length=");
+    w.put_dec(run.chunk_len);
+    w.put_char('\n');
+    if (run.chunk_len < 6) w.put_text("header errer");
+    read_block(run, run.chunk_len);
+
+    // A short body leaves older bytes in the field positions; they are
+    // printed as they are, the way the listing always showed them.
+    w.put_text("format  =");
+    w.put_dec(buf[1]);
+    w.put_text("\ntrack   =");
+    w.put_dec(buf[3]);
+    run.track_count = buf[3];
+    w.put_text("\ndivision=");
+    w.put_dec(buf[4] * 256 + buf[5]);
+    w.put_text(run.time_mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n");
+    for (int i = 6; i < run.chunk_len; ++i) w.put_hex(buf[i], 2);
+    w.put_text("\n----------\n");
+}
+
+} // namespace smfscan

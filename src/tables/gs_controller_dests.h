@@ -1,0 +1,22 @@
+// Roland GS and MT-32 family system exclusive texts, by address byte.
+// Texts are code-page-932 bytes, printed whole; an empty row ("") prints nothing.
+// The texts are the listing's own, byte for byte: odd spellings and spaces
+// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
+// what their scripts match, and must not be corrected.
+#pragma once
+
+namespace smfscan {
+
+// GS controller destinations, address 40 yy xx for any yy of 0x20 and above,
+// by the high four bits of xx: one row per block of sixteen addresses.
+inline constexpr const char* gs_controller_dests[] = {
+    "mod ",  // 0x00
+    "bend ", // 0x01
+    "caf ",  // 0x02
+    "paf ",  // 0x03
+    "cc1 ",  // 0x04
+    "cc2 ",  // 0x05
+};
+static_assert(sizeof gs_controller_dests / sizeof gs_controller_dests[0] == 0x06);
+
+} // namespace smfscan

@@ -1,0 +1,21 @@
+// Universal system exclusive texts (IDs 7E and 7F), indexed by the byte they
+// name, counted from the table's first value.
+// Texts are code-page-932 bytes, printed whole; an empty row ("") prints nothing.
+// The texts are the listing's own, byte for byte: odd spellings and spaces
+// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
+// what their scripts match, and must not be corrected.
+#pragma once
+
+#include <iterator>
+
+namespace smfscan {
+
+// Notation information (0x03), by sub-ID #2 (byte 3), 0x00..0x02.
+inline constexpr const char* notation_kinds[] = {
+    "",        // 0x00
+    "(bar number)", // 0x01
+    "(time sig)",   // 0x02
+};
+static_assert(std::size(notation_kinds) == 3);
+
+} // namespace smfscan

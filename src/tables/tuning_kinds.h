@@ -1,0 +1,21 @@
+// Universal system exclusive texts (IDs 7E and 7F), indexed by the byte they
+// name, counted from the table's first value.
+// Texts are code-page-932 bytes, printed whole; an empty row ("") prints nothing.
+// The texts are the listing's own, byte for byte: odd spellings and spaces
+// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
+// what their scripts match, and must not be corrected.
+#pragma once
+
+#include <iterator>
+
+namespace smfscan {
+
+// MIDI tuning (0x08), 0x00..0x02.
+inline constexpr const char* tuning_kinds[] = {
+    "",      // 0x00
+    "(dump req)", // 0x01
+    "(dump)",     // 0x02
+};
+static_assert(std::size(tuning_kinds) == 3);
+
+} // namespace smfscan
