@@ -7,7 +7,9 @@
 // - the same input listed twice (in delta mode) gives the same status and
 //   bytes: a difference means state leaking from one run into the next;
 // - delta and total mode give the same status and the same number of lines
-//   (only the time column and the mode line may differ).
+//   (only the time column and the mode line may differ);
+// - the UTF-8 view (/u) in delta mode keeps the properties of
+//   utf8_properties.h against the plain delta listing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "cli/run.h"
+#include "utf8_properties.h"
 
 namespace {
 
@@ -46,7 +49,8 @@ void check_listing(int status, const std::string& listing, TimeMode mode, std::s
 
 } // namespace
 
-// Three runs: delta, total, and delta again for the comparison with the first.
+// Four runs: delta, total, delta again for the comparison with the first, and
+// delta in the UTF-8 view.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::span<const std::uint8_t> bytes(data, size);
@@ -64,5 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         violation("delta and total mode end with different statuses", TimeMode::total, size, total);
     if (line_count(total) != line_count(delta))
         violation("delta and total mode give different line counts", TimeMode::total, size, total);
+    smfscan::utf8_view::Listing utf8 = smfscan::utf8_view::list_utf8(bytes, TimeMode::delta);
+    if (const char* broken = smfscan::utf8_view::broken_property(delta_status, delta, utf8))
+        violation(broken, TimeMode::delta, size, utf8.text);
     return 0;
 }

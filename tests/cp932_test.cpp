@@ -239,5 +239,51 @@ TEST(TextConversion, ToolTexts)
     }
 }
 
+// Texts longer than the pieces the conversion works in, with a pair across
+// the border of every piece (1023 bytes of ASCII, then pairs).
+TEST(TextConversion, LongTexts)
+{
+    std::string sjis(1023, 'a');
+    std::string utf8(1023, 'a');
+    for (int i = 0; i < 1500; ++i) {
+        sjis += "\x82\xb3";
+        utf8 += "\xe3\x81\x95";
+    }
+    EXPECT_EQ(file_text_to_utf8(sjis), utf8) << "file text";
+    EXPECT_EQ(tool_text_to_utf8(sjis), utf8) << "tool text";
+    // Every byte escaped: the largest a piece becomes.
+    std::string escaped;
+    for (int i = 0; i < 3000; ++i) escaped += "\\x85";
+    EXPECT_EQ(file_text_to_utf8(std::string(3000, '\x85')), escaped);
+    // UTF-8 kept, a line feed escaped far into it.
+    std::string e_acute;
+    for (int i = 0; i < 1500; ++i) e_acute += "\xc3\xa9";
+    EXPECT_EQ(file_text_to_utf8(e_acute + "\n" + e_acute), e_acute + "\\x0a" + e_acute);
+}
+
+// Where the UTF-8 view writes exactly what converting the plain listing would.
+TEST(TextConversion, CleanCodePage932)
+{
+    struct Case {
+        const char* name;
+        std::string in;
+        bool clean;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"empty", "", true},
+             {"ASCII and TAB", "a\tb", true},
+             {"Shift_JIS", "\x82\xb3\x82\xad\x82\xe7", true},
+             {"half-width katakana", "\xbb", true},
+             {"UTF-8 is kept, not converted", "Caf\xc3\xa9", false},
+             {"lone lead byte", "Caf\xe9", false},
+             {"no character", "\x80", false},
+             {"line feed", "a\nb", false},
+             {"DEL", "\x7f", false},
+         }) {
+        EXPECT_EQ(is_clean_cp932_text(reinterpret_cast<const std::uint8_t*>(c.in.data()), c.in.size()), c.clean)
+            << c.name;
+    }
+}
+
 } // namespace
 } // namespace smfscan::test

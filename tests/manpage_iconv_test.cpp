@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -259,6 +260,22 @@ TEST(Cp932, EveryFixedTextConvertsToUtf8)
     EXPECT_NE(c.utf8.find("        0 \xef\xbe\x80\xef\xbd\xb2\xef\xbe\x90\xef\xbe\x9d\xef\xbd\xb8"
                           "\xef\xbe\x9e\xef\xbd\xb8\xef\xbe\x9b\xef\xbd\xaf\xef\xbd\xb8\n"),
               std::string::npos);
+}
+
+// The UTF-8 view of a file whose texts are all clean code page 932 is what
+// iconv makes of the plain listing: every fixed text, and the demo.
+TEST(Cp932, Utf8ViewIsTheConvertedListing)
+{
+    ScratchDir dir;
+    std::vector<fs::path> files{dir.write("every_text.mid", every_text_file())};
+    if (fs::exists(demo_file)) files.push_back(demo_file);
+    for (const fs::path& midi : files) {
+        Converted c = list_through_iconv(dir, midi);
+        expect_clean_conversion(c);
+        const fs::path utf8 = dir.path() / "utf8-view";
+        EXPECT_EQ(sh_status(sh_word(SMFSCAN_BINARY) + " /u " + sh_word(midi) + " > " + sh_word(utf8)), 0) << midi;
+        EXPECT_EQ(slurp(utf8), c.utf8) << midi;
+    }
 }
 
 // --- the manual page -----------------------------------------------------------

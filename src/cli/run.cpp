@@ -1,9 +1,11 @@
 #include "cli/run.h"
 
+#include <cstring>
 #include <memory>
 
 #include "smf/header.h"
 #include "smf/track_reader.h"
+#include "tables/cp932/cp932.h"
 
 namespace smfscan {
 
@@ -17,19 +19,48 @@ void usage(Writer& w)
     throw Failure{1};
 }
 
-// Applies the argument rules; returns the file name.
-const char* parse_arguments(int argc, const char* const* argv, TimeMode& mode, Writer& w)
+// What an argument in front of the file name says. Only its first two
+// characters count: "/total" is "/t". Upper case is no switch.
+enum class Switch { none, total, delta, utf8 };
+
+Switch switch_of(const char* arg)
 {
-    mode = TimeMode::delta;
-    if (argc == 2) return argv[1]; // a lone argument is a file name, even "/t"
-    if (argc != 3) usage(w);
-    // Only the first two characters of the switch count: "/total" is "/t".
-    const char* sw = argv[1];
-    if (sw[0] == '/' && sw[1] == 't')
-        mode = TimeMode::total;
-    else if (!(sw[0] == '/' && sw[1] == 'd'))
-        usage(w);
-    return argv[2];
+    if (arg[0] != '/') return Switch::none;
+    switch (arg[1]) {
+    case 't': return Switch::total;
+    case 'd': return Switch::delta;
+    case 'u': return Switch::utf8;
+    default: return Switch::none;
+    }
+}
+
+struct Arguments {
+    const char* path;
+    TimeMode mode = TimeMode::delta;
+    bool utf8 = false;
+};
+
+// Applies the argument rules: [/t or /d] [/u] infile.mid, the switches in
+// either order, the file name always last.
+Arguments parse_arguments(int argc, const char* const* argv, Writer& w)
+{
+    Arguments a{argc >= 2 ? argv[argc - 1] : nullptr};
+    if (argc == 2) return a; // a lone argument is a file name, even "/t"
+    if (argc != 3 && argc != 4) usage(w);
+    bool time_switch = false;
+    for (int i = 1; i < argc - 1; ++i) {
+        Switch s = switch_of(argv[i]);
+        if (s == Switch::none) usage(w);
+        if (s == Switch::utf8) {
+            if (a.utf8) usage(w);
+            a.utf8 = true;
+        } else {
+            if (time_switch) usage(w);
+            time_switch = true;
+            if (s == Switch::total) a.mode = TimeMode::total;
+        }
+    }
+    return a;
 }
 
 void write_failure_message(Output& err)
@@ -59,30 +90,35 @@ int list_to(Input& in, Writer& out, TimeMode mode)
     return status;
 }
 
-int list_to(Input& in, Output& out, TimeMode mode)
+int list_to(Input& in, Output& out, TimeMode mode, Charset charset)
 {
+    Utf8Encoder utf8;
     auto writer = std::make_unique<Writer>(out);
+    if (charset == Charset::utf8) writer->set_encoder(&utf8);
     return list_to(in, *writer, mode);
 }
 
 int run_command(int argc, const char* const* argv, Output& out, Output& err)
 {
+    Utf8Encoder utf8;
     auto writer = std::make_unique<Writer>(out);
     Writer& w = *writer;
     int status = 0;
     try {
         try {
-            TimeMode mode;
-            const char* path = parse_arguments(argc, argv, mode, w);
+            Arguments args = parse_arguments(argc, argv, w);
+            if (args.utf8) w.set_encoder(&utf8);
             w.put_text("filename=");
-            w.put_text(path);
+            // The name comes from the command line, already in the system's
+            // character set: it is written as given in either view.
+            w.put_bytes(args.path, std::strlen(args.path));
             w.put_char('\n');
             Input in;
-            if (!in.open(path)) {
+            if (!in.open(args.path)) {
                 w.put_text("smfscan:can't open\n");
                 throw Failure{1};
             }
-            status = list_to(in, w, mode);
+            status = list_to(in, w, args.mode);
             if (status == 0 && !in.close()) {
                 w.put_text("smfscan:can't close\n");
                 throw Failure{1};
@@ -100,13 +136,13 @@ int run_command(int argc, const char* const* argv, Output& out, Output& err)
     return status;
 }
 
-int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing)
+int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing, Charset charset)
 {
     // The listing is appended to the caller's string in place, not copied.
     StringOutput out;
     out.text.swap(listing);
     Input in(bytes);
-    int status = list_to(in, out, mode);
+    int status = list_to(in, out, mode, charset);
     listing.swap(out.text);
     return status;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "tables/cp932/cp932_table.h"
 
@@ -68,10 +70,16 @@ bool is_escaped_control(std::uint8_t b)
     return (b < 0x20 && b != '\t') || b == 0x7F;
 }
 
-// Copies the bytes, escaping the control bytes.
-char* copy_escaping_controls(const std::uint8_t* p, std::size_t n, char* out)
+// Texts are converted in pieces of this many bytes into a buffer on the
+// stack, which holds what a piece can become: four bytes for each byte
+// escaped, and a pair that begins at the piece's last byte taken whole.
+constexpr std::ptrdiff_t piece = 1024;
+constexpr std::size_t piece_room = 4 * piece + 4;
+
+// Copies the bytes from p up to stop, escaping the control bytes.
+char* copy_escaping_controls(const std::uint8_t* p, const std::uint8_t* stop, char* out)
 {
-    for (const std::uint8_t* end = p + n; p != end; ++p) {
+    for (; p != stop; ++p) {
         if (is_escaped_control(*p)) {
             out = put_escape(out, *p);
         } else {
@@ -81,24 +89,26 @@ char* copy_escaping_controls(const std::uint8_t* p, std::size_t n, char* out)
     return out;
 }
 
-// Code page 932 to UTF-8, character by character. A file text has its
-// control bytes escaped; a tool text keeps them (its line ends among them).
-char* cp932_to_utf8(const std::uint8_t* p, std::size_t n, bool escape_controls, char* out)
+// Code page 932 to UTF-8, character by character, from p up to stop; a pair
+// that begins before stop is taken whole (the text goes on to end). A file
+// text has its control bytes escaped; a tool text keeps them, its line ends
+// among them. Returns where it stopped.
+const std::uint8_t* cp932_to_utf8(const std::uint8_t* p, const std::uint8_t* stop, const std::uint8_t* end,
+                                  bool escape_controls, char*& out)
 {
-    const std::uint8_t* end = p + n;
-    while (p != end) {
+    while (p < stop) {
         if (*p < 0x80) {
             // A run of ASCII in one copy: most texts are nothing else.
             const std::uint8_t* q = p;
             if (escape_controls) {
-                while (q != end && *q < 0x80 && !is_escaped_control(*q)) ++q;
+                while (q != stop && *q < 0x80 && !is_escaped_control(*q)) ++q;
             } else {
-                while (q != end && *q < 0x80) ++q;
+                while (q != stop && *q < 0x80) ++q;
             }
             std::memcpy(out, p, static_cast<std::size_t>(q - p));
             out += q - p;
             p = q;
-            if (p != end && is_escaped_control(*p)) out = put_escape(out, *p++);
+            if (p != stop && is_escaped_control(*p)) out = put_escape(out, *p++);
             continue;
         }
         Cp932Char c = decode_cp932(p, static_cast<std::size_t>(end - p));
@@ -109,7 +119,31 @@ char* cp932_to_utf8(const std::uint8_t* p, std::size_t n, bool escape_controls, 
             p += c.length;
         }
     }
-    return out;
+    return p;
+}
+
+const std::uint8_t* piece_end(const std::uint8_t* p, const std::uint8_t* end)
+{
+    return end - p > piece ? p + piece : end;
+}
+
+bool has_high_byte(const std::uint8_t* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] >= 0x80) return true;
+    }
+    return false;
+}
+
+// A text of the tool or of the file into a string, through a writer of its own.
+template <class Put>
+std::string to_string(Put put)
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    put(*w);
+    w->flush();
+    return std::move(out.text);
 }
 
 } // namespace
@@ -160,37 +194,60 @@ bool is_strict_utf8(const std::uint8_t* p, std::size_t n)
     return true;
 }
 
-char* tool_text_to_utf8(const char* text, std::size_t n, char* out)
+void put_tool_text_utf8(Writer& w, const char* text, std::size_t n)
 {
-    return cp932_to_utf8(reinterpret_cast<const std::uint8_t*>(text), n, false, out);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text);
+    const std::uint8_t* end = p + n;
+    char buf[piece_room];
+    while (p != end) {
+        char* out = buf;
+        p = cp932_to_utf8(p, piece_end(p, end), end, false, out);
+        w.put_bytes(buf, static_cast<std::size_t>(out - buf));
+    }
 }
 
-char* file_text_to_utf8(const std::uint8_t* text, std::size_t n, bool cut_by_end, char* out)
+void put_file_text_utf8(Writer& w, const std::uint8_t* text, std::size_t n, bool cut_by_end)
 {
-    bool high = false;
-    for (std::size_t i = 0; i < n && !high; ++i) high = text[i] >= 0x80;
-    if (high && is_strict_utf8(text, n)) {
-        out = copy_escaping_controls(text, n, out);
-    } else {
-        out = cp932_to_utf8(text, n, true, out);
+    // The whole text decides how it is read, before any piece is written.
+    bool keep_utf8 = has_high_byte(text, n) && is_strict_utf8(text, n);
+    const std::uint8_t* p = text;
+    const std::uint8_t* end = text + n;
+    char buf[piece_room];
+    while (p != end) {
+        char* out = buf;
+        const std::uint8_t* stop = piece_end(p, end);
+        if (keep_utf8) {
+            out = copy_escaping_controls(p, stop, out);
+            p = stop;
+        } else {
+            p = cp932_to_utf8(p, stop, end, true, out);
+        }
+        w.put_bytes(buf, static_cast<std::size_t>(out - buf));
     }
-    if (cut_by_end) out = put_escape(out, 0xFF);
-    return out;
+    if (cut_by_end) w.put_bytes("\\xff", 4);
+}
+
+bool is_clean_cp932_text(const std::uint8_t* text, std::size_t n)
+{
+    if (has_high_byte(text, n) && is_strict_utf8(text, n)) return false;
+    for (std::size_t i = 0; i < n;) {
+        if (is_escaped_control(text[i])) return false;
+        Cp932Char c = decode_cp932(text + i, n - i);
+        if (c.length == 0) return false;
+        i += static_cast<std::size_t>(c.length);
+    }
+    return true;
 }
 
 std::string tool_text_to_utf8(std::string_view text)
 {
-    std::string out(utf8_room(text.size()), '\0');
-    out.resize(static_cast<std::size_t>(tool_text_to_utf8(text.data(), text.size(), out.data()) - out.data()));
-    return out;
+    return to_string([&](Writer& w) { put_tool_text_utf8(w, text.data(), text.size()); });
 }
 
 std::string file_text_to_utf8(std::string_view text, bool cut_by_end)
 {
-    std::string out(utf8_room(text.size()), '\0');
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    out.resize(static_cast<std::size_t>(file_text_to_utf8(p, text.size(), cut_by_end, out.data()) - out.data()));
-    return out;
+    return to_string([&](Writer& w) { put_file_text_utf8(w, p, text.size(), cut_by_end); });
 }
 
 } // namespace smfscan

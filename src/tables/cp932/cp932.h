@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/writer.h"
+
 namespace smfscan {
 
 // The character at the front of a text in code page 932.
@@ -24,17 +26,12 @@ Cp932Char decode_cp932(const std::uint8_t* p, std::size_t n);
 // nothing past U+10FFFF.
 bool is_strict_utf8(const std::uint8_t* p, std::size_t n);
 
-// The most bytes that converting an n-byte text writes: an escape "\xHH" is
-// four bytes for one, and the end of input adds one escape.
-constexpr std::size_t utf8_room(std::size_t n) { return 4 * n + 4; }
+// Writes a text of the tool itself, line ends included, converted from code
+// page 932. The tool's texts are valid code page 932; a byte that were not
+// would be escaped as in a file text, so the result is UTF-8 whatever.
+void put_tool_text_utf8(Writer& w, const char* text, std::size_t n);
 
-// A text of the tool itself, line ends included, from code page 932 to UTF-8.
-// Writes at out, which has room for utf8_room(n) bytes, and returns the end of
-// what it wrote. The tool's texts are valid code page 932; a byte that were
-// not would be escaped as in a file text, so the result is UTF-8 whatever.
-char* tool_text_to_utf8(const char* text, std::size_t n, char* out);
-
-// A text of the file, converted on its own:
+// Writes a text of the file, converted on its own:
 //  - strict UTF-8 holding a byte of 0x80 or above is kept as it is (it came
 //    from software that writes UTF-8);
 //  - anything else is read as code page 932, one character at a time; a byte
@@ -46,8 +43,22 @@ char* tool_text_to_utf8(const char* text, std::size_t n, char* out);
 //  - cut_by_end: the file ended inside the text. The n bytes are what was
 //    read; the end of input follows them as "\xff", the byte that stands for
 //    it in the plain listing.
-// Writes at out, which has room for utf8_room(n) bytes, and returns the end.
-char* file_text_to_utf8(const std::uint8_t* text, std::size_t n, bool cut_by_end, char* out);
+void put_file_text_utf8(Writer& w, const std::uint8_t* text, std::size_t n, bool cut_by_end);
+
+// The UTF-8 view, for Writer::set_encoder.
+class Utf8Encoder : public TextEncoder {
+public:
+    void tool_text(Writer& w, const char* text, std::size_t n) override { put_tool_text_utf8(w, text, n); }
+    void file_text(Writer& w, const std::uint8_t* text, std::size_t n, bool cut_by_end) override
+    {
+        put_file_text_utf8(w, text, n, cut_by_end);
+    }
+};
+
+// Whether the UTF-8 view reads a file text as code page 932 and writes each
+// of its bytes as part of a character, none escaped: then it writes exactly
+// what a conversion of the plain listing from code page 932 would.
+bool is_clean_cp932_text(const std::uint8_t* text, std::size_t n);
 
 // The same conversions into a string, for tests and the fuzzer.
 std::string tool_text_to_utf8(std::string_view text);
