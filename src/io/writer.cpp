@@ -48,18 +48,6 @@ void Writer::put_bytes_slow(const void* data, std::size_t n)
     pos_ = buf_ + n;
 }
 
-void Writer::put_encoded_text(const char* s, std::size_t n)
-{
-    // Most texts of the tool are ASCII, which every encoder keeps as it is.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(s[i]) >= 0x80) {
-            encoder_->tool_text(*this, s, n);
-            return;
-        }
-    }
-    put_bytes(s, n);
-}
-
 void Writer::put_file_text(const std::uint8_t* text, std::size_t n, bool cut_by_end)
 {
     if (encoder_ != nullptr) {

@@ -65,6 +65,21 @@ inline constexpr auto decimal_pairs = [] {
     return t;
 }();
 
+// Whether no byte of the n is 0x80 or above, eight bytes at a time. For a
+// literal the compiler works it out itself.
+inline bool is_ascii(const char* s, std::size_t n)
+{
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        bits |= word;
+    }
+    for (; i < n; ++i) bits |= static_cast<unsigned char>(s[i]);
+    return (bits & 0x8080808080808080u) == 0;
+}
+
 } // namespace detail
 
 class Writer;
@@ -92,12 +107,13 @@ public:
         if (pos_ == limit()) drain();
         *pos_++ = c;
     }
-    // A zero-terminated text of the tool, like %s.
+    // A zero-terminated text of the tool, like %s. An encoder gets only the
+    // texts that are not ASCII: every encoder keeps ASCII as it is.
     void put_text(const char* s)
     {
         std::size_t n = std::strlen(s);
-        if (encoder_ != nullptr) {
-            put_encoded_text(s, n);
+        if (encoder_ != nullptr && !detail::is_ascii(s, n)) {
+            encoder_->tool_text(*this, s, n);
             return;
         }
         put_bytes(s, n);
@@ -220,7 +236,6 @@ private:
     void put_blanks(int n);
     void drain();
     void put_bytes_slow(const void* data, std::size_t n);
-    void put_encoded_text(const char* s, std::size_t n);
 
     Output& out_;
     char buf_[1 << 16];
