@@ -322,8 +322,8 @@ TEST(ManPage, ExampleListingIsTheToolsOutput)
     EXPECT_EQ(example_block(page, "A one-track file with a tempo"), "filename=song.mid\n" + l.text);
 }
 
-// Every switch the usage text offers has its entry under OPTIONS and its
-// place in the synopsis.
+// Every switch has its entry under OPTIONS and its place in the synopsis:
+// those of the usage text, and /u.
 TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
 {
     const std::string page = slurp(man_page);
@@ -339,6 +339,7 @@ TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
          it != std::sregex_iterator(); ++it)
         switches.insert(it->str());
     ASSERT_EQ(switches, (std::set<std::string>{"/d", "/t"})) << first_line;
+    switches.insert("/u"); // the UTF-8 view, which the usage text leaves out
 
     const std::size_t synopsis = page.find(".SH SYNOPSIS\n");
     const std::size_t description = page.find(".SH DESCRIPTION\n");
