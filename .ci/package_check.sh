@@ -98,22 +98,18 @@ note "package: usr/bin/smfscan and ${packed_page#"$root"/} in place"
 
 # --- the installed binaries list the demo file ------------------------------
 demo=examples/demo.mid
-if [ -f "$demo" ]; then
-    status=0
-    "$root/usr/bin/smfscan" "$demo" >"$work/demo.deb.txt" || status=$?
-    [ "$status" -eq 0 ] || fail "packaged smfscan $demo: status $status"
-    [ "$(head -n 1 "$work/demo.deb.txt")" = "filename=$demo" ] ||
-        fail "packaged smfscan $demo: first line is not filename=$demo"
-    status=0
-    "$prefix/bin/smfscan" "$demo" >"$work/demo.install.txt" || status=$?
-    [ "$status" -eq 0 ] || fail "installed smfscan $demo: status $status"
-    # The packaged binary is stripped, not rebuilt: it must list alike.
-    cmp -s "$work/demo.deb.txt" "$work/demo.install.txt" ||
-        fail "packaged and installed smfscan list $demo differently"
-    note "packaged and installed smfscan list $demo ($(wc -l <"$work/demo.deb.txt") lines, status 0)"
-else
-    note "skipped: no $demo to list"
-fi
+status=0
+"$root/usr/bin/smfscan" "$demo" >"$work/demo.deb.txt" || status=$?
+[ "$status" -eq 0 ] || fail "packaged smfscan $demo: status $status"
+[ "$(head -n 1 "$work/demo.deb.txt")" = "filename=$demo" ] ||
+    fail "packaged smfscan $demo: first line is not filename=$demo"
+status=0
+"$prefix/bin/smfscan" "$demo" >"$work/demo.install.txt" || status=$?
+[ "$status" -eq 0 ] || fail "installed smfscan $demo: status $status"
+# The packaged binary is stripped, not rebuilt: it must list alike.
+cmp -s "$work/demo.deb.txt" "$work/demo.install.txt" ||
+    fail "packaged and installed smfscan list $demo differently"
+note "packaged and installed smfscan list $demo ($(wc -l <"$work/demo.deb.txt") lines, status 0)"
 
 # --- the manual page formats without warnings --------------------------------
 groff -ww -man -z "$page" >"$work/groff.log" 2>&1 || show_and_fail "$work/groff.log" "groff -ww -man -z $page failed"

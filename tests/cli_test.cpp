@@ -6,9 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "support.h"
@@ -24,14 +23,6 @@ struct Result {
     std::string err;
 };
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,8 +35,7 @@ protected:
     fs::path write_file(const std::string& name, const Bytes& bytes)
     {
         fs::path p = dir_ / name;
-        std::ofstream f(p, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        smfscan::test::write_file(p, bytes);
         return p;
     }
 
@@ -74,6 +64,44 @@ protected:
         Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus), "", slurp(err)};
         if (out_path.empty()) r.out = slurp(out);
         return r;
+    }
+
+    // Runs the tool in dir_ with its standard output into a pipe, reads
+    // `keep` bytes of it and closes the pipe. The child's SIGPIPE is reset to
+    // its default, or ignored, before the tool starts.
+    Result run_into_closed_pipe(const std::vector<std::string>& args, std::size_t keep, bool ignore_sigpipe)
+    {
+        fs::path err = dir_ / "stderr";
+        int fds[2];
+        if (pipe(fds) != 0) return {-1, "pipe failed", ""};
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+            if (chdir(dir_.c_str()) != 0) _exit(127);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (e < 0) _exit(127);
+            dup2(fds[1], 1);
+            dup2(e, 2);
+            std::vector<char*> argv{const_cast<char*>(SMFSCAN_BINARY)};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(SMFSCAN_BINARY, argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string got(keep, '\0');
+        std::size_t have = 0;
+        while (have < keep) {
+            ssize_t n = read(fds[0], got.data() + have, keep - have);
+            if (n <= 0) break;
+            have += static_cast<std::size_t>(n);
+        }
+        got.resize(have);
+        close(fds[0]);
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus), got, slurp(err)};
     }
 
     fs::path dir_;
@@ -219,17 +247,23 @@ TEST_F(Cli, FailedWriteIsReported)
     EXPECT_EQ(r.err, "smfscan:can't write\n");
 }
 
-TEST_F(Cli, ClosedPipeEndsQuietly)
+// A reader that closes the pipe early: the tool's own status is 1 and it
+// writes nothing to standard error, whether the signal of a broken pipe was
+// left at its default (the tool ignores it) or ignored by the caller.
+TEST_F(Cli, ClosedPipeEndsQuietlyWithStatusOne)
 {
     // A listing far larger than a pipe's buffer, read only in part.
     Bytes notes;
     const Bytes note = hex("00 90 3C 64");
     for (int i = 0; i < 50000; ++i) notes.insert(notes.end(), note.begin(), note.end());
     write_file("big.mid", smf_header(0, 1, 480) + track(notes));
-    std::string cmd = std::string("cd '") + dir_.string() + "' && '" + SMFSCAN_BINARY +
-                      "' big.mid 2>stderr | head -c 100 >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(slurp(dir_ / "stderr"), "");
+    for (bool caller_ignores_sigpipe : {false, true}) {
+        SCOPED_TRACE(caller_ignores_sigpipe ? "SIGPIPE ignored by the caller" : "SIGPIPE at its default");
+        Result r = run_into_closed_pipe({"big.mid"}, 100, caller_ignores_sigpipe);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, std::string("filename=big.mid\n" + header_listing(0, 1, 480)).substr(0, 100));
+    }
 }
 
 } // namespace

@@ -9,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,14 +26,6 @@ namespace fs = std::filesystem;
 const fs::path source_dir = SMFSCAN_SOURCE_DIR;
 const fs::path demo_file = source_dir / "examples" / "demo.mid";
 const fs::path man_page = source_dir / "man" / "smfscan.1";
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // A path as one /bin/sh word.
 std::string sh_word(const fs::path& p)
@@ -67,8 +57,7 @@ public:
     fs::path write(const std::string& name, const Bytes& bytes) const
     {
         fs::path p = path_ / name;
-        std::ofstream f(p, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        write_file(p, bytes);
         return p;
     }
 
@@ -240,7 +229,6 @@ Bytes every_text_file()
 
 TEST(Cp932, DemoListingConvertsToUtf8)
 {
-    if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
     ScratchDir dir;
     expect_clean_conversion(list_through_iconv(dir, demo_file));
 }
@@ -255,7 +243,7 @@ TEST(Cp932, EveryFixedTextConvertsToUtf8)
     expect_clean_conversion(c);
     // The listing really was read as code page 932: the timing clock's
     // half-width katakana came out as their UTF-8 forms.
-    EXPECT_NE(c.listing.find("        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"), std::string::npos);
+    EXPECT_NE(c.listing.find("        0 " TIMING_CLOCK "\n"), std::string::npos);
     // ﾀｲﾐﾝｸﾞｸﾛｯｸ (timing clock)
     EXPECT_NE(c.utf8.find("        0 \xef\xbe\x80\xef\xbd\xb2\xef\xbe\x90\xef\xbe\x9d\xef\xbd\xb8"
                           "\xef\xbe\x9e\xef\xbd\xb8\xef\xbe\x9b\xef\xbd\xaf\xef\xbd\xb8\n"),
@@ -362,7 +350,6 @@ namespace {
 // tool's output byte for byte, trailing blanks included.
 TEST(Readme, DemoListingIsTheToolsOutput)
 {
-    if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
     ScratchDir dir;
     const fs::path utf8 = dir.path() / "utf8";
     ASSERT_EQ(sh_status("cd " + sh_word(source_dir) + " && " + sh_word(SMFSCAN_BINARY) +

@@ -8,21 +8,9 @@
 namespace smfscan::test {
 namespace {
 
-struct LineCase {
-    const char* name;
-    const char* event; // the bytes after the delta time, as hex
-    const char* line;  // the event's whole line, without time column and line end
-};
-
-template <std::size_t N>
-void expect_lines(const LineCase (&cases)[N])
-{
-    for (const LineCase& c : cases) EXPECT_EQ(event_line(hex(c.event)), c.line) << c.name;
-}
-
 TEST(YamahaSysex, ModelsAndXgOn)
 {
-    const LineCase cases[] = {
+    expect_event_lines({
         {"XG system on", "F0 08 43 10 4C 00 00 7E 00 F7",
          "F0_sts l=8 43 10 4c  0  0 7e  0 f7 ;Yamaha XG on"},
         {"another XG parameter", "F0 08 43 10 4C 00 00 00 00 F7",
@@ -35,13 +23,12 @@ TEST(YamahaSysex, ModelsAndXgOn)
          "F0_sts l=5 43  0 1b  0 f7 ;Yamaha TG100 SW Remote"},
         {"XG on that stops before its data byte", "F0 06 43 10 4C 00 00 7E",
          "F0_sts l=6 43 10 4c  0  0 7e ;Yamaha XG "},
-    };
-    expect_lines(cases);
+    });
 }
 
 TEST(UniversalNonRealTime, KindsAndSubIds)
 {
-    const LineCase cases[] = {
+    expect_event_lines({
         {"GM on", "F0 05 7E 7F 09 01 F7",
          "F0_sts l=5 7e 7f  9  1 f7 ;univ:non-realtime GM on"},
         {"GM off", "F0 05 7E 7F 09 02 F7",
@@ -120,13 +107,12 @@ TEST(UniversalNonRealTime, KindsAndSubIds)
          "F0_sts l=5 7e  0 7a  1 f7 ;univ:non-realtime "},
         {"sub-ID #1 00: nothing", "F0 05 7E 00 00 01 F7",
          "F0_sts l=5 7e  0  0  1 f7 ;univ:non-realtime "},
-    };
-    expect_lines(cases);
+    });
 }
 
 TEST(UniversalRealTime, KindsAndValues)
 {
-    const LineCase cases[] = {
+    expect_event_lines({
         {"master volume to all devices", "F0 07 7F 7F 04 01 64 7F F7",
          "F0_sts l=7 7f 7f  4  1 64 7f f7 ;univ:realtime master volume 100"},
         {"master volume above 7F prints unsigned", "F0 07 7F 7F 04 01 FF 7F F7",
@@ -163,15 +149,14 @@ TEST(UniversalRealTime, KindsAndValues)
          "F0_sts l=7 7f 7f  8  2  0  1 f7 ;univ:realtime MIDI tuning(retune)"},
         {"sub-ID #1 09: nothing", "F0 05 7F 7F 09 01 F7",
          "F0_sts l=5 7f 7f  9  1 f7 ;univ:realtime "},
-    };
-    expect_lines(cases);
+    });
 }
 
 // A rule that tests a byte the body does not have fails; one that prints it
 // does not apply, and the next rule is tried.
 TEST(UniversalSysex, ShortBodies)
 {
-    const LineCase cases[] = {
+    expect_event_lines({
         {"master volume that stops before its value", "F0 04 7F 7F 04 01",
          "F0_sts l=4 7f 7f  4  1 ;univ:realtime MIDI device control"},
         {"master balance that stops before its value", "F0 04 7F 10 04 02",
@@ -190,8 +175,7 @@ TEST(UniversalSysex, ShortBodies)
          "F0_sts l=1 7e ;univ:non-realtime "},
         {"Yamaha ID and device number only", "F0 02 43 10",
          "F0_sts l=2 43 10 ;Yamaha "},
-    };
-    expect_lines(cases);
+    });
 }
 
 
@@ -223,11 +207,10 @@ TEST(UniversalSysex, EarlierBodiesShowNotThrough)
 // but is no body byte, so it is not read as a master volume of 255.
 TEST(UniversalSysex, EndOfInputIsNoBodyByte)
 {
-    Listing l = list(smf_header(0, 1, 480) + track_with_length(100, hex("00 F0 06 7F 7F 04 01")));
+    Listing l = list_track_with_length(100, hex("00 F0 06 7F 7F 04 01"));
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.text, header_listing(0, 1, 480) +
-                          "track 0 data length=100\n"
-                          "        0 F0_sts l=6 7f 7f  4  1 ffffffff ;univ:realtime MIDI device control\n");
+    EXPECT_EQ(l.text, "track 0 data length=100\n"
+                      "        0 F0_sts l=6 7f 7f  4  1 ffffffff ;univ:realtime MIDI device control\n");
 }
 
 } // namespace

@@ -1,21 +1,17 @@
 // The UTF-8 view (/u) of whole listings: the tool's Japanese texts, the
 // file's texts of every kind in place, and the properties the view keeps
-// against the plain listing on real files.
+// against the plain listing (the corpus and fuzz tests check them on real
+// and fuzzed files).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "../fuzz/utf8_properties.h"
+#include "listing_invariants.h"
 #include "support.h"
 
 namespace smfscan::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 Listing list_utf8(const Bytes& file)
 {
@@ -190,55 +186,31 @@ TEST(Utf8View, FailureMessages)
 
 // --- the properties, on files that exercise them --------------------------------
 
+// The properties of listing_invariants.h hold, and the view found the file's
+// texts clean code page 932 or not, as expected.
 void expect_properties(const Bytes& file, const std::string& name, bool all_clean)
 {
     Listing plain = list(file);
-    utf8_view::Listing u = utf8_view::list_utf8(file, TimeMode::delta);
-    const char* broken = utf8_view::broken_property(plain.status, plain.text, u);
-    EXPECT_EQ(broken, nullptr) << name << ": " << (broken ? broken : "");
+    invariants::Utf8Run u = invariants::list_utf8(file);
+    invariants::Breach b = invariants::find_utf8_breach({plain.status, plain.text, false}, u);
+    EXPECT_EQ(b.what, nullptr) << name << ": " << (b.what ? b.what : "");
     EXPECT_EQ(u.all_clean, all_clean) << name;
 }
 
-TEST(Utf8View, PropertiesOfMadeUpFiles)
+TEST(Utf8View, Properties)
 {
     const Bytes head = smf_header(0, 1, 480);
     // Clean code page 932 throughout: the view is the converted plain listing.
     expect_properties(head + track(hex("00 FF 05 06 82 B3 82 AD 82 E7 | 00 B0 10 00 | 00 F8 | 00 FF 2F 00")),
                       "Shift_JIS lyric", true);
+    expect_properties(hex(R"("RIFF" 2C 00 00 00 "RMID" "data" 20 00 00 00)") + head + track(hex("00 FF 2F 00")),
+                      "RIFF file", true);
     // Texts that the view escapes or keeps as UTF-8.
     expect_properties(head + track(hex(R"(00 FF 01 03 "a" 0A "b" | 00 FF 06 02 0D 0A | 00 FF 2F 00)")),
                       "line feeds in texts", false);
     expect_properties(head + track(hex(R"(00 FF 03 05 "Caf" C3 A9 | 00 FF 2F 00)")), "UTF-8 name", false);
     expect_properties(head + track_with_length(50, hex(R"(00 FF 01 05 "a" 0A)")), "cut by end of input", false);
-}
-
-std::vector<std::uint8_t> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The well-formed real files and the small damaged ones, in delta mode.
-TEST(Utf8View, PropertiesOfRealFiles)
-{
-    const fs::path corpus = fs::path(SMFSCAN_SOURCE_DIR "/../shared/corpus").lexically_normal();
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus;
-    int files = 0;
-    int clean = 0;
-    for (const char* set : {"test-midi-files", "drywetmidi-valid"}) {
-        for (const auto& entry : fs::recursive_directory_iterator(corpus / set)) {
-            if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
-            Bytes file = read_file(entry.path());
-            Listing plain = list(file);
-            utf8_view::Listing u = utf8_view::list_utf8(file, TimeMode::delta);
-            const char* broken = utf8_view::broken_property(plain.status, plain.text, u);
-            EXPECT_EQ(broken, nullptr) << entry.path() << ": " << (broken ? broken : "");
-            ++files;
-            clean += u.all_clean ? 1 : 0;
-        }
-    }
-    EXPECT_GT(files, 0);
-    std::cout << "[          ] " << files << " files, " << clean << " with clean code page 932 texts only\n";
+    expect_properties(head + hex(R"("MT" 0A "k" 00 00 00 00)"), "line feed in a chunk tag", false);
 }
 
 } // namespace

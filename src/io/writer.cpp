@@ -1,6 +1,7 @@
 #include "io/writer.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -8,6 +9,13 @@ namespace smfscan {
 
 FdOutput FdOutput::standard_output()
 {
+#ifdef SIGPIPE
+    // A reader that closes the pipe early (smfscan song.mid | head) then
+    // makes the next write fail with EPIPE instead of killing the process:
+    // the run ends quietly with status 1 whatever the caller left the signal
+    // set to, as it does where there is no such signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     return FdOutput(STDOUT_FILENO);
 }
 

@@ -34,6 +34,8 @@ public:
 class FdOutput final : public Output {
 public:
     explicit FdOutput(int fd) : fd_(fd) {}
+    // Standard output; from then on a closed pipe throws PipeClosed instead
+    // of raising SIGPIPE.
     static FdOutput standard_output();
     static FdOutput standard_error();
     void write(const char* data, std::size_t n) override;
