@@ -113,14 +113,8 @@ TEST(UniversalNonRealTime, KindsAndSubIds)
 TEST(UniversalRealTime, KindsAndValues)
 {
     expect_event_lines({
-        {"master volume to all devices", "F0 07 7F 7F 04 01 64 7F F7",
-         "F0_sts l=7 7f 7f  4  1 64 7f f7 ;univ:realtime master volume 100"},
-        {"master volume above 7F prints unsigned", "F0 07 7F 7F 04 01 FF 7F F7",
-         "F0_sts l=7 7f 7f  4  1 ff 7f f7 ;univ:realtime master volume 255"},
         {"master volume to one device is device control", "F0 07 7F 10 04 01 64 7F F7",
          "F0_sts l=7 7f 10  4  1 64 7f f7 ;univ:realtime MIDI device control"},
-        {"master balance to one device", "F0 07 7F 10 04 02 40 40 F7",
-         "F0_sts l=7 7f 10  4  2 40 40 f7 ;univ:realtime master balance 64"},
         {"master balance to all devices", "F0 07 7F 7F 04 02 00 00 F7",
          "F0_sts l=7 7f 7f  4  2  0  0 f7 ;univ:realtime master balance 0"},
         {"other device control", "F0 07 7F 7F 04 03 00 40 F7",
@@ -149,6 +143,41 @@ TEST(UniversalRealTime, KindsAndValues)
          "F0_sts l=7 7f 7f  8  2  0  1 f7 ;univ:realtime MIDI tuning(retune)"},
         {"sub-ID #1 09: nothing", "F0 05 7F 7F 09 01 F7",
          "F0_sts l=5 7f 7f  9  1 f7 ;univ:realtime "},
+    });
+}
+
+// Master volume (7F 7F 04 01 ll mm) and master balance (7F dev 04 02 ll mm)
+// carry a 14-bit value, low seven bits first; the high byte is the one shown
+// whenever the body has it as a data byte, else the one data byte there is.
+TEST(UniversalRealTime, MasterVolumeAndBalanceShowTheHighByte)
+{
+    expect_event_lines({
+        {"volume: both bytes, the high one shown", "F0 07 7F 7F 04 01 64 7F F7",
+         "F0_sts l=7 7f 7f  4  1 64 7f f7 ;univ:realtime master volume 127"},
+        {"volume: full volume, low bits 0", "F0 07 7F 7F 04 01 00 7F F7",
+         "F0_sts l=7 7f 7f  4  1  0 7f f7 ;univ:realtime master volume 127"},
+        {"volume: 100 as the high byte", "F0 07 7F 7F 04 01 00 64 F7",
+         "F0_sts l=7 7f 7f  4  1  0 64 f7 ;univ:realtime master volume 100"},
+        {"volume: a step of a fade, 2c 65 (high 2c)", "F0 07 7F 7F 04 01 65 2C F7",
+         "F0_sts l=7 7f 7f  4  1 65 2c f7 ;univ:realtime master volume 44"},
+        {"volume: short form, byte 5 is the F7", "F0 06 7F 7F 04 01 64 F7",
+         "F0_sts l=6 7f 7f  4  1 64 f7 ;univ:realtime master volume 100"},
+        {"volume: short form above 7F prints unsigned", "F0 06 7F 7F 04 01 FF F7",
+         "F0_sts l=6 7f 7f  4  1 ff f7 ;univ:realtime master volume 255"},
+        {"volume: byte 5 of 80 is no data byte", "F0 07 7F 7F 04 01 64 80 F7",
+         "F0_sts l=7 7f 7f  4  1 64 80 f7 ;univ:realtime master volume 100"},
+        {"volume: the body ends after byte 4, no F7", "F0 05 7F 7F 04 01 64",
+         "F0_sts l=5 7f 7f  4  1 64 ;univ:realtime master volume 100"},
+        {"volume: to one device stays device control", "F0 07 7F 10 04 01 64 7F F7",
+         "F0_sts l=7 7f 10  4  1 64 7f f7 ;univ:realtime MIDI device control"},
+        {"balance: to one device, both bytes", "F0 07 7F 10 04 02 40 40 F7",
+         "F0_sts l=7 7f 10  4  2 40 40 f7 ;univ:realtime master balance 64"},
+        {"balance: to all devices, the high byte", "F0 07 7F 7F 04 02 00 20 F7",
+         "F0_sts l=7 7f 7f  4  2  0 20 f7 ;univ:realtime master balance 32"},
+        {"balance: short form", "F0 06 7F 10 04 02 40 F7",
+         "F0_sts l=6 7f 10  4  2 40 f7 ;univ:realtime master balance 64"},
+        {"balance: an F7 where byte 4 is due is printed, as before", "F0 05 7F 7F 04 02 F7",
+         "F0_sts l=5 7f 7f  4  2 f7 ;univ:realtime master balance 247"},
     });
 }
 
