@@ -15,6 +15,8 @@
 #     functions they are spent in;
 #   - the size and SHA-256 of the 30 MiB listing, to compare the listing
 #     before and after a change of the tool.
+#   - the UTF-8 view (/u) against the plain listing on the 30 MiB file
+#     (bench/utf8_view.sh).
 # Missing Debian packages (midicsv, time, valgrind) are installed with apt-get.
 #
 # Environment: RUNS (default 5) timed runs per tool on the large file; JOBS
@@ -187,3 +189,5 @@ printf '    %-38s %s\n' "start-up (one empty track)" "$(calc '%.1f ms' "$startup
 printf '    %-38s %s\n' "time per MiB, slowest/fastest" "$flat, net of start-up $flat_net   (target <= 1.20)"
 printf '    %-38s %s\n' "peak RSS, midicsv at 30 MiB" "$rss_midicsv KiB   (smfscan target < 4096 at every size)"
 printf '    %-38s %s\n' "instructions per input byte (1 MiB)" "$per_byte"
+
+. "$root/bench/utf8_view.sh"

@@ -2,8 +2,9 @@
 //
 // Beyond what AddressSanitizer and UndefinedBehaviorSanitizer catch, every
 // input must keep the invariants of listing_invariants.h (status 0 or 1, the
-// size bound, the same bytes twice, the same line count in both modes); the
-// target aborts when one breaks.
+// size bound, the same bytes twice, the same line count in both modes, and
+// what the UTF-8 view keeps of the plain listing); the target aborts when one
+// breaks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,8 +41,12 @@ inv::Listed list_unbounded(std::span<const std::uint8_t> bytes, TimeMode mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const inv::Runs runs = inv::list_three_times(std::span<const std::uint8_t>(data, size), list_unbounded);
+    const std::span<const std::uint8_t> input(data, size);
+    const inv::Runs runs = inv::list_three_times(input, list_unbounded);
     const inv::Breach breach = inv::find_breach(runs, size);
     if (breach.what != nullptr) violation(breach, size);
+    const inv::Utf8Run utf8 = inv::list_utf8(input);
+    const inv::Breach utf8_breach = inv::find_utf8_breach(runs.delta, utf8);
+    if (utf8_breach.what != nullptr) violation(utf8_breach, size);
     return 0;
 }

@@ -63,10 +63,11 @@ inline BoundedListing list_bounded(std::span<const std::uint8_t> bytes, TimeMode
     return result;
 }
 
-// Lists `bytes` three times under the bound (see listing_invariants.h) and
-// finds the first invariant the runs break.
+// Lists `bytes` three times under the bound and once in the UTF-8 view (see
+// listing_invariants.h), and finds the first invariant the runs break.
 struct CheckedRuns {
     invariants::Runs runs;
+    invariants::Utf8Run utf8; // listed once the plain runs hold
     invariants::Breach breach;
 };
 
@@ -78,6 +79,10 @@ inline CheckedRuns list_and_check(std::span<const std::uint8_t> bytes)
         return invariants::Listed{l.status, std::move(l.text), l.overflowed};
     });
     c.breach = invariants::find_breach(c.runs, bytes.size());
+    if (c.breach.what == nullptr) {
+        c.utf8 = invariants::list_utf8(bytes);
+        c.breach = invariants::find_utf8_breach(c.runs.delta, c.utf8);
+    }
     return c;
 }
 

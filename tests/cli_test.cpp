@@ -84,6 +84,92 @@ TEST_F(Cli, ArgumentRules)
     }
 }
 
+// A lyric in Shift_JIS and the timing clock's half-width katakana: the
+// plain listing and the UTF-8 view differ in both.
+const Bytes sakura = smf_header(0, 1, 480) + track(hex("00 FF 05 06 82 B3 82 AD 82 E7 | 83 60 F8"));
+
+std::string sakura_listing(const std::string& name, TimeMode mode, bool utf8)
+{
+    return "filename=" + name + "\n" + header_listing(0, 1, 480, mode) +
+           "track 0 data length=13\n"
+           "        0 meta t=x 5 l=x 6 lyric  =" +
+           (utf8 ? "さくら" : "\x82\xb3\x82\xad\x82\xe7") + "\n" +
+           "      480 " + (utf8 ? "ﾀｲﾐﾝｸﾞｸﾛｯｸ" : "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8") +
+           "\n---------- track 0 end\n";
+}
+
+// [/t or /d] [/u] infile.mid: the switches in either order, the file name
+// always last, and every form that worked before /u unchanged.
+TEST_F(Cli, Utf8Switch)
+{
+    write_file("sakura.mid", sakura);
+    write_file("さくら.mid", sakura);
+    const auto delta = TimeMode::delta;
+    const auto total = TimeMode::total;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    std::vector<Case> cases = {
+        // The forms that worked before print what they printed.
+        {{"sakura.mid"}, 0, sakura_listing("sakura.mid", delta, false)},
+        {{"/t", "sakura.mid"}, 0, sakura_listing("sakura.mid", total, false)},
+        {{"/d", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, false)},
+        // A lone argument is a file name, whatever it looks like; so is the
+        // one after a single switch.
+        {{"/u"}, 1, "filename=/u\nsmfscan:can't open\n"},
+        {{"/t", "/u"}, 1, "filename=/u\nsmfscan:can't open\n"},
+        {{"/d", "/u"}, 1, "filename=/u\nsmfscan:can't open\n"},
+        {{"/u", "/t"}, 1, "filename=/t\nsmfscan:can't open\n"},
+        // The new forms.
+        {{"/u", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, true)},
+        {{"/utf-8", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, true)},
+        {{"/t", "/u", "sakura.mid"}, 0, sakura_listing("sakura.mid", total, true)},
+        {{"/u", "/t", "sakura.mid"}, 0, sakura_listing("sakura.mid", total, true)},
+        {{"/d", "/u", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, true)},
+        {{"/u", "/d", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, true)},
+        {{"/tempo", "/utf8", "sakura.mid"}, 0, sakura_listing("sakura.mid", total, true)},
+        {{"/u", "missing.mid"}, 1, "filename=missing.mid\nsmfscan:can't open\n"},
+        // The UTF-8 view writes the file name in UTF-8 (on POSIX systems:
+        // as given).
+        {{"/u", "さくら.mid"}, 0, sakura_listing("さくら.mid", delta, true)},
+        // Everything else gets the usage text, which does not mention /u.
+        {{"/U", "sakura.mid"}, 1, usage_text},
+        {{"/t", "/d", "sakura.mid"}, 1, usage_text},
+        {{"/t", "/t", "sakura.mid"}, 1, usage_text},
+        {{"/u", "/u", "sakura.mid"}, 1, usage_text},
+        {{"/u", "/utf8", "sakura.mid"}, 1, usage_text},
+        {{"/U", "/t", "sakura.mid"}, 1, usage_text},
+        {{"/t", "/U", "sakura.mid"}, 1, usage_text},
+        {{"/u", "x", "sakura.mid"}, 1, usage_text},
+        {{"/t", "sakura.mid", "/u"}, 1, usage_text},
+        {{"sakura.mid", "/u"}, 1, usage_text},
+        {{"sakura.mid", "/t"}, 1, usage_text},
+        {{"/t", "/u", "/d", "sakura.mid"}, 1, usage_text},
+        {{"/t", "/u", "x", "y", "sakura.mid"}, 1, usage_text},
+    };
+    // The plain listing writes the name in the system's code page (on POSIX
+    // systems: as given, in UTF-8 or not).
+    if (const std::string name = sakura_mid_as_shown(); !name.empty())
+        cases.push_back({{"さくら.mid"}, 0, sakura_listing(name, delta, false)});
+#ifndef _WIN32
+    // A name that is not UTF-8 is still written as given: the bytes are the
+    // name. (A Windows name is UTF-16 and has no such form.)
+    write_file("caf\xe9.mid", sakura);
+    cases.push_back({{"/u", "caf\xe9.mid"}, 0, sakura_listing("caf\xe9.mid", delta, true)});
+    cases.push_back({{"caf\xe9.mid"}, 0, sakura_listing("caf\xe9.mid", delta, false)});
+#endif
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.out, host_text(c.out)) << shown;
+        EXPECT_EQ(r.err, "") << shown;
+    }
+}
+
 TEST_F(Cli, FailedWriteIsReported)
 {
     write_file("song.mid", song);
@@ -145,8 +231,8 @@ TEST_F(Cli, StandardOutputIsTheSystemsTextStream)
 }
 
 // さくら.mid, named in UTF-8 here. Windows opens it by its UTF-16 name whatever
-// the code pages, and the name line spells it in the ANSI code page; POSIX
-// systems take the name's bytes as they are.
+// the code pages, and the name line spells it in the ANSI code page, or in
+// UTF-8 in the UTF-8 view; POSIX systems take the name's bytes as they are.
 TEST_F(Cli, JapaneseFileName)
 {
     write_file(sakura_mid, song);
@@ -161,6 +247,10 @@ TEST_F(Cli, JapaneseFileName)
             const std::string listing = song_listing("", mode);
             EXPECT_TRUE(r.out.ends_with(host_text(listing.substr(listing.find('\n') + 1)))) << r.out;
         }
+        // The UTF-8 view names it in UTF-8, whatever the code pages.
+        r = run({mode == TimeMode::total ? "/t" : "/d", "/u", sakura_mid});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, host_text(song_listing(sakura_mid, mode)));
     }
 }
 

@@ -1,8 +1,8 @@
 // The shared corpus of real files, well-formed and damaged: every file keeps
 // the listing invariants (fuzz/listing_invariants.h: status 0 or 1, the size
-// bound, the same bytes twice, the same line count in both modes), and its
-// status is the one its listing calls for: 1 exactly when the listing ends in
-// a failure message.
+// bound, the same bytes twice, the same line count in both modes, what the
+// UTF-8 view keeps of the plain listing), and its status is the one its
+// listing calls for: 1 exactly when the listing ends in a failure message.
 //
 // The corpus lives outside the repository: SMFSCAN_CORPUS_DIR in the
 // environment, else the CMake cache variable of that name (by default
@@ -55,6 +55,7 @@ void list_set(const char* set)
     ASSERT_FALSE(files.empty()) << dir << " holds no file";
 
     int failed_runs = 0;
+    int clean_texts = 0; // files whose /u listing is the plain one converted
     for (const fs::path& path : files) {
         const std::string text = slurp(path);
         const CheckedRuns c = list_and_check(Bytes(text.begin(), text.end()));
@@ -66,6 +67,7 @@ void list_set(const char* set)
         }
         // The statuses of both modes are the same: the invariants hold.
         if (c.runs.delta.status == 1) ++failed_runs;
+        if (c.utf8.all_clean) ++clean_texts;
         for (const invariants::Listed* l : {&c.runs.delta, &c.runs.total}) {
             const char* mode_name = l == &c.runs.delta ? "delta" : "total";
             if (l->status == 1) {
@@ -79,7 +81,7 @@ void list_set(const char* set)
         }
     }
     std::cout << "[          ] " << set << ": " << files.size() << " files, " << failed_runs
-              << " ending with status 1\n";
+              << " ending with status 1, " << clean_texts << " with clean code page 932 texts only\n";
 }
 
 TEST(Corpus, TestMidiFiles)

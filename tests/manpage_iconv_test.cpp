@@ -15,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "process.h"
 #include "support.h"
@@ -243,6 +244,23 @@ TEST(Cp932, EveryFixedTextConvertsToUtf8)
               std::string::npos);
 }
 
+// The UTF-8 view of a file whose texts are all clean code page 932 is what
+// iconv makes of the plain listing: every fixed text, and the demo.
+TEST(Cp932, Utf8ViewIsTheConvertedListing)
+{
+    SKIP_WITHOUT_POSIX_SHELL();
+    ScratchDir dir;
+    std::vector<fs::path> files{dir.write("every_text.mid", every_text_file())};
+    if (fs::exists(demo_file)) files.push_back(demo_file);
+    for (const fs::path& midi : files) {
+        Converted c = list_through_iconv(dir, midi);
+        expect_clean_conversion(c);
+        const fs::path utf8 = dir.path() / "utf8-view";
+        EXPECT_EQ(sh_status(sh_word(SMFSCAN_BINARY) + " /u " + sh_word(midi) + " > " + sh_word(utf8)), 0) << midi;
+        EXPECT_EQ(slurp(utf8), c.utf8) << midi;
+    }
+}
+
 // --- the manual page -----------------------------------------------------------
 
 // The lines of the first .EX/.EE block after `after`, with the roff escapes
@@ -288,8 +306,8 @@ TEST(ManPage, ExampleListingIsTheToolsOutput)
     EXPECT_EQ(example_block(page, "A one-track file with a tempo"), "filename=song.mid\n" + l.text);
 }
 
-// Every switch the usage text offers has its entry under OPTIONS and its
-// place in the synopsis.
+// Every switch has its entry under OPTIONS and its place in the synopsis:
+// those of the usage text, and /u.
 TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
 {
     const std::string page = slurp(man_page);
@@ -305,6 +323,7 @@ TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
          it != std::sregex_iterator(); ++it)
         switches.insert(it->str());
     ASSERT_EQ(switches, (std::set<std::string>{"/d", "/t"})) << first_line;
+    switches.insert("/u"); // the UTF-8 view, which the usage text leaves out
 
     const std::size_t synopsis = page.find(".SH SYNOPSIS\n");
     const std::size_t description = page.find(".SH DESCRIPTION\n");

@@ -60,6 +60,16 @@ void Writer::put_bytes_slow(const void* data, std::size_t n)
     pos_ = buf_ + n;
 }
 
+void Writer::put_file_text(const std::uint8_t* text, std::size_t n, bool cut_by_end)
+{
+    if (encoder_ != nullptr) {
+        encoder_->file_text(*this, text, n, cut_by_end);
+        return;
+    }
+    put_bytes(text, n);
+    if (cut_by_end) put_char('\xff');
+}
+
 void Writer::put_blanks(int n)
 {
     for (int i = 0; i < n; ++i) put_char(' ');

@@ -77,7 +77,36 @@ inline constexpr auto decimal_pairs = [] {
     return t;
 }();
 
+// Whether no byte of the n is 0x80 or above, eight bytes at a time. For a
+// literal the compiler works it out itself.
+inline bool is_ascii(const char* s, std::size_t n)
+{
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        bits |= word;
+    }
+    for (; i < n; ++i) bits |= static_cast<unsigned char>(s[i]);
+    return (bits & 0x8080808080808080u) == 0;
+}
+
 } // namespace detail
+
+class Writer;
+
+// How texts are written when they are not written as they are (the UTF-8
+// view). The Writer knows no character set: the command line installs an
+// encoder, which writes what it makes of a text through put_bytes.
+class TextEncoder {
+public:
+    virtual ~TextEncoder() = default;
+    // A fixed text of the tool, n bytes, at least one of them 0x80 or above.
+    virtual void tool_text(Writer& w, const char* text, std::size_t n) = 0;
+    // A text of the file; see Writer::put_file_text.
+    virtual void file_text(Writer& w, const std::uint8_t* text, std::size_t n, bool cut_by_end) = 0;
+};
 
 class Writer {
 public:
@@ -90,8 +119,24 @@ public:
         if (pos_ == limit()) drain();
         *pos_++ = c;
     }
-    // A zero-terminated text, like %s.
-    void put_text(const char* s) { put_bytes(s, std::strlen(s)); }
+    // A zero-terminated text of the tool, like %s. An encoder gets only the
+    // texts that are not ASCII: every encoder keeps ASCII as it is.
+    void put_text(const char* s)
+    {
+        std::size_t n = std::strlen(s);
+        if (encoder_ != nullptr && !detail::is_ascii(s, n)) {
+            encoder_->tool_text(*this, s, n);
+            return;
+        }
+        put_bytes(s, n);
+    }
+    // A text of the file (a meta text, a RIFF field, a chunk tag): its bytes
+    // as they are, or converted by the encoder when there is one.
+    // cut_by_end: the file ended inside the text, right after these n bytes;
+    // the listing shows the end of input as one byte FF after them.
+    void put_file_text(const std::uint8_t* text, std::size_t n, bool cut_by_end = false);
+    // Texts from here on go through `encoder` (nullptr: bytes as they are).
+    void set_encoder(TextEncoder* encoder) { encoder_ = encoder; }
     void put_bytes(const void* data, std::size_t n)
     {
         if (n > static_cast<std::size_t>(limit() - pos_)) {
@@ -207,6 +252,7 @@ private:
     Output& out_;
     char buf_[1 << 16];
     char* pos_ = buf_;
+    TextEncoder* encoder_ = nullptr;
 };
 
 } // namespace smfscan
