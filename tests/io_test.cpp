@@ -142,8 +142,8 @@ const struct {
     {L"smfscan C:\\midi\\a.mid \"C:\\my midi\\\\\" \\\\server\\share\\b.mid",
      {L"smfscan", L"C:\\midi\\a.mid", L"C:\\my midi\\", L"\\\\server\\share\\b.mid"}},
     {L"smfscan a\\\"b a\\\\\"b c\" \"d", {L"smfscan", L"a\"b", L"a\\b c", L"d"}},
-    // A doubled quote inside quotes is a quote and closes the group, so the
-    // third quote here opens a new one.
+    // A doubled quote inside quotes is a quote and closes the group: the
+    // quote after it opens a new group, which here takes in " x".
     {L"smfscan \"a\"\"b\"", {L"smfscan", L"a\"b"}},
     {L"smfscan \"\"\"\" x", {L"smfscan", L"\" x"}},
     {L"smfscan \u3055\u304f\u3089.mid", {L"smfscan", L"\u3055\u304f\u3089.mid"}},
