@@ -1,26 +1,42 @@
 // make_big_smf: writes a large, dense but well-formed Standard MIDI File for
-// timing the lister on files the size of real "black MIDI" piano rolls.
+// timing the lister on files the size of real "black MIDI" piano rolls, in one
+// of several mixes of content.
 //
-//   make_big_smf SIZE_MB OUT.mid
+//   make_big_smf SIZE_MB OUT.mid [KIND]
 //
-// SIZE_MB is the wanted size in MiB (the benchmark uses 1, 10 and 30); the file
-// comes out within a few hundred bytes of it. The content is fixed by the size
-// alone (a seeded generator), so two runs give the same bytes and listings of
-// one size can be compared across builds.
+// SIZE_MB is the wanted size in MiB (1..1024); the file comes out within a few
+// hundred bytes of it (a little more for the sysex kind, whose messages are
+// 1 KiB each). The content is fixed by the size and the kind alone (a seeded
+// generator), so two runs give the same bytes and listings of one size can be
+// compared across builds.
 //
-// Layout: format 1, 16 tracks, 480 ticks a quarter note.
-//   track 0      conductor: names, time and key signature, GS reset and XG
-//                system on, then a tempo change every bar, GS and XG data sets
-//                and markers.
-//   tracks 1-15  one MIDI channel each (channels 1-9, 10 = GS/GM drums, 11-15):
-//                a setup block (bank select, program, volume, pan, effects,
-//                RPN pitch-bend range, an NRPN on the drum track), then chords
-//                as note-on / note-on velocity 0 pairs under running status,
-//                with sustain pedal, expression and modulation sweeps, pitch
-//                bend sweeps, channel and key pressure, the odd program
-//                change, and lyrics on the melody track.
-// At 30 MiB that is about 9.5 million events, nearly all of them three bytes
-// (a one-byte delta and two data bytes under running status).
+// KIND, "mix" when left out:
+//   mix     format 1, 16 tracks, 480 ticks a quarter note.
+//           track 0      conductor: names, time and key signature, GS reset and
+//                        XG system on, then a tempo change every bar, GS and XG
+//                        data sets and markers.
+//           tracks 1-15  one MIDI channel each (channels 1-9, 10 = GS/GM drums,
+//                        11-15): a setup block (bank select, program, volume,
+//                        pan, effects, RPN pitch-bend range, an NRPN on the drum
+//                        track), then chords as note-on / note-on velocity 0
+//                        pairs under running status, with sustain pedal,
+//                        expression and modulation sweeps, pitch bend sweeps,
+//                        channel and key pressure, the odd program change, and
+//                        lyrics on the melody track.
+//           At 30 MiB that is about 10 million events, nearly all of them three
+//           bytes (a one-byte delta and two data bytes under running status).
+//   notes   16 tracks, one per channel (10 = drums): one note-on status byte,
+//           then nothing but notes under running status, three bytes each.
+//   sysex   4 tracks of 1 KiB system exclusive messages (body length 1024):
+//           Roland GS and MT-32 data sets, universal file dump data packets and
+//           bulk tuning dumps, a note between them now and then.
+//   meta    4 tracks of long text meta events (text, lyric, marker, cue point,
+//           instrument name), 100 to 1100 bytes of words each, a note between
+//           them now and then.
+//   tracks  255 tracks, the most a header announces (the reader takes the low
+//           byte of the count), one channel each in turn, every one a short
+//           song of its own: name, setup block, notes, controllers and an end
+//           of track. At 1 MiB each track is about 4 KiB.
 //
 // Meta events and system exclusive messages cancel running status, so the
 // next channel message after one always carries its status byte again, as a
@@ -62,11 +78,13 @@ struct Counts {
     std::uint64_t lyrics = 0;
     std::uint64_t tempos = 0;
     std::uint64_t other_metas = 0;
-    std::uint64_t gs = 0;
-    std::uint64_t xg = 0;
+    std::uint64_t texts = 0;       // text meta events other than lyrics
+    std::uint64_t roland = 0;      // GS and MT-32
+    std::uint64_t yamaha = 0;
+    std::uint64_t universal = 0;
     std::uint64_t total() const
     {
-        return notes + controllers + programs + bends + pressures + lyrics + tempos + other_metas + gs + xg;
+        return notes + controllers + programs + bends + pressures + lyrics + tempos + texts + other_metas + roland + yamaha + universal;
     }
 };
 
@@ -109,6 +127,10 @@ public:
         switch (type) {
         case 0x05: ++counts_.lyrics; break;
         case 0x51: ++counts_.tempos; break;
+        case 0x01:
+        case 0x04:
+        case 0x06:
+        case 0x07: ++counts_.texts; break;
         default: ++counts_.other_metas; break;
         }
     }
@@ -120,8 +142,9 @@ public:
         varlen(static_cast<std::uint32_t>(body.size()));
         for (int b : body) data_.push_back(static_cast<std::uint8_t>(b));
         running_ = 0;
-        if (body[0] == 0x41) ++counts_.gs;
-        else ++counts_.xg;
+        if (body[0] == 0x41) ++counts_.roland;
+        else if (body[0] == 0x43) ++counts_.yamaha;
+        else ++counts_.universal;
     }
     void end()
     {
@@ -337,6 +360,156 @@ void fill_channel(Track& t, Random& rng, int ch, std::size_t budget)
     t.end();
 }
 
+// --- notes: running-status notes only -------------------------------------
+
+void fill_notes(Track& t, Random& rng, int ch, std::size_t budget)
+{
+    const int note_on = 0x90 | ch;
+    const int low = ch == 9 ? 35 : 24 + (ch % 6) * 8;
+    const int span = ch == 9 ? 47 : 40;
+    std::vector<int> sounding;
+    t.channel(note_on, low, 1); // the one status byte of the track
+    sounding.push_back(low);
+    while (t.size() + 64 < budget) {
+        t.wait(static_cast<std::uint32_t>(rng.between(1, 120)));
+        for (int key : sounding) t.channel(note_on, key, 0);
+        sounding.clear();
+        for (int i = rng.between(1, 6); i > 0; --i) {
+            int key = low + rng.below(span);
+            t.channel(note_on, key, rng.between(1, 127));
+            sounding.push_back(key);
+        }
+    }
+    t.wait(60);
+    for (int key : sounding) t.channel(note_on, key, 0);
+    t.end();
+}
+
+// --- sysex: 1 KiB system exclusive messages ----------------------------------
+
+constexpr int sysex_body_size = 1024; // F0's length: everything after F0, F7 included
+
+// Roland DT1 of model `model` at a three-byte address, data filling the body,
+// with its checksum.
+std::vector<int> roland_bulk(Random& rng, int model, int a1, int a2, int a3)
+{
+    std::vector<int> body{0x41, 0x10, model, 0x12, a1, a2, a3};
+    int sum = a1 + a2 + a3;
+    while (body.size() < sysex_body_size - 2) {
+        int d = rng.below(128);
+        body.push_back(d);
+        sum += d;
+    }
+    body.push_back((128 - sum % 128) & 0x7F);
+    body.push_back(0xF7);
+    return body;
+}
+
+// Universal non-real-time, to all devices: sub-IDs, then data filling the body
+// and a checksum (the XOR of the bytes after F0, as the file dump and tuning
+// messages use it).
+std::vector<int> universal_bulk(Random& rng, int sub1, int sub2)
+{
+    std::vector<int> body{0x7E, 0x7F, sub1, sub2};
+    while (body.size() < sysex_body_size - 2) body.push_back(rng.below(128));
+    int x = 0;
+    for (int b : body) x ^= b;
+    body.push_back(x & 0x7F);
+    body.push_back(0xF7);
+    return body;
+}
+
+void fill_sysex(Track& t, Random& rng, int n, std::size_t budget)
+{
+    t.meta(0x03, "Bulk " + std::to_string(n + 1));
+    const int ch = n;
+    for (int i = 0; t.size() + sysex_body_size + 64 < budget; ++i) {
+        t.wait(static_cast<std::uint32_t>(rng.between(0, 48)));
+        switch ((i + n) % 4) {
+        case 0: // GS: a part's parameter block, 40 1x 00
+            t.sysex(roland_bulk(rng, 0x42, 0x40, gs_part_block(rng.below(16)), 0x00));
+            break;
+        case 1: // MT-32: timbre memory
+            t.sysex(roland_bulk(rng, 0x16, 0x08, rng.below(64) * 2, 0x00));
+            break;
+        case 2: // file dump data packet
+            t.sysex(universal_bulk(rng, 0x07, 0x02));
+            break;
+        default: // bulk tuning dump
+            t.sysex(universal_bulk(rng, 0x08, 0x01));
+            break;
+        }
+        if (i % 8 == 7) { // a note between the dumps
+            int key = rng.between(48, 72);
+            t.channel(0x90 | ch, key, 100);
+            t.wait(30);
+            t.channel(0x90 | ch, key, 0);
+        }
+    }
+    t.end();
+}
+
+// --- meta: long texts ---------------------------------------------------------
+
+constexpr const char* words[] = {"the ", "river ", "sings ", "under ", "a ", "paper ", "moon, ", "and ",
+                                 "we ", "dance ", "till ", "morning ", "light ", "falls. ", "oh ", "la "};
+constexpr int word_count = sizeof words / sizeof words[0];
+static_assert(word_count == 16);
+
+void fill_meta(Track& t, Random& rng, int n, std::size_t budget)
+{
+    static constexpr int types[] = {0x01, 0x05, 0x05, 0x06, 0x07, 0x04};
+    t.meta(0x03, "Words " + std::to_string(n + 1));
+    const int ch = n;
+    for (int i = 0; t.size() + 1200 + 64 < budget; ++i) {
+        t.wait(static_cast<std::uint32_t>(rng.between(0, 240)));
+        // Mostly under the 1 KiB that is listed of a text; now and then longer.
+        std::size_t length = static_cast<std::size_t>(i % 16 == 15 ? rng.between(1024, 1100) : rng.between(100, 1000));
+        std::string text;
+        while (text.size() < length) text += words[rng.below(word_count)];
+        text.resize(length);
+        t.meta(types[rng.below(6)], text);
+        if (i % 4 == 3) {
+            int key = rng.between(48, 72);
+            t.channel(0x90 | ch, key, 90);
+            t.wait(60);
+            t.channel(0x90 | ch, key, 0);
+        }
+    }
+    t.end();
+}
+
+// --- tracks: 255 small songs ----------------------------------------------------
+
+void fill_small_track(Track& t, Random& rng, int n, std::size_t budget)
+{
+    const int ch = n % 16;
+    const int cc = 0xB0 | ch;
+    t.meta(0x03, "Track " + std::to_string(n + 1));
+    t.channel(cc, 0, 0);
+    t.channel(0xC0 | ch, rng.below(128));
+    t.channel(cc, 7, rng.between(64, 127));
+    t.channel(cc, 10, rng.below(128));
+    t.channel(cc, 91, 40);
+    const int center = ch == 9 ? 36 : 36 + rng.below(36);
+    std::vector<int> sounding;
+    for (int step = 0; t.size() + 64 < budget; ++step) {
+        t.wait(static_cast<std::uint32_t>(rng.between(1, 4) * 60));
+        for (int key : sounding) t.channel(0x90 | ch, key, 0);
+        sounding.clear();
+        if (step % 16 == 5) t.channel(cc, 11, rng.between(40, 127));
+        if (step % 32 == 9) t.channel(0xE0 | ch, 0, rng.between(48, 80));
+        for (int i = rng.between(1, 3); i > 0; --i) {
+            int key = center + rng.below(24);
+            t.channel(0x90 | ch, key, rng.between(40, 127));
+            sounding.push_back(key);
+        }
+    }
+    t.wait(60);
+    for (int key : sounding) t.channel(0x90 | ch, key, 0);
+    t.end();
+}
+
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -344,25 +517,58 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_big_smf SIZE_MB OUT.mid   (SIZE_MB 1..1024, e.g. 1, 10 or 30)\n");
+    std::fprintf(stderr, "usage: make_big_smf SIZE_MB OUT.mid [mix|notes|sysex|meta|tracks]   (SIZE_MB 1..1024)\n");
     return 2;
+}
+
+enum class Kind { mix, notes, sysex, meta, tracks };
+
+bool parse_kind(const char* name, Kind& kind)
+{
+    static constexpr struct {
+        const char* name;
+        Kind kind;
+    } kinds[] = {{"mix", Kind::mix}, {"notes", Kind::notes}, {"sysex", Kind::sysex}, {"meta", Kind::meta},
+                 {"tracks", Kind::tracks}};
+    for (const auto& k : kinds) {
+        if (std::strcmp(name, k.name) == 0) {
+            kind = k.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+int track_count_of(Kind kind)
+{
+    switch (kind) {
+    case Kind::mix:
+    case Kind::notes: return 16;
+    case Kind::sysex:
+    case Kind::meta: return 4;
+    default: return 255;
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) return usage();
+    if (argc != 3 && argc != 4) return usage();
     char* endp = nullptr;
     long mib = std::strtol(argv[1], &endp, 10);
     if (endp == argv[1] || *endp != '\0' || mib < 1 || mib > 1024) return usage();
+    Kind kind = Kind::mix;
+    if (argc == 4 && !parse_kind(argv[3], kind)) return usage();
 
-    constexpr int track_count = 16;
+    const int track_count = track_count_of(kind);
     const std::size_t target = static_cast<std::size_t>(mib) << 20;
-    const std::size_t overhead = 14 + 8 * track_count;
-    // The conductor gets 1.5% of the file, the channel tracks share the rest.
-    const std::size_t conductor_budget = (target - overhead) * 15 / 1000;
-    const std::size_t channel_budget = (target - overhead - conductor_budget) / (track_count - 1);
+    const std::size_t overhead = 14 + 8 * static_cast<std::size_t>(track_count);
+    // In the mix the conductor gets 1.5% of the file and the channel tracks
+    // share the rest; the other kinds share it evenly.
+    const std::size_t conductor_budget = kind == Kind::mix ? (target - overhead) * 15 / 1000 : 0;
+    const std::size_t track_budget =
+        (target - overhead - conductor_budget) / static_cast<std::size_t>(kind == Kind::mix ? track_count - 1 : track_count);
 
     Counts counts;
     std::vector<std::uint8_t> file;
@@ -370,15 +576,26 @@ int main(int argc, char** argv)
     const char* header = "MThd";
     file.insert(file.end(), header, header + 4);
     put32(file, 6);
-    file.insert(file.end(), {0x00, 0x01, 0x00, track_count, 0x01, 0xE0}); // format 1, 16 tracks, 480 ticks
+    // Format 1, the track count, 480 ticks a quarter note.
+    file.insert(file.end(), {0x00, 0x01, 0x00, static_cast<std::uint8_t>(track_count), 0x01, 0xE0});
 
     for (int n = 0; n < track_count; ++n) {
         Track t(counts);
-        Random rng{0x5EED0000u + static_cast<std::uint64_t>(n) * 7919u + static_cast<std::uint64_t>(mib)};
-        if (n == 0)
-            fill_conductor(t, rng, conductor_budget);
-        else
-            fill_channel(t, rng, n - 1, channel_budget);
+        // The mix keeps the seeds it always had, so its files stay the same.
+        const std::uint64_t seed_base = kind == Kind::mix ? 0x5EED0000u : 0x5EED0000u + (static_cast<std::uint64_t>(kind) << 32);
+        Random rng{seed_base + static_cast<std::uint64_t>(n) * 7919u + static_cast<std::uint64_t>(mib)};
+        switch (kind) {
+        case Kind::mix:
+            if (n == 0)
+                fill_conductor(t, rng, conductor_budget);
+            else
+                fill_channel(t, rng, n - 1, track_budget);
+            break;
+        case Kind::notes: fill_notes(t, rng, n, track_budget); break;
+        case Kind::sysex: fill_sysex(t, rng, n, track_budget); break;
+        case Kind::meta: fill_meta(t, rng, n, track_budget); break;
+        case Kind::tracks: fill_small_track(t, rng, n, track_budget); break;
+        }
         file.insert(file.end(), {'M', 'T', 'r', 'k'});
         put32(file, static_cast<std::uint32_t>(t.size()));
         file.insert(file.end(), t.data().begin(), t.data().end());
@@ -391,13 +608,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_big_smf: can't write %s\n", argv[2]);
         return 1;
     }
+    auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
     std::printf("%s: %zu bytes, %d tracks, %llu events (notes %llu, controllers %llu, programs %llu, "
-                "bends %llu, pressures %llu, lyrics %llu, tempos %llu, other metas %llu, GS %llu, XG %llu)\n",
-                argv[2], file.size(), track_count, static_cast<unsigned long long>(counts.total()),
-                static_cast<unsigned long long>(counts.notes), static_cast<unsigned long long>(counts.controllers),
-                static_cast<unsigned long long>(counts.programs), static_cast<unsigned long long>(counts.bends),
-                static_cast<unsigned long long>(counts.pressures), static_cast<unsigned long long>(counts.lyrics),
-                static_cast<unsigned long long>(counts.tempos), static_cast<unsigned long long>(counts.other_metas),
-                static_cast<unsigned long long>(counts.gs), static_cast<unsigned long long>(counts.xg));
+                "bends %llu, pressures %llu, lyrics %llu, other texts %llu, tempos %llu, other metas %llu, "
+                "Roland %llu, Yamaha %llu, universal %llu)\n",
+                argv[2], file.size(), track_count, u(counts.total()), u(counts.notes), u(counts.controllers),
+                u(counts.programs), u(counts.bends), u(counts.pressures), u(counts.lyrics), u(counts.texts),
+                u(counts.tempos), u(counts.other_metas), u(counts.roland), u(counts.yamaha), u(counts.universal));
     return 0;
 }

@@ -2,6 +2,41 @@
 
 namespace smfscan {
 
+namespace {
+
+// Lets the next reads through the fast path of read_byte as long as none of
+// them can take chunk_pos past chunk_len: while chunk_pos <= chunk_len, the
+// next chunk_len - chunk_pos reads stay within the chunk (chunk_len is at most
+// INT32_MAX, so chunk_pos does not wrap on the way). Past the chunk's end, or
+// with a negative length, every read comes to the slow path, which applies
+// the rules one byte at a time, the wrap of chunk_pos included.
+void set_limit(Run& run)
+{
+    run.counted_from = run.in.position();
+    std::int64_t left = static_cast<std::int64_t>(run.chunk_len) - run.chunk_pos;
+    run.in.limit_to(left > 0 ? static_cast<std::uint32_t>(left) : 0);
+}
+
+} // namespace
+
+void start_chunk(Run& run, std::int32_t length, std::int32_t counted)
+{
+    run.chunk_len = length;
+    run.chunk_pos = counted;
+    set_limit(run);
+}
+
+int read_byte_at_limit(Run& run)
+{
+    count_taken(run);
+    int c = run.in.get();
+    run.chunk_pos = wrap_add(run.chunk_pos, 1);
+    if (run.chunk_pos > run.chunk_len) [[unlikely]]
+        c = end_track(run, c);
+    set_limit(run);
+    return c;
+}
+
 int end_track(Run& run, int c)
 {
     run.out.put_text("---------- track ");

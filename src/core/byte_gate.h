@@ -18,27 +18,135 @@ struct TrackRestart {};
 // TrackRestart. After the last track it returns the byte.
 int end_track(Run& run, int c);
 
+// Starts counting a chunk of `length` bytes at the input's position, with
+// `counted` reads of it already counted (0 at a track's start; a test starts
+// near the wrap of chunk_pos, which a real file reaches only after 2 GiB).
+void start_chunk(Run& run, std::int32_t length, std::int32_t counted = 0);
+
+// Brings run.chunk_pos up to date with the bytes taken since it was last set.
+inline void count_taken(Run& run)
+{
+    run.chunk_pos = wrap_add(run.chunk_pos, static_cast<std::int32_t>(run.in.position() - run.counted_from));
+    run.counted_from = run.in.position();
+}
+
+// The byte gate's slow path: a byte at the input's limit (the end of a block,
+// or the last byte before the chunk's end may come), taken one at a time
+// with every rule spelled out.
+int read_byte_at_limit(Run& run);
+
 // The next byte of track data, 0..255, or -1 at end of input. Every call,
-// one at end of input too, counts against the current chunk.
+// one at end of input too, counts against the current chunk. The input's
+// limit is the nearer of the end of the bytes read from the file so far and
+// the last byte that cannot end the chunk, so one compare decides: below it
+// the byte is taken and counted later, by its position.
 inline int read_byte(Run& run)
 {
-    int c = run.in.get();
-    run.chunk_pos = wrap_add(run.chunk_pos, 1);
-    if (run.chunk_pos > run.chunk_len) [[unlikely]]
-        return end_track(run, c);
-    return c;
+    if (run.in.below_limit()) [[likely]]
+        return run.in.take();
+    return read_byte_at_limit(run);
 }
+
+// Room made for an event line (Writer::line_room): the longest line of
+// fixed-size fields, a note on channel 10 with a drum name, with end of input
+// shown as ffffffff in two fields, is about 80 bytes; plus store::overrun.
+inline constexpr std::size_t event_line_room = 160;
 
 struct Varlen {
     std::int32_t value;  // low 32 bits of the quantity
     bool end_of_input;   // stopped by end of input; value is then partial
 };
 
+// The event loop's hold on the listing and the input while it stores event
+// lines: where the next byte of the line goes (in the Writer's buffer, see
+// namespace store), and the byte gate's cursor and limit. Held in local
+// variables, they stay in registers; the Writer's and the Input's own copies
+// are out of date until hand_back(), which must come before anything reads
+// through read_byte or writes through the Writer. take_over() picks them up
+// again afterwards, with room for a line.
+struct Line {
+    char* out;
+    const std::uint8_t* cur;
+    const std::uint8_t* limit;
+};
+
+inline void take_over(Run& run, Line& line)
+{
+    line.out = run.out.line_room(event_line_room);
+    line.cur = run.in.position();
+    line.limit = run.in.limit();
+}
+
+inline Line take_over(Run& run)
+{
+    Line line;
+    take_over(run, line);
+    return line;
+}
+
+inline void hand_back(Run& run, const Line& line)
+{
+    run.out.line_done(line.out);
+    run.in.move_to(line.cur);
+}
+
+// read_byte for the event loop: below the limit the byte is taken from the
+// held cursor. The slow path may write the track's end line, so the line so
+// far goes to the Writer first.
+inline int read_in_line(Run& run, Line& line)
+{
+    if (line.cur < line.limit) [[likely]]
+        return *line.cur++;
+    hand_back(run, line);
+    int c = read_byte_at_limit(run);
+    take_over(run, line);
+    return c;
+}
+
+// read_varlen for the event loop.
+inline Varlen read_varlen_in_line(Run& run, Line& line)
+{
+    int first = read_in_line(run, line);
+    if (static_cast<unsigned>(first) < 0x80) [[likely]] // one byte: most delta times
+        return {first, false};
+    if (first < 0) return {0, true};
+    std::uint32_t value = static_cast<std::uint32_t>(first & 0x7F);
+    for (;;) {
+        int c = read_in_line(run, line);
+        if (c < 0) return {static_cast<std::int32_t>(value), true};
+        value = value << 7 | static_cast<std::uint32_t>(c & 0x7F);
+        if ((c & 0x80) == 0) return {static_cast<std::int32_t>(value), false};
+    }
+}
+
+// Makes room for the next line when the Writer's buffer is short of it.
+inline void next_line(Run& run, Line& line)
+{
+    if (!run.out.has_room(line.out, event_line_room)) [[unlikely]] {
+        hand_back(run, line);
+        take_over(run, line);
+    }
+}
+
+// Up to n bytes of track data at once, as n calls of read_byte would give
+// them as long as none of those needs the slow path: copied to dst (or
+// dropped when dst is null); returns how many, 0 when the next byte must come
+// through read_byte. run.in.last_taken() is the last byte taken.
+inline std::size_t read_block_below_limit(Run& run, std::uint8_t* dst, std::size_t n)
+{
+    return run.in.take(dst, n);
+}
+
+
 // A variable-length quantity: 7 bits a byte, most significant first, any number
 // of bytes, bits shifted out beyond 32 lost.
 inline Varlen read_varlen(Run& run)
 {
-    std::uint32_t value = 0;
+    int first = read_byte(run);
+    if (static_cast<unsigned>(first) < 0x80) [[likely]] // one byte: most delta times
+        return {first, false};
+    if (first < 0) return {0, true};
+    std::uint32_t value = static_cast<std::uint32_t>(first & 0x7F);
     for (;;) {
         int c = read_byte(run);
         if (c < 0) return {static_cast<std::int32_t>(value), true};

@@ -30,7 +30,12 @@ struct Run {
     // first 1024 bytes of meta and system exclusive bodies. Nobody clears it.
     std::uint8_t msg_buf[msg_buf_size] = {};
     std::int32_t chunk_len = 0;
+    // Bytes read through the byte gate in the current chunk, end-of-input
+    // reads included. The gate's fast path does not raise it byte by byte:
+    // the bytes taken since the input was at counted_from are still to be
+    // added (count_taken does it).
     std::int32_t chunk_pos = 0;
+    const std::uint8_t* counted_from = nullptr;
     std::int32_t track_no = 0;
     std::int32_t track_count = 0;
 };

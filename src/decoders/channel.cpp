@@ -9,10 +9,8 @@
 #include "tables/bank_lsb_values.h"
 #include "tables/bank_msb_values.h"
 #include "tables/controller_names.h"
-#include "tables/drum_names.h"
 #include "tables/nrpn_lsb_values.h"
 #include "tables/nrpn_msb_values.h"
-#include "tables/pitch_names.h"
 #include "tables/program_names.h"
 #include "tables/rpn_lsb_values.h"
 #include "tables/rpn_msb_values.h"
@@ -79,15 +77,17 @@ void print_pair_suffix(Writer& w, int controller)
 
 int print_control(Run& run, int controller)
 {
-    Writer& w = run.out;
+    Line line = take_over(run);
     // The number goes out before the value is read, so a track that ends
     // here shows it in front of the end line.
-    w.put_text(" p=");
-    w.put_dec(controller, 3);
-    int value = read_byte(run);
-    w.put_text(" v=");
-    w.put_dec(value, 3);
-    w.put_char(' ');
+    line.out = store::text(line.out, " p=");
+    line.out = store::dec3(line.out, controller);
+    int value = read_in_line(run, line);
+    line.out = store::text(line.out, " v=");
+    line.out = store::dec3(line.out, value);
+    *line.out++ = ' ';
+    hand_back(run, line);
+    Writer& w = run.out;
     // A status byte where the number belongs (128..255), or end of input,
     // names no controller.
     bool known = controller >= 0 && controller < 128;
@@ -99,56 +99,17 @@ int print_control(Run& run, int controller)
 
 int print_program(Run& run, int program)
 {
-    Writer& w = run.out;
-    w.put_text(" p=");
-    w.put_dec(program, 3);
+    Line line = take_over(run);
+    line.out = store::text(line.out, " p=");
+    line.out = store::dec3(line.out, program);
     // A status byte where the number belongs (128..255), or end of input,
     // has no row: the number alone, and it goes back unchanged so that -1
     // still ends the listing.
-    if (program >= 0 && program < 128) {
-        w.put_char(' ');
-        w.put_text(program_names[program]);
-    }
+    const bool named = program >= 0 && program < 128;
+    if (named) *line.out++ = ' ';
+    hand_back(run, line);
+    if (named) run.out.put_text(program_names[program]);
     return program;
-}
-
-int print_key(Run& run, int key)
-{
-    Writer& w = run.out;
-    w.put_text_hex2(" k=x", static_cast<std::uint32_t>(key));
-    int value = read_byte(run);
-    w.put_text_hex2(" v=x", static_cast<std::uint32_t>(value));
-    w.put_bytes("  ", 2);
-    // End of input has no pitch: an empty name, and octave -1 from the formula.
-    if (key >= 0) w.put_bytes(pitch_names[key % 12], 2);
-    w.put_dec(key / 12 - 1);
-    return value;
-}
-
-int print_pressure(Run& run, int pressure)
-{
-    run.out.put_text(" v=");
-    run.out.put_dec(pressure);
-    return pressure;
-}
-
-int print_bend(Run& run, int low)
-{
-    Writer& w = run.out;
-    w.put_text_hex2(" l=x", static_cast<std::uint32_t>(low));
-    int high = read_byte(run);
-    w.put_text_hex2(" m=x", static_cast<std::uint32_t>(high));
-    w.put_text(" ;bend=");
-    w.put_dec(low + high * 128 - 8192);
-    return high;
-}
-
-void print_drum_name(Writer& w, int status, int key)
-{
-    if ((status & 0x0F) == 9 && key >= first_drum_key && key <= last_drum_key) {
-        w.put_char(' ');
-        w.put_text(drum_names[key - first_drum_key]);
-    }
 }
 
 } // namespace smfscan

@@ -11,23 +11,12 @@
 
 #include "core/run_record.h"
 #include "decoders/body.h"
+#include "decoders/channel.h"
 #include "io/writer.h"
 
 namespace smfscan {
 
-// ---- Channel messages ----
-// Note on/off and polyphonic pressure: key, then velocity or pressure.
-int print_key(Run& run, int key);
-// " name" of the drum sound behind a note-on on channel 10 (status 0x99).
-void print_drum_name(Writer& w, int status, int key);
-// Channel pressure: the one data byte.
-int print_pressure(Run& run, int pressure);
-// Pitch bend: the low 7 bits, then the high 7 bits.
-int print_bend(Run& run, int low);
-// Control change: the controller number, then its value.
-int print_control(Run& run, int controller);
-// Program change: the program number; reads nothing more.
-int print_program(Run& run, int program);
+// ---- Channel messages: decoders/channel.h ----
 
 // ---- System messages with a length ----
 // Meta event: the type byte, then a variable-length length and the body.

@@ -81,6 +81,19 @@ int print_meta(Run& run, int type)
     // body after one FF, so a length far beyond the file costs nothing.
     std::uint32_t count = 0;
     while (count < length) {
+        // Bytes that cannot end the chunk come in blocks: to msg_buf while it
+        // has room, dropped after it.
+        std::uint32_t want = length - count;
+        std::uint8_t* to = nullptr;
+        if (count < msg_buf_size) {
+            want = want < msg_buf_size - count ? want : msg_buf_size - count;
+            to = run.msg_buf + count;
+        }
+        if (std::size_t taken = read_block_below_limit(run, to, want); taken != 0) {
+            count += static_cast<std::uint32_t>(taken);
+            last = run.in.last_taken();
+            continue;
+        }
         last = read_byte(run);
         if (count < msg_buf_size) run.msg_buf[count] = static_cast<std::uint8_t>(last);
         ++count;

@@ -1,6 +1,8 @@
 // System exclusive framing (F0 messages and F7 escape packets), the maker's
 // name of a body; the bodies of the makers the listing knows go on to their
 // own decoders.
+#include <cstring>
+
 #include "core/byte_gate.h"
 #include "decoders/decoders.h"
 #include "tables/maker_names_00_00.h"
@@ -10,6 +12,9 @@
 namespace smfscan {
 
 namespace {
+
+// Body bytes dumped per block.
+constexpr int dump_block = 256;
 
 // What a packet read: the last value (the decoder's result) and the body as
 // the decoders may look at it.
@@ -34,7 +39,29 @@ Packet read_packet(Run& run)
     w.put_text(" l=");
     w.put_dec(length);
     Packet packet{length == end_of_input ? 0 : length, Body{run.msg_buf, 0}};
-    for (std::int32_t i = 0; i < length; ++i) {
+    std::int32_t i = 0; // values read
+    while (i < length) {
+        // Bytes that cannot end the chunk come in blocks, dumped with one
+        // check of the Writer's room per block; the last stretch before a
+        // block or chunk end goes byte by byte below.
+        std::uint8_t block[dump_block];
+        auto want = static_cast<std::size_t>(length - i < dump_block ? length - i : dump_block);
+        if (std::size_t n = read_block_below_limit(run, block, want); n != 0) {
+            char* p = w.line_room(3 * n + store::overrun);
+            for (std::size_t k = 0; k < n; ++k) {
+                *p = ' ';
+                p = store::hex2(p + 1, block[k]);
+            }
+            w.line_done(p);
+            if (i < msg_buf_size) {
+                auto stored = static_cast<std::size_t>(msg_buf_size - i) < n ? static_cast<std::size_t>(msg_buf_size - i) : n;
+                std::memcpy(run.msg_buf + i, block, stored);
+                packet.body.size = i + static_cast<int>(stored);
+            }
+            i += static_cast<std::int32_t>(n);
+            packet.last = block[n - 1];
+            continue;
+        }
         int c = read_byte(run);
         packet.last = c;
         w.put_char(' ');
@@ -42,6 +69,7 @@ Packet read_packet(Run& run)
         if (i < msg_buf_size) run.msg_buf[i] = static_cast<std::uint8_t>(c);
         if (c == end_of_input) break;
         if (i < msg_buf_size) packet.body.size = static_cast<int>(i) + 1;
+        ++i;
     }
     return packet;
 }

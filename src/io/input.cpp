@@ -14,7 +14,7 @@ bool Input::open(const NativeChar* name)
     if (file == sys::no_file) return false;
     file_ = file;
     buf_ = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
-    cur_ = end_ = buf_.get();
+    cur_ = end_ = limit_ = buf_.get();
     at_end_ = false;
     return true;
 }
@@ -32,7 +32,7 @@ bool Input::close()
         file_ = sys::no_file;
     }
     buf_.reset();
-    cur_ = end_ = nullptr;
+    cur_ = end_ = limit_ = nullptr;
     at_end_ = true;
     return ok;
 }
@@ -48,7 +48,7 @@ int Input::refill()
         at_end_ = true;
         return end_of_input;
     }
-    cur_ = buf_.get() + 1;
+    cur_ = limit_ = buf_.get() + 1;
     end_ = buf_.get() + n;
     return buf_[0];
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -18,7 +19,7 @@ class Input {
 public:
     // Reads the given bytes; nothing to open or close.
     explicit Input(std::span<const std::uint8_t> bytes)
-        : cur_(bytes.data()), end_(bytes.data() + bytes.size())
+        : cur_(bytes.data()), end_(bytes.data() + bytes.size()), limit_(cur_)
     {
     }
     // Opens a named file for reading as raw bytes (no line-end translation,
@@ -38,7 +39,39 @@ public:
     void unget(int c)
     {
         if (c >= 0) --cur_;
+        limit_ = cur_;
     }
+
+    // Counted reads, for a reader that keeps its own count of the bytes it
+    // takes (the byte gate): take() hands out the next byte while below_limit().
+    // The limit is set with limit_to(n), n bytes ahead or at the end of the
+    // block read so far, whichever is nearer; a new block and unget() put it
+    // back to "nothing to take". position() tells how far the reads have come,
+    // get() included, so that the reader can count them.
+    bool below_limit() const { return cur_ < limit_; }
+    int take() { return *cur_++; }
+    // Takes up to n bytes below the limit at once, copied to dst unless it is
+    // null; returns how many. last_taken() is the last of them.
+    std::size_t take(std::uint8_t* dst, std::size_t n)
+    {
+        auto below = static_cast<std::size_t>(limit_ - cur_);
+        if (n > below) n = below;
+        if (dst != nullptr && n != 0) std::memcpy(dst, cur_, n);
+        cur_ += n;
+        return n;
+    }
+    int last_taken() const { return cur_[-1]; }
+    // For a reader that holds the cursor and the limit in its own variables
+    // for a while (the event loop): where the limit is, and the cursor moved
+    // on to p, between position() and the limit.
+    const std::uint8_t* limit() const { return limit_; }
+    void move_to(const std::uint8_t* p) { cur_ = p; }
+    void limit_to(std::uint32_t n)
+    {
+        limit_ = n < static_cast<std::size_t>(end_ - cur_) ? cur_ + n : end_;
+    }
+    const std::uint8_t* position() const { return cur_; }
+
     // Closes the file if one is open; false if the close reported failure.
     bool close();
 
@@ -47,6 +80,7 @@ private:
 
     const std::uint8_t* cur_ = nullptr;
     const std::uint8_t* end_ = nullptr;
+    const std::uint8_t* limit_ = nullptr; // cur_ <= limit_ <= end_
     std::intptr_t file_ = -1; // the system's open file (sys::File), -1 if none
     bool at_end_ = false;
     std::unique_ptr<std::uint8_t[]> buf_; // one fixed block while a file is open

@@ -5,7 +5,7 @@
 namespace smfscan {
 
 StandardStreams::StandardStreams()
-    : out_file_(sys::standard_output()), err_file_(sys::standard_error())
+    : out_file_(FileOutput::for_listing(sys::standard_output())), err_file_(sys::standard_error())
 {
     const bool crlf = sys::text_lines_end_in_crlf();
     out_ = crlf ? static_cast<Output*>(&out_text_) : &out_file_;

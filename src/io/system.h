@@ -26,6 +26,12 @@ bool close(File file);
 // the reading end of a pipe is gone, WriteFailure on any other error.
 std::size_t write_some(File file, const char* data, std::size_t n);
 
+// The size of the writes that suit `file` as the listing's destination:
+// file_size for a regular file (a disk file on Windows), the default for
+// anything else. A pipe is asked, where the system allows it, to hold
+// pipe_capacity bytes (only ever raised; a refusal leaves it as it was).
+std::size_t listing_write_size(File file, std::size_t file_size, int pipe_capacity);
+
 File standard_output();
 File standard_error();
 

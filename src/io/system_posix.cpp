@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "io/process.h"
@@ -46,6 +47,22 @@ std::size_t write_some(File file, const char* data, std::size_t n)
         if (errno == EPIPE) throw PipeClosed{};
         throw WriteFailure{};
     }
+}
+
+std::size_t listing_write_size(File file, std::size_t file_size, int pipe_capacity)
+{
+    struct stat st{};
+    if (::fstat(static_cast<int>(file), &st) != 0) return Output::default_write_size;
+    if (S_ISREG(st.st_mode)) return file_size;
+    if (S_ISFIFO(st.st_mode)) {
+#if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
+        int capacity = ::fcntl(static_cast<int>(file), F_GETPIPE_SZ);
+        if (capacity >= 0 && capacity < pipe_capacity) ::fcntl(static_cast<int>(file), F_SETPIPE_SZ, pipe_capacity);
+#else
+        (void)pipe_capacity;
+#endif
+    }
+    return Output::default_write_size;
 }
 
 File standard_output()

@@ -86,6 +86,12 @@ std::size_t write_some(File file, const char* data, std::size_t n)
     }
 }
 
+std::size_t listing_write_size(File file, std::size_t file_size, int)
+{
+    // A pipe's size is set when it is made; only a disk file gains here.
+    return GetFileType(handle_of(file)) == FILE_TYPE_DISK ? file_size : Output::default_write_size;
+}
+
 File standard_output()
 {
     return reinterpret_cast<File>(GetStdHandle(STD_OUTPUT_HANDLE));

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace smfscan {
@@ -21,6 +22,11 @@ class Output {
 public:
     virtual ~Output() = default;
     virtual void write(const char* data, std::size_t n) = 0;
+    // How many bytes the Writer collects before each write(); the Output picks
+    // what suits its destination.
+    virtual std::size_t write_size() const { return default_write_size; }
+
+    static constexpr std::size_t default_write_size = 1 << 16;
 };
 
 // Collects the listing in memory, for tests and the fuzzer.
@@ -31,14 +37,30 @@ public:
 };
 
 // Writes to an open file of the system (a descriptor, or a Windows handle:
-// sys::File), byte for byte.
+// sys::File), byte for byte. For the listing, what kind of file it is
+// decides, once, how much goes into each write:
+// - a regular file takes large writes (1 MiB): fewer system calls, and the
+//   file system gets the listing in long runs;
+// - a pipe keeps 64 KiB writes, so the reader starts on the listing while it
+//   is being made; a write larger than what the pipe holds would block until
+//   the reader had drained it all, and the tool would wait instead of working.
+//   Where the system allows it, the pipe is made to hold 1 MiB, so a reader
+//   that falls behind for a moment does not stop the tool;
+// - anything else (a terminal, /dev/null) gets 64 KiB writes.
 class FileOutput final : public Output {
 public:
     explicit FileOutput(std::intptr_t file) : file_(file) {}
+    // For the listing: the write size suits what the file is.
+    static FileOutput for_listing(std::intptr_t file);
     void write(const char* data, std::size_t n) override;
+    std::size_t write_size() const override { return write_size_; }
+
+    static constexpr std::size_t file_write_size = 1 << 20;
+    static constexpr int pipe_capacity = 1 << 20;
 
 private:
     std::intptr_t file_;
+    std::size_t write_size_ = default_write_size;
 };
 
 // Hands the bytes on with every LF written as CR LF, as a Windows text stream
@@ -48,6 +70,7 @@ class CrLfOutput final : public Output {
 public:
     explicit CrLfOutput(Output& out) : out_(out) {}
     void write(const char* data, std::size_t n) override;
+    std::size_t write_size() const override { return out_.write_size(); }
 
 private:
     Output& out_;
@@ -77,6 +100,39 @@ inline constexpr auto decimal_pairs = [] {
     return t;
 }();
 
+// "%3d" of -1..255 at index value + 1, four bytes each (the fourth a blank),
+// so a field is one four-byte copy.
+inline constexpr auto dec3_texts = [] {
+    std::array<char, 4 * 257> t{};
+    for (int v = -1; v < 256; ++v) {
+        char* e = &t[4 * static_cast<std::size_t>(v + 1)];
+        e[0] = e[1] = e[2] = e[3] = ' ';
+        if (v < 0) {
+            e[1] = '-';
+            e[2] = '1';
+        } else {
+            if (v >= 100) e[0] = static_cast<char>('0' + v / 100);
+            if (v >= 10) e[1] = static_cast<char>('0' + v / 10 % 10);
+            e[2] = static_cast<char>('0' + v % 10);
+        }
+    }
+    return t;
+}();
+
+// "%9ld " of 0..127, the delta times of one byte, sixteen bytes a row.
+inline constexpr int dec9_row_count = 128;
+inline constexpr auto dec9_rows = [] {
+    std::array<char, 16 * dec9_row_count> t{};
+    for (int v = 0; v < dec9_row_count; ++v) {
+        char* r = &t[16 * static_cast<std::size_t>(v)];
+        for (int i = 0; i < 16; ++i) r[i] = ' ';
+        r[8] = static_cast<char>('0' + v % 10);
+        if (v >= 10) r[7] = static_cast<char>('0' + v / 10 % 10);
+        if (v >= 100) r[6] = static_cast<char>('0' + v / 100);
+    }
+    return t;
+}();
+
 // Whether no byte of the n is 0x80 or above, eight bytes at a time. For a
 // literal the compiler works it out itself.
 inline bool is_ascii(const char* s, std::size_t n)
@@ -94,6 +150,97 @@ inline bool is_ascii(const char* s, std::size_t n)
 
 } // namespace detail
 
+// ---- Event lines ----
+// Most of the listing is event lines whose longest form is known, so the
+// track reader makes room for a whole line once (Writer::line_room) and stores
+// the fields through the pointer it returns with the functions here, which
+// check nothing and return the position after what they wrote. A store may
+// copy up to store::overrun bytes beyond what it keeps; the room covers that.
+// Writer::line_done(p) takes the line so far, and must come before anything
+// else is written through the Writer. Texts that may hold bytes other than
+// ASCII never go this way: they go through put_text.
+namespace store {
+
+inline constexpr std::size_t overrun = 32;
+
+template <std::size_t N>
+inline char* text(char* p, const char (&s)[N])
+{
+    std::memcpy(p, s, N - 1);
+    return p + N - 1;
+}
+// The first `size` bytes of a table row, copied whole.
+template <std::size_t N>
+inline char* row(char* p, const char (&src)[N], std::size_t size)
+{
+    static_assert(N <= overrun);
+    std::memcpy(p, src, N);
+    return p + size;
+}
+// "%2x" of a byte value or of -1 (end of input), which shows as ffffffff.
+inline char* hex2(char* p, int v)
+{
+    if (static_cast<unsigned>(v) < 256) [[likely]] {
+        std::memcpy(p, &detail::hex_pairs[2 * static_cast<unsigned>(v)], 2);
+        return p + 2;
+    }
+    return text(p, "ffffffff");
+}
+// "%3d" of -1..255.
+inline char* dec3(char* p, int v)
+{
+    std::memcpy(p, &detail::dec3_texts[4 * static_cast<std::size_t>(v + 1)], 4);
+    return p + 3;
+}
+// "%d" of any value (at most 11 characters).
+char* dec_wide(char* p, std::int32_t value);
+inline char* dec(char* p, std::int32_t value)
+{
+    auto v = static_cast<std::uint32_t>(value);
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, &detail::decimal_pairs[2 * v], 2);
+        return p + 2;
+    }
+    return dec_wide(p, value);
+}
+// "%9ld " of any value (at most 12 characters with the blank). A value below
+// 128 is a row of a table; up to 99999999 there is a blank in front, and the
+// digits are written from the right end of the field backwards, two at a
+// time, with no count of them first.
+char* dec9_wide(char* p, std::int32_t value);
+inline char* dec9_blank(char* p, std::int32_t value)
+{
+    auto v = static_cast<std::uint32_t>(value);
+    if (v < detail::dec9_row_count) [[likely]] {
+        std::memcpy(p, &detail::dec9_rows[16 * v], 16);
+        return p + 10;
+    }
+    if (v >= 100000000u) { // negative or nine digits and more
+        p = dec9_wide(p, value);
+        *p = ' ';
+        return p + 1;
+    }
+    std::memcpy(p, "        ", 8);
+    char* q = p + 9;
+    while (v >= 100) {
+        q -= 2;
+        std::memcpy(q, &detail::decimal_pairs[2 * (v % 100)], 2);
+        v /= 100;
+    }
+    if (v >= 10)
+        std::memcpy(q - 2, &detail::decimal_pairs[2 * v], 2);
+    else
+        q[-1] = static_cast<char>('0' + v);
+    p[9] = ' ';
+    return p + 10;
+}
+
+} // namespace store
+
 class Writer;
 
 // How texts are written when they are not written as they are (the UTF-8
@@ -110,7 +257,11 @@ public:
 
 class Writer {
 public:
-    explicit Writer(Output& out) : out_(out) {}
+    explicit Writer(Output& out)
+        : out_(out), size_(out.write_size()), buf_(std::make_unique_for_overwrite<char[]>(size_)), pos_(buf_.get()),
+          limit_(buf_.get() + size_)
+    {
+    }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -148,6 +299,8 @@ public:
     }
 
     // %d, %3d, %9ld: signed decimal, right-aligned in at least `width` columns.
+    // The digits are formed from the right, two at a time, in a small buffer;
+    // their count is where that ends.
     void put_dec(std::int32_t value, int width = 0)
     {
         if (static_cast<std::uint32_t>(value) < 10 && width <= 1) { // octaves, small values
@@ -156,17 +309,8 @@ public:
         }
         // Negating in unsigned arithmetic keeps INT32_MIN defined.
         std::uint32_t mag = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-        int digits = 1;
-        for (std::uint32_t m = mag; m >= 10; m /= 10) ++digits;
-        int n = digits + (value < 0 ? 1 : 0);
-        int pad = width > n ? width - n : 0;
-        if (pad > max_pad) {
-            put_blanks(pad);
-            pad = 0;
-        }
-        char* p = room(field_room);
-        std::memset(p, ' ', max_pad); // one store covers every pad we use
-        char* end = p + pad + n;
+        char digits[12];
+        char* end = digits + sizeof digits;
         char* q = end;
         while (mag >= 100) {
             q -= 2;
@@ -180,7 +324,9 @@ public:
             *--q = static_cast<char>('0' + mag);
         }
         if (value < 0) *--q = '-';
-        pos_ = end;
+        auto n = static_cast<int>(end - q);
+        if (width > n) put_blanks(width - n);
+        put_bytes(q, static_cast<std::size_t>(n));
     }
 
     // %x, %2x, %2lx: lower-case hexadecimal of the 32-bit pattern, so -1
@@ -227,10 +373,22 @@ public:
     // %f: fixed point with six decimals (inf and nan as printf spells them).
     void put_fixed(double value);
 
+    // Room for an event line of up to n bytes, store::overrun included: where
+    // the line goes on. See namespace store.
+    char* line_room(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(limit_ - pos_)) drain();
+        return pos_;
+    }
+    // Takes the bytes stored up to p into the buffer.
+    void line_done(char* p) { pos_ = p; }
+    // Whether n more bytes fit behind p, a position in the buffer.
+    bool has_room(const char* p, std::size_t n) const { return n <= static_cast<std::size_t>(limit_ - p); }
+
     // Hands everything buffered so far to the Output.
     void flush()
     {
-        if (pos_ != buf_) drain();
+        if (pos_ != buf_.get()) drain();
     }
 
 private:
@@ -239,7 +397,7 @@ private:
     // Room for the blanks and the digits of any number field.
     static constexpr std::size_t field_room = max_pad + 16;
 
-    char* limit() { return buf_ + sizeof buf_; }
+    char* limit() { return limit_; }
     char* room(std::size_t n)
     {
         if (n > static_cast<std::size_t>(limit() - pos_)) drain();
@@ -250,8 +408,10 @@ private:
     void put_bytes_slow(const void* data, std::size_t n);
 
     Output& out_;
-    char buf_[1 << 16];
-    char* pos_ = buf_;
+    std::size_t size_;
+    std::unique_ptr<char[]> buf_;
+    char* pos_;
+    char* limit_;
     TextEncoder* encoder_ = nullptr;
 };
 

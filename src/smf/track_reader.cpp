@@ -4,36 +4,13 @@
 
 #include "core/byte_gate.h"
 #include "decoders/decoders.h"
-#include "tables/channel_labels.h"
+#include "tables/channel_fields.h"
 #include "tables/system_labels.h"
 #include "tables/undefined_text.h"
 
 namespace smfscan {
 
 namespace {
-
-// The data of a channel message whose first data byte is already read.
-int print_channel_data(Run& run, int status, int first)
-{
-    switch (status >> 4) {
-    case 0x8:
-    case 0xA:
-        return print_key(run, first);
-    case 0x9: {
-        int last = print_key(run, first);
-        print_drum_name(run.out, status, first);
-        return last;
-    }
-    case 0xB:
-        return print_control(run, first);
-    case 0xC:
-        return print_program(run, first);
-    case 0xD:
-        return print_pressure(run, first);
-    default:
-        return print_bend(run, first);
-    }
-}
 
 // " x%2x" with the next byte; returns it.
 int print_data_hex(Run& run)
@@ -99,16 +76,11 @@ int print_system(Run& run, int status)
     }
 }
 
-// A data byte (or end of input) where a status byte was due.
-int print_running(Run& run, int running_status, int first)
+// A data byte (or end of input) where a status byte was due, and running
+// status is not a channel message's.
+int print_running_system(Run& run, int running_status, int first)
 {
     Writer& w = run.out;
-    if (running_status >= 0x80 && running_status <= 0xEF) {
-        w.put_text("ch=");
-        w.put_hex(static_cast<std::uint32_t>(running_status & 0x0F));
-        w.put_text(" -----");
-        return print_channel_data(run, running_status, first);
-    }
     w.put_text("---- -----");
     if (running_status == 0xF5) { // the data byte of F5 ("partch") may repeat
         w.put_text(" c=");
@@ -134,57 +106,94 @@ void list_track(Run& run)
     w.put_text("track ");
     w.put_dec(run.track_no);
     read_block(run, 4);
-    run.chunk_len = big_endian32(run.msg_buf);
+    std::int32_t length = big_endian32(run.msg_buf);
     w.put_text(" data length=");
-    w.put_dec(run.chunk_len);
+    w.put_dec(length);
     w.put_char('\n');
-    run.chunk_pos = 0;
+    start_chunk(run, length);
     int running_status = 0;
     std::int32_t total_time = 0;
 
+    // Each event line is stored through `line` with one check of the Writer's
+    // room (see Line and namespace store), and the bytes of channel messages
+    // are read through it; the system messages, whose bodies have no bound,
+    // take the checked path through the Writer and read_byte.
+    Line line = take_over(run);
     for (;;) {
-        Varlen delta = read_varlen(run);
-        if (delta.end_of_input) return;
+        Varlen delta = read_varlen_in_line(run, line);
+        if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
-        w.put_dec(run.time_mode == TimeMode::delta ? delta.value : total_time, 9);
-        w.put_char(' ');
+        line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
 
-        int status = read_byte(run);
+        int status = read_in_line(run, line);
         int last;
+        // A channel message, with its status byte or under running status (a
+        // data byte, or end of input, continues the message running status
+        // holds), is stored here; system messages take the checked path.
+        int channel_status;
+        int first;
         if (status >= 0x80 && status <= 0xEF) {
-            running_status = status;
-            w.put_text("ch=");
-            w.put_hex(static_cast<std::uint32_t>(status & 0x0F));
-            w.put_char(' ');
-            w.put_bytes(channel_labels[(status >> 4) - 8], channel_label_size);
-            last = print_channel_data(run, status, read_byte(run));
-        } else if (status >= 0xF0) {
-            // Meta events leave running status alone; every other system
-            // status byte replaces it.
-            if (status != 0xFF) running_status = status;
-            last = print_system(run, status);
+            running_status = channel_status = status;
+            line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
+                                  channel_field_size);
+            first = read_in_line(run, line);
+        } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
+            channel_status = running_status;
+            line.out = store::row(line.out, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
+                                  channel_field_size);
+            first = status;
         } else {
-            last = print_running(run, running_status, status);
+            hand_back(run, line);
+            if (status >= 0xF0) {
+                // Meta events leave running status alone; every other system
+                // status byte replaces it.
+                if (status != 0xFF) running_status = status;
+                last = print_system(run, status);
+            } else {
+                last = print_running_system(run, running_status, status);
+            }
+            take_over(run, line);
+            channel_status = 0;
+            first = 0;
         }
-        w.put_char('\n');
-        if (last == end_of_input) return;
+        const int kind = channel_status >> 4;
+        if (kind == 0x9) [[likely]] { // note on: most events of a real file
+            last = print_key(run, line, first);
+            print_drum_name(line, channel_status, first);
+        } else {
+            switch (kind) {
+            case 0x8:
+            case 0xA:
+                last = print_key(run, line, first);
+                break;
+            case 0xB:
+                hand_back(run, line);
+                last = print_control(run, first);
+                take_over(run, line);
+                break;
+            case 0xC:
+                hand_back(run, line);
+                last = print_program(run, first);
+                take_over(run, line);
+                break;
+            case 0xD:
+                last = print_pressure(line, first);
+                break;
+            case 0xE:
+                last = print_bend(run, line, first);
+                break;
+            default: // a system message, already written
+                break;
+            }
+        }
+        *line.out++ = '\n';
+        if (last == end_of_input) break;
+        next_line(run, line);
     }
+    hand_back(run, line);
 }
 
 } // namespace
-
-int end_track(Run& run, int c)
-{
-    run.out.put_text("---------- track ");
-    run.out.put_dec(run.track_no);
-    run.out.put_text(" end\n");
-    run.track_no = wrap_add(run.track_no, 1);
-    if (run.track_no < run.track_count) {
-        run.in.unget(c);
-        throw TrackRestart{};
-    }
-    return c;
-}
 
 void dump_tracks(Run& run)
 {
