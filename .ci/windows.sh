@@ -103,6 +103,12 @@ for f in "${files[@]}"; do
     printf '%s\n' "$f" >>"$work/files.txt"
     n=$((n + 1))
 done
+# The statuses are in the status files; a batch's own status would be that of
+# its last listing (echo leaves ERRORLEVEL alone), so each ends with 0 and a
+# failing batch means Wine or cmd failed.
+for ((b = 0; b < batches; b++)); do
+    printf 'exit /b 0\r\n' >>"$work/list-$b.bat"
+done
 pids=()
 for ((b = 0; b < batches; b++)); do
     "$wine" cmd /c "$(winpath "$work/list-$b.bat")" </dev/null >"$work/cmd-$b.log" 2>&1 &
