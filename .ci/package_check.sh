@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Checks that a build installs and packages the way users get it:
-#   - cmake --install into a scratch prefix gives bin/smfscan and
-#     share/man/man1/smfscan.1;
+#   - cmake --install into a scratch prefix gives bin/smfscan,
+#     share/man/man1/smfscan.1 and the licence as share/doc/smfscan/copyright;
 #   - cpack -G DEB gives smfscan_<version>_<arch>.deb, section sound, that
-#     depends on nothing but the C and C++ runtimes;
-#   - the package unpacked with dpkg -x holds usr/bin/smfscan and the manual
-#     page, and that binary lists examples/demo.mid with status 0, byte for
-#     byte as the build tree's binary does;
+#     depends on nothing but the C and C++ runtimes and names a maintainer
+#     as "Name <address>";
+#   - the package unpacked with dpkg -x holds usr/bin/smfscan, the manual
+#     page and usr/share/doc/smfscan/copyright (the licence), and that binary
+#     lists examples/demo.mid with status 0, byte for byte as the build
+#     tree's binary does;
 #   - the manual page formats without a single groff warning.
 #
 # Usage, from the repository root: .ci/package_check.sh BUILD_DIR
@@ -21,6 +23,7 @@ show_and_fail() { cat "$1" >&2; fail "$2"; }
 
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 [ -f man/smfscan.1 ] || fail "run from the repository root (no man/smfscan.1 here)"
+[ -f LICENSE ] || fail "no LICENSE in the repository root"
 [ -f "$1/CMakeCache.txt" ] || fail "$1 is not a configured build directory"
 build=$(cd "$1" && pwd)
 page=man/smfscan.1
@@ -45,7 +48,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 [ -f "$prefix/share/man/man1/smfscan.1" ] || fail "cmake --install: no share/man/man1/smfscan.1"
 cmp -s "$page" "$prefix/share/man/man1/smfscan.1" ||
     fail "cmake --install: share/man/man1/smfscan.1 differs from $page"
-note "cmake --install: bin/smfscan and share/man/man1/smfscan.1 in place"
+cmp -s LICENSE "$prefix/share/doc/smfscan/copyright" ||
+    fail "cmake --install: share/doc/smfscan/copyright is missing or differs from LICENSE"
+note "cmake --install: bin/smfscan, share/man/man1/smfscan.1 and share/doc/smfscan/copyright in place"
 
 # --- cpack -G DEB ------------------------------------------------------------
 rm -f "$build"/smfscan_*.deb
@@ -65,7 +70,9 @@ expected_name="smfscan_$(field Version)_${arch}.deb"
 [ "$(field Package)" = smfscan ] || fail "Package is '$(field Package)'"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = sound ] || fail "Section is '$(field Section)'"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+maintainer_form='^[^<>]*[^<> ] <[^<> ]+@[^<> ]+>$'
+[[ "$(field Maintainer)" =~ $maintainer_form ]] ||
+    fail "Maintainer is '$(field Maintainer)', not 'Name <address>'"
 [ -n "$(field Description)" ] || fail "no Description"
 # Only the C and C++ runtimes may be needed.
 depends=$(field Depends)
@@ -94,26 +101,24 @@ elif [ -f "$man_dir/smfscan.1" ]; then
 else
     fail "package: no usr/share/man/man1/smfscan.1(.gz)"
 fi
-note "package: usr/bin/smfscan and ${packed_page#"$root"/} in place"
+cmp -s LICENSE "$root/usr/share/doc/smfscan/copyright" ||
+    fail "package: usr/share/doc/smfscan/copyright is missing or differs from LICENSE"
+note "package: usr/bin/smfscan, ${packed_page#"$root"/} and usr/share/doc/smfscan/copyright in place"
 
 # --- the installed binaries list the demo file ------------------------------
 demo=examples/demo.mid
-if [ -f "$demo" ]; then
-    status=0
-    "$root/usr/bin/smfscan" "$demo" >"$work/demo.deb.txt" || status=$?
-    [ "$status" -eq 0 ] || fail "packaged smfscan $demo: status $status"
-    [ "$(head -n 1 "$work/demo.deb.txt")" = "filename=$demo" ] ||
-        fail "packaged smfscan $demo: first line is not filename=$demo"
-    status=0
-    "$prefix/bin/smfscan" "$demo" >"$work/demo.install.txt" || status=$?
-    [ "$status" -eq 0 ] || fail "installed smfscan $demo: status $status"
-    # The packaged binary is stripped, not rebuilt: it must list alike.
-    cmp -s "$work/demo.deb.txt" "$work/demo.install.txt" ||
-        fail "packaged and installed smfscan list $demo differently"
-    note "packaged and installed smfscan list $demo ($(wc -l <"$work/demo.deb.txt") lines, status 0)"
-else
-    note "skipped: no $demo to list"
-fi
+status=0
+"$root/usr/bin/smfscan" "$demo" >"$work/demo.deb.txt" || status=$?
+[ "$status" -eq 0 ] || fail "packaged smfscan $demo: status $status"
+[ "$(head -n 1 "$work/demo.deb.txt")" = "filename=$demo" ] ||
+    fail "packaged smfscan $demo: first line is not filename=$demo"
+status=0
+"$prefix/bin/smfscan" "$demo" >"$work/demo.install.txt" || status=$?
+[ "$status" -eq 0 ] || fail "installed smfscan $demo: status $status"
+# The packaged binary is stripped, not rebuilt: it must list alike.
+cmp -s "$work/demo.deb.txt" "$work/demo.install.txt" ||
+    fail "packaged and installed smfscan list $demo differently"
+note "packaged and installed smfscan list $demo ($(wc -l <"$work/demo.deb.txt") lines, status 0)"
 
 # --- the manual page formats without warnings --------------------------------
 groff -ww -man -z "$page" >"$work/groff.log" 2>&1 || show_and_fail "$work/groff.log" "groff -ww -man -z $page failed"

@@ -12,9 +12,9 @@
 #      file of SIZE MiB, and for each kind of output (/dev/null, a new file on
 #      disk, a pipe drained by the measuring program), RUNS rounds in which
 #      every contender runs once, in the same order: smfscan, the BASE binary if
-#      one is given, midicsv, mftext, copy_out (the listing's bytes written from
-#      memory: the time of its writes, 64 KiB each, from the listing already in
-#      memory) and cat of the listing. Each ratio is taken within a round and the
+#      one is given, smfscan /u (the UTF-8 view), midicsv, mftext, copy_out
+#      (the listing's bytes written from memory: the time of its writes, 64 KiB
+#      each, from the listing already in memory) and cat of the listing. Each ratio is taken within a round and the
 #      median of the rounds is shown, so drift of the machine's speed between
 #      rounds does not enter it;
 #   2. smfscan's time per MiB on the mix at 10 MiB and BIG MiB: each round
@@ -129,7 +129,7 @@ destination() { [ "$1" = file ] && echo "file:$tmp/out.txt" || echo "$1"; }
 
 contenders=(smfscan)
 [ -n "$base" ] && contenders+=(base)
-contenders+=(midicsv mftext copy cat)
+contenders+=(utf8 midicsv mftext copy cat)
 command_of() { # command_of CONTENDER INPUT OUTPUT
     case $1 in
     smfscan) echo "$smfscan $2" ;;
@@ -138,6 +138,7 @@ command_of() { # command_of CONTENDER INPUT OUTPUT
     mftext) echo "mftext $2" ;;
     copy) echo "$copy_out listing.txt 64 $tmp/copy_time.txt" ;;
     cat) echo "cat listing.txt" ;;
+    utf8) echo "$smfscan /u $2" ;;
     esac
 }
 
@@ -261,6 +262,14 @@ for kind in "${kinds[@]}"; do
         [ -n "$base" ] && row+=$(printf ' %10s' "$(fmt_ratio "$(summarise "$kind" "$output" base smfscan)")")
         say "$row"
     done
+done
+say "  the UTF-8 view: median of the per-round ratios /u time / plain time (target <= 1.3):"
+for kind in "${kinds[@]}"; do
+    row=$(printf '    %-7s' "$kind")
+    for output in "${outputs[@]}"; do
+        row+=$(printf ' %s %s' "$output" "$(fmt_ratio "$(summarise "$kind" "$output" utf8 smfscan)")")
+    done
+    say "$row"
 done
 say "  input / listing bytes:"
 for kind in "${kinds[@]}"; do

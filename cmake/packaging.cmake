@@ -5,11 +5,23 @@
 #   (cd build && cpack -G DEB)      # smfscan_<version>_<arch>.deb
 #
 # Included from the top CMakeLists.txt after GNUInstallDirs and the install()
-# of the binary.
+# of the binary. A build for Windows makes a zip instead
+# (cmake/packaging_windows.cmake).
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
+  return()
+endif()
 
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/man/smfscan.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence, where a Debian package keeps it: share/doc/smfscan/copyright.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        RENAME copyright)
 
+# A placeholder address: whoever builds a package to hand out puts their own
+# with -DSMFSCAN_MAINTAINER="Name <address>".
 set(SMFSCAN_MAINTAINER "smfscan maintainers <smfscan@example.org>"
     CACHE STRING "Maintainer field of the Debian package (Name <address>)")
 

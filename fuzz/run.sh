@@ -13,6 +13,9 @@
 #                         keep it outside the repository to carry it over
 #   SMFSCAN_FUZZ_MAX_LEN  largest input the fuzzer makes (default 4096)
 #   SMFSCAN_FUZZ_MIN_EXECS fail when fewer executions were made (default 0)
+#   SMFSCAN_CORPUS_DIR    the shared corpus of real files, replayed and fuzzed
+#                         from when present (default: <repo>/../shared/corpus)
+#   SMFSCAN_WERROR        ON: compiler warnings are errors (default OFF)
 #   CXX                   the compiler (default: clang++, else clang++-14)
 set -euo pipefail
 
@@ -30,7 +33,7 @@ build=${SMFSCAN_FUZZ_BUILD:-$root/build-fuzz}
 corpus=${SMFSCAN_FUZZ_CORPUS:-$build/corpus}
 max_len=${SMFSCAN_FUZZ_MAX_LEN:-4096}
 min_execs=${SMFSCAN_FUZZ_MIN_EXECS:-0}
-shared_corpus=$root/../shared/corpus
+shared_corpus=${SMFSCAN_CORPUS_DIR:-$root/../shared/corpus}
 artifacts=$build/artifacts
 seeds=$build/seeds
 target=$build/fuzz/fuzz_listing
@@ -45,7 +48,7 @@ fi
 echo "== building the fuzz target in $build with $CXX"
 mkdir -p "$build"
 CXX=$CXX cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSMFSCAN_FUZZ=ON -DSMFSCAN_TESTS=OFF >"$build/configure.log" 2>&1 ||
+    -DSMFSCAN_FUZZ=ON -DSMFSCAN_TESTS=OFF -DSMFSCAN_WERROR="${SMFSCAN_WERROR:-OFF}" >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "${SMFSCAN_BUILD_JOBS:-4}" --target fuzz_listing
 
@@ -100,14 +103,11 @@ for f in "$seeds"/*; do
     printf '%b' "$(cat "$f")" >"$f.bin" && mv "$f.bin" "$f"
 done
 
-# Every input to replay: the shared corpus (skipped when absent), the
-# regression inputs, the seeds, and the test fixtures kept as files.
+# Every input to replay: the regression inputs, the seeds, and the shared
+# corpus, which lives outside the repository and is skipped when absent.
 replay_dirs=("$root/fuzz/regressions" "$seeds")
-[[ -d $root/tests/fixtures ]] && replay_dirs+=("$root/tests/fixtures")
 if [[ -d $shared_corpus ]]; then
-    for set in test-midi-files drywetmidi-invalid drywetmidi-valid; do
-        [[ -d $shared_corpus/$set ]] && replay_dirs+=("$shared_corpus/$set")
-    done
+    replay_dirs+=("$shared_corpus")
 else
     echo "== no shared corpus at $shared_corpus: replaying regressions and seeds only"
 fi

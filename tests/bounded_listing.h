@@ -10,13 +10,11 @@
 #include <string>
 
 #include "cli/run.h"
+#include "listing_invariants.h"
 
 namespace smfscan::test {
 
-inline std::size_t listing_bound(std::size_t input_size)
-{
-    return 128 * input_size + 4096;
-}
+using invariants::listing_bound;
 
 struct BoundedListing {
     int status;      // the run's status, or -1 when the listing overflowed
@@ -63,6 +61,29 @@ inline BoundedListing list_bounded(std::span<const std::uint8_t> bytes, TimeMode
     result.elapsed = std::chrono::steady_clock::now() - start;
     result.text = std::move(out.text);
     return result;
+}
+
+// Lists `bytes` three times under the bound and once in the UTF-8 view (see
+// listing_invariants.h), and finds the first invariant the runs break.
+struct CheckedRuns {
+    invariants::Runs runs;
+    invariants::Utf8Run utf8; // listed once the plain runs hold
+    invariants::Breach breach;
+};
+
+inline CheckedRuns list_and_check(std::span<const std::uint8_t> bytes)
+{
+    CheckedRuns c;
+    c.runs = invariants::list_three_times(bytes, [](std::span<const std::uint8_t> b, TimeMode mode) {
+        BoundedListing l = list_bounded(b, mode);
+        return invariants::Listed{l.status, std::move(l.text), l.overflowed};
+    });
+    c.breach = invariants::find_breach(c.runs, bytes.size());
+    if (c.breach.what == nullptr) {
+        c.utf8 = invariants::list_utf8(bytes);
+        c.breach = invariants::find_utf8_breach(c.runs.delta, c.utf8);
+    }
+    return c;
 }
 
 } // namespace smfscan::test

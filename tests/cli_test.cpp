@@ -2,81 +2,26 @@
 // streams it writes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <vector>
 
+#include "process.h"
 #include "support.h"
 
 namespace smfscan::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("smfscan-cli-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    fs::path write_file(const std::string& name, const Bytes& bytes) { return dir_.write(name, bytes); }
 
-    fs::path write_file(const std::string& name, const Bytes& bytes)
+    // Runs the tool in the scratch folder with the given arguments.
+    Result run(const std::vector<std::string>& args, Stdout out = Stdout::file)
     {
-        fs::path p = dir_ / name;
-        std::ofstream f(p, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return p;
+        return run_program(SMFSCAN_BINARY, args, dir_.path(), out);
     }
 
-    // Runs the tool in dir_ with the given arguments; stdout goes to `out_path`
-    // unless that is empty.
-    Result run(const std::vector<std::string>& args, const std::string& out_path = "")
-    {
-        fs::path out = out_path.empty() ? dir_ / "stdout" : fs::path(out_path);
-        fs::path err = dir_ / "stderr";
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(127);
-            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0) _exit(127);
-            dup2(o, 1);
-            dup2(e, 2);
-            std::vector<char*> argv{const_cast<char*>(SMFSCAN_BINARY)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(SMFSCAN_BINARY, argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus), "", slurp(err)};
-        if (out_path.empty()) r.out = slurp(out);
-        return r;
-    }
-
-    fs::path dir_;
+    ScratchDir dir_;
 };
 
 const char* const usage_text = "usage:smfscan [/t or /d] infile.mid\n"
@@ -121,38 +66,192 @@ TEST_F(Cli, ArgumentRules)
         // A lone switch is a file name.
         {{"/t"}, 1, "filename=/t\nsmfscan:can't open\n"},
         {{"missing.mid"}, 1, "filename=missing.mid\nsmfscan:can't open\n"},
+#ifdef _WIN32
+        // Windows opens no directory for reading, as fopen does not.
+        {{"."}, 1, "filename=.\nsmfscan:can't open\n"},
+#else
         // A directory opens, and its first read fails.
         {{"."}, 1, "filename=.\nsmfscan:can't read\n"},
+#endif
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
         std::string shown;
         for (const std::string& a : c.args) shown += "[" + a + "]";
         EXPECT_EQ(r.status, c.status) << shown;
-        EXPECT_EQ(r.out, c.out) << shown;
+        EXPECT_EQ(r.out, host_text(c.out)) << shown;
         EXPECT_EQ(r.err, "") << shown; // nothing but a write failure goes to standard error
+    }
+}
+
+// A lyric in Shift_JIS and the timing clock's half-width katakana: the
+// plain listing and the UTF-8 view differ in both.
+const Bytes sakura = smf_header(0, 1, 480) + track(hex("00 FF 05 06 82 B3 82 AD 82 E7 | 83 60 F8"));
+
+std::string sakura_listing(const std::string& name, TimeMode mode, bool utf8)
+{
+    return "filename=" + name + "\n" + header_listing(0, 1, 480, mode) +
+           "track 0 data length=13\n"
+           "        0 meta t=x 5 l=x 6 lyric  =" +
+           (utf8 ? "さくら" : "\x82\xb3\x82\xad\x82\xe7") + "\n" +
+           "      480 " + (utf8 ? "ﾀｲﾐﾝｸﾞｸﾛｯｸ" : "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8") +
+           "\n---------- track 0 end\n";
+}
+
+// [/t or /d] [/u] infile.mid: the switches in either order, the file name
+// always last, and every form that worked before /u unchanged.
+TEST_F(Cli, Utf8Switch)
+{
+    write_file("sakura.mid", sakura);
+    write_file("さくら.mid", sakura);
+    const auto delta = TimeMode::delta;
+    const auto total = TimeMode::total;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    std::vector<Case> cases = {
+        // The forms that worked before print what they printed.
+        {{"sakura.mid"}, 0, sakura_listing("sakura.mid", delta, false)},
+        {{"/t", "sakura.mid"}, 0, sakura_listing("sakura.mid", total, false)},
+        {{"/d", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, false)},
+        // A lone argument is a file name, whatever it looks like; so is the
+        // one after a single switch.
+        {{"/u"}, 1, "filename=/u\nsmfscan:can't open\n"},
+        {{"/t", "/u"}, 1, "filename=/u\nsmfscan:can't open\n"},
+        {{"/d", "/u"}, 1, "filename=/u\nsmfscan:can't open\n"},
+        {{"/u", "/t"}, 1, "filename=/t\nsmfscan:can't open\n"},
+        // The new forms.
+        {{"/u", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, true)},
+        {{"/utf-8", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, true)},
+        {{"/t", "/u", "sakura.mid"}, 0, sakura_listing("sakura.mid", total, true)},
+        {{"/u", "/t", "sakura.mid"}, 0, sakura_listing("sakura.mid", total, true)},
+        {{"/d", "/u", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, true)},
+        {{"/u", "/d", "sakura.mid"}, 0, sakura_listing("sakura.mid", delta, true)},
+        {{"/tempo", "/utf8", "sakura.mid"}, 0, sakura_listing("sakura.mid", total, true)},
+        {{"/u", "missing.mid"}, 1, "filename=missing.mid\nsmfscan:can't open\n"},
+        // The UTF-8 view writes the file name in UTF-8 (on POSIX systems:
+        // as given).
+        {{"/u", "さくら.mid"}, 0, sakura_listing("さくら.mid", delta, true)},
+        // Everything else gets the usage text, which does not mention /u.
+        {{"/U", "sakura.mid"}, 1, usage_text},
+        {{"/t", "/d", "sakura.mid"}, 1, usage_text},
+        {{"/t", "/t", "sakura.mid"}, 1, usage_text},
+        {{"/u", "/u", "sakura.mid"}, 1, usage_text},
+        {{"/u", "/utf8", "sakura.mid"}, 1, usage_text},
+        {{"/U", "/t", "sakura.mid"}, 1, usage_text},
+        {{"/t", "/U", "sakura.mid"}, 1, usage_text},
+        {{"/u", "x", "sakura.mid"}, 1, usage_text},
+        {{"/t", "sakura.mid", "/u"}, 1, usage_text},
+        {{"sakura.mid", "/u"}, 1, usage_text},
+        {{"sakura.mid", "/t"}, 1, usage_text},
+        {{"/t", "/u", "/d", "sakura.mid"}, 1, usage_text},
+        {{"/t", "/u", "x", "y", "sakura.mid"}, 1, usage_text},
+    };
+    // The plain listing writes the name in the system's code page (on POSIX
+    // systems: as given, in UTF-8 or not).
+    if (const std::string name = sakura_mid_as_shown(); !name.empty())
+        cases.push_back({{"さくら.mid"}, 0, sakura_listing(name, delta, false)});
+#ifndef _WIN32
+    // A name that is not UTF-8 is still written as given: the bytes are the
+    // name. (A Windows name is UTF-16 and has no such form.)
+    write_file("caf\xe9.mid", sakura);
+    cases.push_back({{"/u", "caf\xe9.mid"}, 0, sakura_listing("caf\xe9.mid", delta, true)});
+    cases.push_back({{"caf\xe9.mid"}, 0, sakura_listing("caf\xe9.mid", delta, false)});
+#endif
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.out, host_text(c.out)) << shown;
+        EXPECT_EQ(r.err, "") << shown;
     }
 }
 
 TEST_F(Cli, FailedWriteIsReported)
 {
     write_file("song.mid", song);
-    Result r = run({"song.mid"}, "/dev/full");
+    Result r = run({"song.mid"}, Stdout::unwritable);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "smfscan:can't write\n");
+    EXPECT_EQ(r.err, host_text("smfscan:can't write\n"));
 }
 
-TEST_F(Cli, ClosedPipeEndsQuietly)
+// A reader that closes the pipe early: the tool's own status is 1 and it
+// writes nothing to standard error, whether the signal of a broken pipe was
+// left at its default (the tool ignores it) or ignored by the caller (POSIX;
+// Windows has no such signal, only the failed write).
+TEST_F(Cli, ClosedPipeEndsQuietlyWithStatusOne)
 {
     // A listing far larger than a pipe's buffer, read only in part.
     Bytes notes;
     const Bytes note = hex("00 90 3C 64");
     for (int i = 0; i < 50000; ++i) notes.insert(notes.end(), note.begin(), note.end());
     write_file("big.mid", smf_header(0, 1, 480) + track(notes));
-    std::string cmd = std::string("cd '") + dir_.string() + "' && '" + SMFSCAN_BINARY +
-                      "' big.mid 2>stderr | head -c 100 >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(slurp(dir_ / "stderr"), "");
+    for (bool caller_ignores_sigpipe : {false, true}) {
+        SCOPED_TRACE(caller_ignores_sigpipe ? "SIGPIPE ignored by the caller" : "SIGPIPE at its default");
+        Result r = run_program(SMFSCAN_BINARY, {"big.mid"}, dir_.path(),
+                               caller_ignores_sigpipe ? Stdout::closed_early_sigpipe_ignored : Stdout::closed_early);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, host_text("filename=big.mid\n" + header_listing(0, 1, 480)).substr(0, 100));
+    }
+}
+
+// Bytes that a text-mode stream would change on the way in or out: LF, CR LF
+// and a lone CR inside meta texts, and a Ctrl-Z (1A, end of file to a DOS
+// text reader) with events after it.
+const Bytes text_bytes_song = smf_header(0, 1, 480) + track(hex(R"(
+    00 FF 01 07 "a" 0A "b" 0D 0A "c" 0D    # text: a LF b CR LF c CR
+    00 FF 05 03 1A 0D 0A                   # lyric: Ctrl-Z CR LF
+    00 90 3C 64                            # note on after the Ctrl-Z
+    60 80 3C 40
+    00 FF 2F 00
+)"));
+
+// The listing on standard output is the in-process listing as the system's
+// text stream writes it: on Windows every LF, the tool's own line ends and the
+// LF bytes of the file's texts alike, goes out as CR LF, and nothing else
+// changes. The input is read as raw bytes: CR LF and 1A reach the listing.
+TEST_F(Cli, StandardOutputIsTheSystemsTextStream)
+{
+    write_file("text.mid", text_bytes_song);
+    for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
+        Listing l = list(text_bytes_song, mode);
+        ASSERT_EQ(l.status, 0);
+        ASSERT_NE(l.text.find("a\nb\r\nc\r"), std::string::npos) << l.text;
+        ASSERT_NE(l.text.find("\x1a\r\n"), std::string::npos) << l.text;
+        ASSERT_NE(l.text.find("n_off"), std::string::npos) << l.text;
+        Result r = run({mode == TimeMode::total ? "/t" : "/d", "text.mid"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, host_text("filename=text.mid\n" + l.text));
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// さくら.mid, named in UTF-8 here. Windows opens it by its UTF-16 name whatever
+// the code pages, and the name line spells it in the ANSI code page, or in
+// UTF-8 in the UTF-8 view; POSIX systems take the name's bytes as they are.
+TEST_F(Cli, JapaneseFileName)
+{
+    write_file(sakura_mid, song);
+    const std::string shown = sakura_mid_as_shown();
+    for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
+        Result r = run({mode == TimeMode::total ? "/t" : "/d", sakura_mid});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        if (!shown.empty()) {
+            EXPECT_EQ(r.out, host_text(song_listing(shown, mode)));
+        } else { // a code page without a spelling in the table: the file still lists
+            const std::string listing = song_listing("", mode);
+            EXPECT_TRUE(r.out.ends_with(host_text(listing.substr(listing.find('\n') + 1)))) << r.out;
+        }
+        // The UTF-8 view names it in UTF-8, whatever the code pages.
+        r = run({mode == TimeMode::total ? "/t" : "/d", "/u", sakura_mid});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, host_text(song_listing(sakura_mid, mode)));
+    }
 }
 
 } // namespace

@@ -11,23 +11,12 @@
 namespace smfscan::test {
 namespace {
 
-// Code-page-932 texts of the listing.
-#define UNDEFINED "\x96\xa2\x92\xe8\x8b\x60"             // 未定義
+// Code-page-932 text of the listing.
 #define GENERAL_PURPOSE "\x94\xc4\x97\x70\x91\x80\x8d\xec_" // 汎用操作_
-
-struct LineCase {
-    const char* event; // the bytes after the delta time
-    const char* line;  // what the event prints, without time column and line end
-};
-
-void expect_lines(std::initializer_list<LineCase> cases)
-{
-    for (const LineCase& c : cases) EXPECT_EQ(event_line(hex(c.event)), c.line) << "event " << c.event;
-}
 
 TEST(ControlChange, DocumentedTails)
 {
-    expect_lines({
+    expect_event_lines({
         {"B0 07 64", "ch=0 contc p=  7 v=100 main volum(gm)(MSB)"},
         {"B0 00 7F", "ch=0 contc p=  0 v=127 bankselect(gs,xg) mu80 dramm or gs:mt-32 (GS)"},
         {"B0 00 01", "ch=0 contc p=  0 v=  1 bankselect(gs,xg) (GS)"},
@@ -41,7 +30,7 @@ TEST(ControlChange, DocumentedTails)
 // The paired names are ten bytes wide; a lost fill space moves the suffix.
 TEST(ControlChange, TenByteNamesKeepTheirFill)
 {
-    expect_lines({
+    expect_event_lines({
         {"B0 27 00", "ch=0 contc p= 39 v=  0 main volum(gm)(LSB)"},
         {"B0 02 00", "ch=0 contc p=  2 v=  0 bress cont(MSB)"},
         {"B0 03 05", "ch=0 contc p=  3 v=  5           (MSB)"},
@@ -67,7 +56,7 @@ TEST(ControlChange, TenByteNamesKeepTheirFill)
 // whether or not the controller has a name.
 TEST(ControlChange, SuffixBoundaries)
 {
-    expect_lines({
+    expect_event_lines({
         {"B0 00 05", "ch=0 contc p=  0 v=  5 bankselect(gs,xg) (GS)"},
         {"B0 01 05", "ch=0 contc p=  1 v=  5 modulation(gm)(MSB)"},
         {"B0 0E 05", "ch=0 contc p= 14 v=  5 " UNDEFINED "(MSB)"},
@@ -96,7 +85,7 @@ TEST(ControlChange, SuffixBoundaries)
 // and the same value on another controller, get nothing.
 TEST(ControlChange, ValueNamesAndNeighbours)
 {
-    expect_lines({
+    expect_event_lines({
         {"B0 00 00", "ch=0 contc p=  0 v=  0 bankselect(gs,xg) mu80 normal (GS)"},
         {"B0 00 40", "ch=0 contc p=  0 v= 64 bankselect(gs,xg) mu80 sfx (GS)"},
         {"B0 00 7E", "ch=0 contc p=  0 v=126 bankselect(gs,xg) mu80 dramm or gs:cm-64 (GS)"},
@@ -136,23 +125,11 @@ TEST(ControlChange, ValueNamesAndNeighbours)
 // A status byte where a data byte belongs is taken as data all the same.
 TEST(ControlChange, StatusByteAsData)
 {
-    expect_lines({
+    expect_event_lines({
         {"B0 90 05", "ch=0 contc p=144 v=  5 " UNDEFINED},
         {"B0 FF 05", "ch=0 contc p=255 v=  5 " UNDEFINED},
         {"B0 07 FF", "ch=0 contc p=  7 v=255 main volum(gm)(MSB)"},
     });
-}
-
-Bytes one_track_file(const Bytes& track_chunk)
-{
-    return smf_header(0, 1, 480) + track_chunk;
-}
-
-std::string without_header(const Listing& l)
-{
-    std::string head = header_listing(0, 1, 480);
-    if (l.text.compare(0, head.size(), head) != 0) return "header differs:\n" + l.text;
-    return l.text.substr(head.size());
 }
 
 // The chunk claims more than the file holds, so the reads meet end of input
@@ -173,9 +150,9 @@ TEST(ControlChange, EndOfInputInsideTheMessage)
                            "        0 ch=3 ----- p= -1 v= -1 " UNDEFINED "\n"},
     };
     for (const Case& c : cases) {
-        Listing l = list(one_track_file(track_with_length(100, hex(c.data))));
+        Listing l = list_track_with_length(100, hex(c.data));
         EXPECT_EQ(l.status, 0) << c.data;
-        EXPECT_EQ(without_header(l), std::string("track 0 data length=100\n") + c.listing) << c.data;
+        EXPECT_EQ(l.text, std::string("track 0 data length=100\n") + c.listing) << c.data;
     }
 }
 
@@ -193,12 +170,12 @@ TEST(ControlChange, TrackEndsBetweenNumberAndValue)
                                                     "---------- track 1 end\n");
 
     // The last track: the byte behind the chunk is taken as the value.
-    Listing last = list(one_track_file(track(hex("00 B0 07")) + hex("64")));
+    Listing last = list_track_with_length(3, hex("00 B0 07 | 64"));
     EXPECT_EQ(last.status, 0);
-    EXPECT_EQ(without_header(last), "track 0 data length=3\n"
-                                    "        0 ch=0 contc p=  7---------- track 0 end\n"
-                                    " v=100 main volum(gm)(MSB)\n"
-                                    "---------- track 1 end\n");
+    EXPECT_EQ(last.text, "track 0 data length=3\n"
+                             "        0 ch=0 contc p=  7---------- track 0 end\n"
+                             " v=100 main volum(gm)(MSB)\n"
+                             "---------- track 1 end\n");
 }
 
 TEST(ControlChange, RunningStatus)
@@ -213,7 +190,7 @@ TEST(ControlChange, RunningStatus)
 
 TEST(ProgramChange, Rows)
 {
-    expect_lines({
+    expect_event_lines({
         {"C0 00", "ch=0 progc p=  0 GM pf grand piano   LA acou piano 1 PCM a piano 1  "},
         {"C0 0F", "ch=0 progc p= 15 GM cr dulcimer      LA accordion    PCM slap  3    "},
         {"C0 40", "ch=0 progc p= 64 GM lead soprano sax LA acou bass 1  PCM harpsichord"},
@@ -250,11 +227,11 @@ TEST(ProgramChange, NumberOutsideTheTable)
               "        0 ch=0 progc p=  5 GM pf e-piano 2     LA elec piano 3 PCM a piano 7  \n"
               "---------- track 0 end\n");
 
-    Listing l = list(one_track_file(track_with_length(100, hex("00 C0 05 | 00 C0"))));
+    Listing l = list_track_with_length(100, hex("00 C0 05 | 00 C0"));
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(without_header(l), "track 0 data length=100\n"
-                                 "        0 ch=0 progc p=  5 GM pf e-piano 2     LA elec piano 3 PCM a piano 7  \n"
-                                 "        0 ch=0 progc p= -1\n");
+    EXPECT_EQ(l.text, "track 0 data length=100\n"
+                      "        0 ch=0 progc p=  5 GM pf e-piano 2     LA elec piano 3 PCM a piano 7  \n"
+                      "        0 ch=0 progc p= -1\n");
 }
 
 // Every row in its fixed columns: a slipped or lost space shows here.

@@ -1,23 +1,33 @@
-// The shared corpus of real files, well-formed and damaged: every file lists
-// in-process in both time modes with status 0 or 1, with the status its
-// listing calls for (1 exactly when the listing ends in a failure message),
-// and with at most 128 bytes of listing per input byte plus 4 KB.
+// The shared corpus of real files, well-formed and damaged: every file keeps
+// the listing invariants (fuzz/listing_invariants.h: status 0 or 1, the size
+// bound, the same bytes twice, the same line count in both modes, what the
+// UTF-8 view keeps of the plain listing), and its status is the one its
+// listing calls for: 1 exactly when the listing ends in a failure message.
+//
+// The corpus lives outside the repository: SMFSCAN_CORPUS_DIR in the
+// environment, else the CMake cache variable of that name (by default
+// ../shared/corpus beside the source tree). Without it the tests are skipped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bounded_listing.h"
+#include "support.h"
 
 namespace smfscan::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path corpus_dir = fs::path(SMFSCAN_SOURCE_DIR "/../shared/corpus").lexically_normal();
+fs::path corpus_dir()
+{
+    const char* from_environment = std::getenv("SMFSCAN_CORPUS_DIR");
+    return fs::path(from_environment != nullptr && *from_environment != '\0' ? from_environment : SMFSCAN_CORPUS_DIR)
+        .lexically_normal();
+}
 
 // The messages a run can fail with once the file is open.
 constexpr const char* failure_lines[] = {
@@ -32,16 +42,11 @@ bool ends_in_failure(const std::string& text)
     return false;
 }
 
-std::vector<std::uint8_t> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void list_set(const char* set)
 {
-    const fs::path dir = corpus_dir / set;
-    if (!fs::is_directory(corpus_dir)) GTEST_SKIP() << "no shared corpus at " << corpus_dir;
+    const fs::path corpus = corpus_dir();
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus << " (set SMFSCAN_CORPUS_DIR)";
+    const fs::path dir = corpus / set;
     ASSERT_TRUE(fs::is_directory(dir)) << dir << " is missing from the corpus";
 
     std::vector<fs::path> files;
@@ -50,28 +55,33 @@ void list_set(const char* set)
     ASSERT_FALSE(files.empty()) << dir << " holds no file";
 
     int failed_runs = 0;
+    int clean_texts = 0; // files whose /u listing is the plain one converted
     for (const fs::path& path : files) {
-        const std::vector<std::uint8_t> bytes = read_file(path);
-        for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
-            const BoundedListing l = list_bounded(bytes, mode);
-            const char* mode_name = mode == TimeMode::delta ? "delta" : "total";
-            EXPECT_FALSE(l.overflowed) << path << " (" << mode_name << "): listing outgrew "
-                                       << listing_bound(bytes.size()) << " bytes";
-            EXPECT_TRUE(l.status == 0 || l.status == 1) << path << " (" << mode_name << "): status " << l.status;
-            if (l.overflowed) continue;
-            if (l.status == 1) {
-                if (mode == TimeMode::delta) ++failed_runs;
-                EXPECT_TRUE(ends_in_failure(l.text)) << path << " (" << mode_name
-                                                      << "): status 1 without a failure message at the end";
+        const std::string text = slurp(path);
+        const CheckedRuns c = list_and_check(Bytes(text.begin(), text.end()));
+        if (c.breach.what != nullptr) {
+            ADD_FAILURE() << path << " (" << (c.breach.mode == TimeMode::delta ? "delta" : "total")
+                          << " mode): " << c.breach.what << "; status " << c.breach.run->status << ", "
+                          << c.breach.run->text.size() << " listing bytes";
+            continue;
+        }
+        // The statuses of both modes are the same: the invariants hold.
+        if (c.runs.delta.status == 1) ++failed_runs;
+        if (c.utf8.all_clean) ++clean_texts;
+        for (const invariants::Listed* l : {&c.runs.delta, &c.runs.total}) {
+            const char* mode_name = l == &c.runs.delta ? "delta" : "total";
+            if (l->status == 1) {
+                EXPECT_TRUE(ends_in_failure(l->text))
+                    << path << " (" << mode_name << "): status 1 without a failure message at the end";
             } else {
-                EXPECT_FALSE(ends_in_failure(l.text)) << path << " (" << mode_name
-                                                       << "): status 0 after a failure message";
-                EXPECT_TRUE(l.text.ends_with("\n")) << path << " (" << mode_name << "): last line not ended";
+                EXPECT_FALSE(ends_in_failure(l->text))
+                    << path << " (" << mode_name << "): status 0 after a failure message";
+                EXPECT_TRUE(l->text.ends_with("\n")) << path << " (" << mode_name << "): last line not ended";
             }
         }
     }
     std::cout << "[          ] " << set << ": " << files.size() << " files, " << failed_runs
-              << " ending with status 1\n";
+              << " ending with status 1, " << clean_texts << " with clean code page 932 texts only\n";
 }
 
 TEST(Corpus, TestMidiFiles)

@@ -9,7 +9,7 @@ namespace {
 
 const Bytes one_track = track(hex("00 F8"));
 const std::string one_track_listing = "track 0 data length=2\n"
-                                      "        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+                                      "        0 " TIMING_CLOCK "\n"
                                       "---------- track 0 end\n";
 
 struct HeaderCase {

@@ -3,20 +3,21 @@
 // manual page itself, whose example and switches must match the tool.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "process.h"
 #include "support.h"
 
 namespace smfscan::test {
@@ -27,14 +28,6 @@ namespace fs = std::filesystem;
 const fs::path source_dir = SMFSCAN_SOURCE_DIR;
 const fs::path demo_file = source_dir / "examples" / "demo.mid";
 const fs::path man_page = source_dir / "man" / "smfscan.1";
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // A path as one /bin/sh word.
 std::string sh_word(const fs::path& p)
@@ -47,33 +40,22 @@ std::string sh_word(const fs::path& p)
 int sh_status(const std::string& command)
 {
     int s = std::system(command.c_str());
+#ifdef _WIN32
+    return s;
+#else
     return s != -1 && WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+#endif
 }
 
-// A scratch directory of its own for every test (ctest runs them in
-// parallel), removed at the end.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "smfscan-iconv-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-    fs::path write(const std::string& name, const Bytes& bytes) const
-    {
-        fs::path p = path_ / name;
-        std::ofstream f(p, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return p;
-    }
-
-private:
-    fs::path path_;
-};
+// The tests that pipe the listing through iconv or awk need /bin/sh and
+// those tools.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX_SHELL()                                                                         \
+    GTEST_SKIP() << "POSIX only: runs /bin/sh with iconv or awk; the Windows listings are compared with " \
+                    "the Linux ones (LF as CR LF) by the Windows stage of CI"
+#else
+#define SKIP_WITHOUT_POSIX_SHELL() (void)0
+#endif
 
 struct Converted {
     int smfscan_status;
@@ -239,7 +221,7 @@ Bytes every_text_file()
 
 TEST(Cp932, DemoListingConvertsToUtf8)
 {
-    if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
+    SKIP_WITHOUT_POSIX_SHELL();
     ScratchDir dir;
     expect_clean_conversion(list_through_iconv(dir, demo_file));
 }
@@ -249,16 +231,34 @@ TEST(Cp932, DemoListingConvertsToUtf8)
 // makes iconv stop.
 TEST(Cp932, EveryFixedTextConvertsToUtf8)
 {
+    SKIP_WITHOUT_POSIX_SHELL();
     ScratchDir dir;
     Converted c = list_through_iconv(dir, dir.write("every_text.mid", every_text_file()));
     expect_clean_conversion(c);
     // The listing really was read as code page 932: the timing clock's
     // half-width katakana came out as their UTF-8 forms.
-    EXPECT_NE(c.listing.find("        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"), std::string::npos);
+    EXPECT_NE(c.listing.find("        0 " TIMING_CLOCK "\n"), std::string::npos);
     // ﾀｲﾐﾝｸﾞｸﾛｯｸ (timing clock)
     EXPECT_NE(c.utf8.find("        0 \xef\xbe\x80\xef\xbd\xb2\xef\xbe\x90\xef\xbe\x9d\xef\xbd\xb8"
                           "\xef\xbe\x9e\xef\xbd\xb8\xef\xbe\x9b\xef\xbd\xaf\xef\xbd\xb8\n"),
               std::string::npos);
+}
+
+// The UTF-8 view of a file whose texts are all clean code page 932 is what
+// iconv makes of the plain listing: every fixed text, and the demo.
+TEST(Cp932, Utf8ViewIsTheConvertedListing)
+{
+    SKIP_WITHOUT_POSIX_SHELL();
+    ScratchDir dir;
+    std::vector<fs::path> files{dir.write("every_text.mid", every_text_file())};
+    if (fs::exists(demo_file)) files.push_back(demo_file);
+    for (const fs::path& midi : files) {
+        Converted c = list_through_iconv(dir, midi);
+        expect_clean_conversion(c);
+        const fs::path utf8 = dir.path() / "utf8-view";
+        EXPECT_EQ(sh_status(sh_word(SMFSCAN_BINARY) + " /u " + sh_word(midi) + " > " + sh_word(utf8)), 0) << midi;
+        EXPECT_EQ(slurp(utf8), c.utf8) << midi;
+    }
 }
 
 // --- the manual page -----------------------------------------------------------
@@ -286,14 +286,15 @@ std::string example_block(const std::string& page, const std::string& after)
 }
 
 // The example listing in the page is what the tool prints for the file it
-// describes: a tempo, a bass drum on channel 10, a middle C ended under
-// running status.
+// describes: a tempo, a master volume of 100, a bass drum on channel 10, a
+// middle C ended under running status.
 TEST(ManPage, ExampleListingIsTheToolsOutput)
 {
     const std::string page = slurp(man_page);
     ASSERT_FALSE(page.empty()) << man_page;
     const Bytes song = smf_header(0, 1, 96) + track(hex(R"(
         00 FF 51 03 07 A1 20   # tempo 500000
+        00 F0 07 7F 7F 04 01 00 64 F7  # master volume: low 7 bits 0, high 7 bits 64
         00 99 24 64            # bass drum on, channel 10
         00 90 3C 50            # middle C on
         60 3C 00               # running status: middle C off
@@ -305,16 +306,16 @@ TEST(ManPage, ExampleListingIsTheToolsOutput)
     EXPECT_EQ(example_block(page, "A one-track file with a tempo"), "filename=song.mid\n" + l.text);
 }
 
-// Every switch the usage text offers has its entry under OPTIONS and its
-// place in the synopsis.
+// Every switch has its entry under OPTIONS and its place in the synopsis:
+// those of the usage text, and /u.
 TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
 {
     const std::string page = slurp(man_page);
     ASSERT_FALSE(page.empty()) << man_page;
     ScratchDir dir;
-    const fs::path usage = dir.path() / "usage";
-    EXPECT_EQ(sh_status(sh_word(SMFSCAN_BINARY) + " > " + sh_word(usage)), 1);
-    const std::string text = slurp(usage);
+    const Result usage = run_program(SMFSCAN_BINARY, {}, dir.path());
+    EXPECT_EQ(usage.status, 1);
+    const std::string& text = usage.out;
     const std::string first_line = text.substr(0, text.find('\n'));
     std::set<std::string> switches;
     const std::regex switch_word("/[a-z]");
@@ -322,6 +323,7 @@ TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
          it != std::sregex_iterator(); ++it)
         switches.insert(it->str());
     ASSERT_EQ(switches, (std::set<std::string>{"/d", "/t"})) << first_line;
+    switches.insert("/u"); // the UTF-8 view, which the usage text leaves out
 
     const std::size_t synopsis = page.find(".SH SYNOPSIS\n");
     const std::size_t description = page.find(".SH DESCRIPTION\n");
@@ -344,7 +346,7 @@ namespace {
 // tool's output byte for byte, trailing blanks included.
 TEST(Readme, DemoListingIsTheToolsOutput)
 {
-    if (!fs::exists(demo_file)) GTEST_SKIP() << demo_file << " is absent";
+    SKIP_WITHOUT_POSIX_SHELL();
     ScratchDir dir;
     const fs::path utf8 = dir.path() / "utf8";
     ASSERT_EQ(sh_status("cd " + sh_word(source_dir) + " && " + sh_word(SMFSCAN_BINARY) +
@@ -358,6 +360,191 @@ TEST(Readme, DemoListingIsTheToolsOutput)
     std::size_t end = readme.find("```", begin);
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(readme.substr(begin, end - begin), slurp(utf8));
+}
+
+} // namespace
+} // namespace smfscan::test
+
+namespace smfscan::test {
+namespace {
+
+// The lines of `listing` from the first line that reads `from`, `count` of
+// them (all the rest when count is -1), each with its line end.
+std::string excerpt(const std::string& listing, const std::string& from, int count)
+{
+    std::size_t begin = 0;
+    if (listing.compare(0, from.size() + 1, from + "\n") != 0) {
+        begin = listing.find("\n" + from + "\n");
+        if (begin == std::string::npos) return "(no line '" + from + "' in the listing)";
+        ++begin;
+    }
+    if (count < 0) return listing.substr(begin);
+    std::size_t end = begin;
+    for (int i = 0; i < count; ++i) {
+        end = listing.find('\n', end);
+        if (end == std::string::npos) return "(fewer than " + std::to_string(count) + " lines from '" + from + "')";
+        ++end;
+    }
+    return listing.substr(begin, end - begin);
+}
+
+// Listing text as the manual page writes it inside .EX/.EE.
+std::string as_roff(const std::string& text)
+{
+    std::string roff;
+    for (char c : text) roff += c == '-' ? std::string("\\-") : c == '\\' ? std::string("\\e") : std::string(1, c);
+    return roff;
+}
+
+// The one-track song that the damaged-file examples start from: two notes
+// and the end of the track.
+const Bytes damaged_song_data = hex("00 90 3C 64 | 60 80 3C 40 | 00 90 40 64 | 60 80 40 40 | 00 FF 2F 00");
+
+Bytes song_cut_to(std::size_t data_bytes)
+{
+    Bytes data(damaged_song_data.begin(), damaged_song_data.begin() + static_cast<std::ptrdiff_t>(data_bytes));
+    return smf_header(0, 1, 96) + track_with_length(static_cast<std::uint32_t>(damaged_song_data.size()), data);
+}
+
+Bytes many_tracks(int count)
+{
+    Bytes file = smf_header(1, count, 96);
+    for (int i = 0; i < count; ++i) file = file + track(hex("00 FF 2F 00"));
+    return file;
+}
+
+Bytes riff_song()
+{
+    const Bytes song = smf_header(0, 1, 96) + track(damaged_song_data);
+    return hex(R"("RIFF" 36 00 00 00 "RMID" "data" 2A 00 00 00)") + song;
+}
+
+// Every listing that the README's and the manual page's sections on damaged
+// files and on the header block show is what the tool prints for the file the
+// text describes. Where the text says the listing stops there, the excerpt
+// runs to the listing's very end.
+TEST(Docs, DamagedFileListingsAreTheToolsOutput)
+{
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::string from;
+        int lines; // -1: to the end of the listing
+        bool in_readme;
+        bool in_man_page;
+    };
+    const Case cases[] = {
+        {"the whole song", smf_header(0, 1, 96) + track(damaged_song_data), "track 0 data length=20", -1, true, true},
+        {"cut after the first note-off", song_cut_to(8), "track 0 data length=20", -1, true, true},
+        {"cut after the key of the second note-on", song_cut_to(11), "track 0 data length=20", -1, true, true},
+        {"one zero byte after the last track", smf_header(0, 1, 96) + track(damaged_song_data) + hex("00"),
+         "        0 meta t=x2f l=x 0 endtrack", -1, true, true},
+        {"300 tracks: the header", many_tracks(300), "filename=many.mid", 7, true, false},
+        {"300 tracks: after track 43", many_tracks(300), "---------- track 43 end", 10, true, false},
+        {"a RIFF file's wrapper lines", riff_song(), "RIFF format", 5, false, true},
+    };
+    const std::string readme = slurp(source_dir / "README.md");
+    const std::string page = slurp(man_page);
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(page.empty());
+    for (const Case& c : cases) {
+        Listing l = list(c.file);
+        EXPECT_EQ(l.status, 0) << c.what;
+        const std::string shown = excerpt("filename=many.mid\n" + l.text, c.from, c.lines);
+        if (c.in_readme) {
+            EXPECT_NE(readme.find("\n```\n" + shown + "```\n"), std::string::npos)
+                << c.what << ": README.md has no block\n" << shown;
+        }
+        if (c.in_man_page) {
+            EXPECT_NE(page.find("\n.EX\n" + as_roff(shown) + ".EE\n"), std::string::npos)
+                << c.what << ": the manual page has no block\n" << as_roff(shown);
+        }
+    }
+    // What the texts say of a count of 256 or more.
+    EXPECT_NE(list(many_tracks(300)).text.find("\ntrack   =44\n"), std::string::npos);
+    EXPECT_NE(list(many_tracks(256)).text.find("\ntrack   =0\n"), std::string::npos);
+}
+
+
+// The indented code block of README.md that begins with `first_line`, its
+// four blanks of indentation taken off.
+std::string readme_code_block(const std::string& readme, const std::string& first_line)
+{
+    std::size_t at = readme.find("\n    " + first_line + "\n");
+    if (at == std::string::npos) return "(no code block '" + first_line + "' in README.md)";
+    std::string code;
+    for (std::size_t line = at + 1; readme.compare(line, 4, "    ") == 0;) {
+        std::size_t end = readme.find('\n', line);
+        code += readme.substr(line + 4, end + 1 - (line + 4));
+        line = end + 1;
+    }
+    return code;
+}
+
+// The README's and the manual page's recipe for one channel's notes, run as a
+// user would run it, keeps the notes of that channel and only those: under
+// running status too, across a meta event, and not the polyphonic pressure,
+// controllers and other channel's notes under running status beside them.
+TEST(Docs, ChannelNotesRecipeKeepsThatChannelsNotes)
+{
+    SKIP_WITHOUT_POSIX_SHELL();
+    const Bytes song = smf_header(1, 2, 96) + track(hex(R"(
+        00 99 24 64 | 00 2A 50     # ch 10: bass drum, hi-hat under running status
+        00 A9 24 30 | 00 2A 20     # polyphonic pressure, the same under running status
+        00 B9 07 64 | 00 0A 40     # controllers
+        00 90 3C 64 | 00 40 64     # ch 1 notes
+        60 C9 10                   # a program change
+        00 99 26 64                # snare
+        00 FF 01 01 "A"            # a meta event keeps running status
+        00 2E 50                   # open hi-hat under running status
+        00 F8 | 00 31              # timing clock ends it: a running status error
+        00 89 24 40 | 00 26 40     # note-offs
+        00 FF 2F 00
+    )")) + track(hex(R"(
+        00 A9 2E 10 | 00 2A 10     # polyphonic pressure
+        00 99 2E 00 | 00 2A 00     # note-ons with velocity 0
+        00 FF 2F 00
+    )"));
+    const std::string expected = "        0 ch=9 nt_on k=x24 v=x64  C 2 (GM) Bass Drum 1\n"
+                                 "        0 ch=9 ----- k=x2a v=x50  F#2 (GM) Closed Hi-Hat\n"
+                                 "       96 ch=9 nt_on k=x26 v=x64  D 2 (GM) Acoustic Snare\n"
+                                 "       96 ch=9 ----- k=x2e v=x50  A#2 (GM) Open Hi-Hat\n"
+                                 "       96 ch=9 n_off k=x24 v=x40  C 2\n"
+                                 "       96 ch=9 ----- k=x26 v=x40  D 2\n"
+                                 "        0 ch=9 nt_on k=x2e v=x 0  A#2 (GM) Open Hi-Hat\n"
+                                 "        0 ch=9 ----- k=x2a v=x 0  F#2 (GM) Closed Hi-Hat\n";
+    const std::string head = "smfscan /t song.mid | awk -v ch=9 '";
+    const std::string recipes[] = {
+        readme_code_block(slurp(source_dir / "README.md"), head),
+        example_block(slurp(man_page), "To keep only the notes"),
+    };
+    ScratchDir dir;
+    const fs::path midi = dir.write("song.mid", song);
+    const fs::path out = dir.path() / "notes";
+    for (const std::string& recipe : recipes) {
+        ASSERT_EQ(recipe.compare(0, head.size(), head), 0) << recipe;
+        const std::string command =
+            sh_word(SMFSCAN_BINARY) + " /t " + sh_word(midi) + recipe.substr(std::string("smfscan /t song.mid").size());
+        ASSERT_EQ(sh_status("( " + command + ") > " + sh_word(out)), 0) << command;
+        EXPECT_EQ(slurp(out), expected) << recipe;
+    }
+}
+
+
+// The README and the manual page's footer name the version that CMake's
+// project() gives the build and the package.
+TEST(Docs, NameTheProjectsVersion)
+{
+    const std::string cmake = slurp(source_dir / "CMakeLists.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\(smfscan VERSION ([0-9]+\.[0-9]+\.[0-9]+))")));
+    const std::string version = m[1];
+    const std::string page = slurp(man_page);
+    EXPECT_TRUE(std::regex_search(page, std::regex("\n\\.TH SMFSCAN 1 [0-9-]+ \"smfscan " +
+                                                   std::regex_replace(version, std::regex("\\."), "\\.") + "\" ")))
+        << "the manual page's .TH line does not name smfscan " << version;
+    EXPECT_NE(slurp(source_dir / "README.md").find("\n`smfscan` " + version + " "), std::string::npos)
+        << "README.md does not name smfscan " << version;
 }
 
 } // namespace

@@ -12,17 +12,6 @@
 namespace smfscan::test {
 namespace {
 
-struct Case {
-    const char* name;
-    const char* event; // hex after the delta time
-    std::string line;  // the event's line without time column and line end
-};
-
-void expect_lines(const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) EXPECT_EQ(event_line(hex(c.event)), c.line) << c.name;
-}
-
 // A length as a variable-length quantity.
 Bytes varlen(std::uint32_t value)
 {
@@ -70,7 +59,7 @@ std::string dump(const Bytes& body, std::size_t n)
 
 TEST(Meta, EveryKindHasItsLabel)
 {
-    expect_lines({
+    expect_event_lines({
         {"sequence number", "FF 00 02 00 01", "meta t=x 0 l=x 2 seq_ptn=  0  1"},
         {"text", R"(FF 01 03 "abc")", "meta t=x 1 l=x 3 txt_dat=abc"},
         {"copyright", R"(FF 02 02 "(c")", "meta t=x 2 l=x 2 cpright=(c"},
@@ -97,7 +86,7 @@ TEST(Meta, EveryKindHasItsLabel)
 
 TEST(Meta, TextsAreWrittenByteForByte)
 {
-    expect_lines({
+    expect_event_lines({
         {"empty text", "FF 01 00", "meta t=x 1 l=x 0 txt_dat="},
         {"zero byte inside", R"(FF 01 05 "ab" 00 "cd")", "meta t=x 1 l=x 5 txt_dat=ab"},
         {"zero byte first", R"(FF 03 03 00 "ab")", "meta t=x 3 l=x 3 track_n="},
@@ -109,7 +98,7 @@ TEST(Meta, TextsAreWrittenByteForByte)
 
 TEST(Meta, Tempo)
 {
-    expect_lines({
+    expect_event_lines({
         {"120 bpm", "FF 51 03 07 A1 20", "meta t=x51 l=x 3 tempo  =  7 a1 20 (500000) MM=120.000000"},
         {"60 bpm", "FF 51 03 0F 42 40", "meta t=x51 l=x 3 tempo  =  f 42 40 (1000000) MM=60.000000"},
         {"180.000180 bpm", "FF 51 03 05 16 15", "meta t=x51 l=x 3 tempo  =  5 16 15 (333333) MM=180.000180"},
@@ -142,7 +131,7 @@ TEST(Meta, LengthBytes)
 {
     EXPECT_EQ(event_line(hex("FF 7F 81 00") + Bytes(128, 0x00)), "meta t=x7f l=x80 original" + dump(Bytes(128, 0), 128))
         << "two length bytes";
-    expect_lines({
+    expect_event_lines({
         {"five length bytes", R"(FF 01 90 80 80 80 03 "abc")", "meta t=x 1 l=x 3 txt_dat=abc"},
         {"five length bytes, zero", "FF 2F 90 80 80 80 00", "meta t=x2f l=x 0 endtrack"},
     });
@@ -216,10 +205,9 @@ TEST(Meta, EndOfInput)
         {"huge length", R"(FF 01 8F FF FF FF 7F "ab")", "meta t=x 1 l=xffffffff txt_dat=ab\xff"},
     };
     for (const auto& c : cases) {
-        Listing l = list(smf_header(0, 1, 480) + track_with_length(0x7FFFFFFF, hex(std::string("00 ") + c.event)));
+        Listing l = list_track_with_length(0x7FFFFFFF, hex(std::string("00 ") + c.event));
         EXPECT_EQ(l.status, 0) << c.name;
-        EXPECT_EQ(l.text, header_listing(0, 1, 480) + "track 0 data length=2147483647\n        0 " + c.line + "\n")
-            << c.name;
+        EXPECT_EQ(l.text, std::string("track 0 data length=2147483647\n        0 ") + c.line + "\n") << c.name;
     }
 }
 
@@ -228,9 +216,8 @@ TEST(Meta, EndOfInput)
 TEST(Meta, EndOfInputAfterFullBuffer)
 {
     Bytes body = hex_body(1024);
-    Listing l = list(smf_header(0, 1, 480) + track_with_length(0x7FFFFFFF, hex("00 FF 7F") + varlen(2000) + body));
-    EXPECT_EQ(l.text, header_listing(0, 1, 480) + "track 0 data length=2147483647\n        0 meta t=x7f l=x7d0 original" +
-                          dump(body, 1024) + " ...\n");
+    Listing l = list_track_with_length(0x7FFFFFFF, hex("00 FF 7F") + varlen(2000) + body);
+    EXPECT_EQ(l.text, "track 0 data length=2147483647\n        0 meta t=x7f l=x7d0 original" + dump(body, 1024) + " ...\n");
 }
 
 // A body cut by the end of its chunk, with another track announced: the event

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "io/writer.h"
 
@@ -14,21 +16,24 @@ namespace {
 
 TEST(ListingOutput, WriteSizeByKindOfFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: made of descriptors, pipe() and fcntl()";
+#else
     // A regular file: large writes.
     FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(FdOutput::for_listing(fileno(file)).write_size(), FdOutput::file_write_size);
+    EXPECT_EQ(FileOutput::for_listing(fileno(file)).write_size(), FileOutput::file_write_size);
     std::fclose(file);
 
     // A pipe: 64 KiB writes, and the pipe made larger where the system allows.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    EXPECT_EQ(FdOutput::for_listing(fds[1]).write_size(), Output::default_write_size);
+    EXPECT_EQ(FileOutput::for_listing(fds[1]).write_size(), Output::default_write_size);
 #ifdef F_GETPIPE_SZ
     int most = 0;
     std::ifstream("/proc/sys/fs/pipe-max-size") >> most;
-    if (most >= FdOutput::pipe_capacity) {
-        EXPECT_EQ(fcntl(fds[1], F_GETPIPE_SZ), FdOutput::pipe_capacity);
+    if (most >= FileOutput::pipe_capacity) {
+        EXPECT_EQ(fcntl(fds[1], F_GETPIPE_SZ), FileOutput::pipe_capacity);
     }
 #endif
     close(fds[0]);
@@ -37,9 +42,10 @@ TEST(ListingOutput, WriteSizeByKindOfFile)
     // Anything else, and a descriptor that is not open.
     int null = open("/dev/null", O_WRONLY);
     ASSERT_GE(null, 0);
-    EXPECT_EQ(FdOutput::for_listing(null).write_size(), Output::default_write_size);
+    EXPECT_EQ(FileOutput::for_listing(null).write_size(), Output::default_write_size);
     close(null);
-    EXPECT_EQ(FdOutput::for_listing(-1).write_size(), Output::default_write_size);
+    EXPECT_EQ(FileOutput::for_listing(-1).write_size(), Output::default_write_size);
+#endif
 }
 
 TEST(ListingOutput, WriterCollectsAWriteSizeBeforeWriting)

@@ -374,18 +374,24 @@ TEST(MalformedInput, UnreadableArgument)
         std::string listing;
     };
     const char* directory = SMFSCAN_SOURCE_DIR "/tests";
+#ifdef _WIN32
+    // Windows opens no directory for reading, as fopen does not.
+    const std::string directory_message = "\nsmfscan:can't open\n";
+#else
+    // A directory opens, and its first read fails.
+    const std::string directory_message = "\nsmfscan:can't read\n";
+#endif
     const std::vector<Row> rows = {
         {"missing file", {"smfscan", "/nonexistent/none.mid"},
          "filename=/nonexistent/none.mid\nsmfscan:can't open\n"},
-        {"directory", {"smfscan", directory}, std::string("filename=") + directory + "\nsmfscan:can't read\n"},
-        {"directory, total mode", {"smfscan", "/t", directory},
-         std::string("filename=") + directory + "\nsmfscan:can't read\n"},
+        {"directory", {"smfscan", directory}, std::string("filename=") + directory + directory_message},
+        {"directory, total mode", {"smfscan", "/t", directory}, std::string("filename=") + directory + directory_message},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         StringOutput out;
         StringOutput err;
-        int status = run_command(static_cast<int>(row.argv.size()), row.argv.data(), out, err);
+        int status = run_command(Arguments::from_utf8(static_cast<int>(row.argv.size()), row.argv.data()), out, err);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(out.text, row.listing);
         EXPECT_EQ(err.text, "");

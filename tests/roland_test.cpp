@@ -8,20 +8,6 @@
 namespace smfscan::test {
 namespace {
 
-struct Case {
-    const char* what;
-    const char* event; // hex from the F0 status on
-    const char* line;
-};
-
-void check(const Case* cases, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        SCOPED_TRACE(cases[i].what);
-        EXPECT_EQ(event_line(hex(cases[i].event)), cases[i].line);
-    }
-}
-
 // Code-page-932 texts of the decoder.
 #define GS_REQUEST "GS \xc3\xde\xb0\xc0\x97\x76\x8b\x81" // GS ﾃﾞｰﾀ要求
 #define LCD_TEXT "\x89\x74\x8f\xbb\x95\x5c\x8e\xa6"     // 液晶表示
@@ -29,7 +15,7 @@ void check(const Case* cases, std::size_t n)
 
 TEST(Roland, MessagesByKind)
 {
-    const Case cases[] = {
+    expect_event_lines({
         {"GS reset", "F0 0A 41 10 42 12 40 00 7F 00 41 F7",
          "F0_sts l=10 41 10 42 12 40  0 7f  0 41 f7 ;Roland GS reset "},
         {"GS exit", "F0 0A 41 10 42 12 40 00 7F 7F 42 F7",
@@ -68,15 +54,14 @@ TEST(Roland, MessagesByKind)
         {"JV-30", "F0 05 41 10 4D 12 F7", "F0_sts l=5 41 10 4d 12 f7 ;Roland JV-30"},
         {"unknown model", "F0 05 41 10 6A 12 F7", "F0_sts l=5 41 10 6a 12 f7 ;Roland dev=16 mod=106 cmd=18"},
         {"IDs above 127", "F0 05 41 FF 80 FE F7", "F0_sts l=5 41 ff 80 fe f7 ;Roland dev=255 mod=128 cmd=254"},
-    };
-    check(cases, std::size(cases));
+    });
 }
 
 // The first and last address of every row of the GS tables, and the gaps
 // between them.
 TEST(Roland, GsAddressBoundaries)
 {
-    const Case cases[] = {
+    expect_event_lines({
         // Table of system parameters, 40 00 xx.
         {"40 00 00", "F0 09 41 10 42 12 40 00 00 00 F7", "F0_sts l=9 41 10 42 12 40  0  0  0 f7 ;Roland GS master tune "},
         {"40 00 01", "F0 09 41 10 42 12 40 00 01 00 F7", "F0_sts l=9 41 10 42 12 40  0  1  0 f7 ;Roland GS master tune# "},
@@ -127,15 +112,14 @@ TEST(Roland, GsAddressBoundaries)
         {"40 FF 5F", "F0 09 41 10 42 12 40 FF 5F 00 F7", "F0_sts l=9 41 10 42 12 40 ff 5f  0 f7 ;Roland GS cc2 "},
         {"40 20 60", "F0 09 41 10 42 12 40 20 60 00 F7", "F0_sts l=9 41 10 42 12 40 20 60  0 f7 ;Roland GS "},
         {"40 20 FF", "F0 09 41 10 42 12 40 20 FF 00 F7", "F0_sts l=9 41 10 42 12 40 20 ff  0 f7 ;Roland GS "},
-    };
-    check(cases, std::size(cases));
+    });
 }
 
 // The sound-source prefix, the memory areas, the write requests and both
 // layouts of the system area.
 TEST(Roland, Mt32FamilyBoundaries)
 {
-    const Case cases[] = {
+    expect_event_lines({
         {"03 patch temp area", "F0 09 41 10 16 12 03 00 00 00 F7", "F0_sts l=9 41 10 16 12  3  0  0  0 f7 ;Roland LA patch temp area "},
         {"04 timbre temp area", "F0 09 41 10 16 12 04 00 00 00 F7", "F0_sts l=9 41 10 16 12  4  0  0  0 f7 ;Roland LA timbre temp area "},
         {"05 patch memory", "F0 09 41 10 16 12 05 00 00 00 F7", "F0_sts l=9 41 10 16 12  5  0  0  0 f7 ;Roland LA patch memory "},
@@ -163,15 +147,14 @@ TEST(Roland, Mt32FamilyBoundaries)
         {"52 00 0F", "F0 09 41 10 16 12 52 00 0F 00 F7", "F0_sts l=9 41 10 16 12 52  0  f  0 f7 ;Roland PCM Rx channel ON/OFF"},
         {"52 05 10", "F0 09 41 10 16 12 52 05 10 00 F7", "F0_sts l=9 41 10 16 12 52  5 10  0 f7 ;Roland PCM master volume "},
         {"52 00 11", "F0 09 41 10 16 12 52 00 11 00 F7", "F0_sts l=9 41 10 16 12 52  0 11  0 f7 ;Roland PCM "},
-    };
-    check(cases, std::size(cases));
+    });
 }
 
 // Bodies that end before a byte a rule looks at: the test on it fails, and
 // the IDs are not printed without all three of them.
 TEST(Roland, ShortBodies)
 {
-    const Case cases[] = {
+    expect_event_lines({
         {"ID alone", "F0 01 41", "F0_sts l=1 41 ;Roland "},
         {"no command byte: no IDs", "F0 03 41 10 42", "F0_sts l=3 41 10 42 ;Roland "},
         {"model named without a command byte", "F0 03 41 10 14", "F0_sts l=3 41 10 14 ;Roland D-50"},
@@ -184,8 +167,7 @@ TEST(Roland, ShortBodies)
         {"GS part parameter without byte 6", "F0 06 41 10 42 12 40 10", "F0_sts l=6 41 10 42 12 40 10 ;Roland GS "},
         {"GS controller without byte 6", "F0 06 41 10 42 12 40 20", "F0_sts l=6 41 10 42 12 40 20 ;Roland GS "},
         {"SC-55 without an address", "F0 04 41 10 45 12", "F0_sts l=4 41 10 45 12 ;Roland SC-55dev=16 mod=69 cmd=18"},
-    };
-    check(cases, std::size(cases));
+    });
 }
 
 // msg_buf still holds a GS reset when the short body comes: the short body
@@ -208,11 +190,10 @@ TEST(Roland, ShortBodyAfterLongOne)
 // taken for a part parameter of 0xFF (scale tuning).
 TEST(Roland, BodyCutByEndOfInput)
 {
-    Listing l = list(smf_header(0, 1, 480) + track_with_length(100, hex("00 F0 0A 41 10 42 12 40 10")));
+    Listing l = list_track_with_length(100, hex("00 F0 0A 41 10 42 12 40 10"));
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.text, header_listing(0, 1, 480) +
-                          "track 0 data length=100\n"
-                          "        0 F0_sts l=10 41 10 42 12 40 10 ffffffff ;Roland GS \n");
+    EXPECT_EQ(l.text, "track 0 data length=100\n"
+                      "        0 F0_sts l=10 41 10 42 12 40 10 ffffffff ;Roland GS \n");
 }
 
 } // namespace

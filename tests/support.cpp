@@ -1,5 +1,9 @@
 #include "support.h"
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace smfscan::test {
@@ -83,12 +87,20 @@ Listing list(const Bytes& file, TimeMode mode)
     return l;
 }
 
+Listing list_track_with_length(std::uint32_t length, const Bytes& data, TimeMode mode)
+{
+    Listing l = list(smf_header(0, 1, 480) + track_with_length(length, data), mode);
+    const std::string head = header_listing(0, 1, 480, mode);
+    if (l.text.compare(0, head.size(), head) != 0)
+        l.text = "header differs:\n" + l.text;
+    else
+        l.text.erase(0, head.size());
+    return l;
+}
+
 std::string list_track_data(const Bytes& data, TimeMode mode)
 {
-    Listing l = list(smf_header(0, 1, 480) + track(data), mode);
-    std::string head = header_listing(0, 1, 480, mode);
-    if (l.text.compare(0, head.size(), head) != 0) return "header differs:\n" + l.text;
-    return l.text.substr(head.size());
+    return list_track_with_length(static_cast<std::uint32_t>(data.size()), data, mode).text;
 }
 
 std::string event_line(const Bytes& event)
@@ -100,6 +112,26 @@ std::string event_line(const Bytes& event)
     start += 11;
     std::size_t end = text.find('\n', start);
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void expect_event_lines(const std::vector<EventCase>& cases)
+{
+    for (const EventCase& c : cases)
+        EXPECT_EQ(event_line(hex(c.event)), c.line) << c.what << (c.what.empty() ? "" : " ") << "[" << c.event << "]";
+}
+
+std::string slurp(const std::filesystem::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace smfscan::test

@@ -1,13 +1,19 @@
-// Test helpers: MIDI files written as commented hex, and the listing of one
-// run held in memory.
+// Test helpers: MIDI files written as commented hex, the listing of one run
+// held in memory, and the one table shape for event lines.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/run.h"
+
+// Code-page-932 texts that several suites expect.
+#define UNDEFINED "\x96\xa2\x92\xe8\x8b\x60"                        // 未定義
+#define TIMING_CLOCK "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8" // ﾀｲﾐﾝｸﾞｸﾛｯｸ, what F8 prints
 
 namespace smfscan::test {
 
@@ -41,12 +47,39 @@ struct Listing {
 // Lists the bytes in-process.
 Listing list(const Bytes& file, TimeMode mode = TimeMode::delta);
 
-// The listing of a one-track format-0 file whose track data is `data`, with the
-// header block cut off: what the track reader printed, "track 0 ..." first.
+// Lists a one-track format-0 file of division 480 whose chunk declares
+// `length` bytes and holds `data`; the text is what the track reader printed
+// ("track 0 ..." first), the header block cut off. A header block other than
+// header_listing(0, 1, 480, mode) shows as "header differs:" and the whole
+// listing.
+Listing list_track_with_length(std::uint32_t length, const Bytes& data, TimeMode mode = TimeMode::delta);
+
+// The same with the chunk length filled in, status left out.
 std::string list_track_data(const Bytes& data, TimeMode mode = TimeMode::delta);
 
 // The line that one event of a one-track file prints (without its time column
 // and line end): the event is given as the bytes after its delta time.
 std::string event_line(const Bytes& event);
+
+// A row of an event-line table: the bytes after the delta time as hex(), and
+// the line event_line() must give for them. A row of two texts is named by
+// its bytes alone.
+struct EventCase {
+    EventCase(std::string event, std::string line) : event(std::move(event)), line(std::move(line)) {}
+    EventCase(std::string what, std::string event, std::string line)
+        : what(std::move(what)), event(std::move(event)), line(std::move(line))
+    {
+    }
+    std::string what;
+    std::string event;
+    std::string line;
+};
+
+// Checks every row; a failure names the row and its bytes.
+void expect_event_lines(const std::vector<EventCase>& cases);
+
+// A whole file as bytes, and bytes into a file.
+std::string slurp(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const Bytes& bytes);
 
 } // namespace smfscan::test

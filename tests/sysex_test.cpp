@@ -14,29 +14,12 @@
 namespace smfscan::test {
 namespace {
 
-struct LineCase {
+// A row of a track table: track data as hex, and what the track reader lists.
+struct TrackCase {
     const char* what;
-    const char* event; // hex: the bytes after the delta time
-    std::string line;  // the event's line without time column and line end
+    const char* data;
+    std::string listing;
 };
-
-void expect_lines(const std::vector<LineCase>& cases)
-{
-    for (const LineCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(event_line(hex(c.event)), c.line);
-    }
-}
-
-// The track listing of a one-track file whose chunk length is given apart
-// from its data, header block cut off.
-std::string list_track_with_length(std::uint32_t length, const Bytes& data)
-{
-    Listing l = list(smf_header(0, 1, 480) + track_with_length(length, data));
-    std::string head = header_listing(0, 1, 480);
-    if (l.status != 0 || l.text.compare(0, head.size(), head) != 0) return "unexpected listing:\n" + l.text;
-    return l.text.substr(head.size());
-}
 
 TEST(Sysex, RolandExampleIsNamedAndTheListingGoesOn)
 {
@@ -53,7 +36,7 @@ TEST(Sysex, RolandExampleIsNamedAndTheListingGoesOn)
 
 TEST(Sysex, MakerNames)
 {
-    expect_lines({
+    expect_event_lines({
         {"first row", "F0 02 01 F7", "F0_sts l=2  1 f7 ;Sequential "},
         {"row's three trailing spaces, then the closing one", "F0 02 02 F7", "F0_sts l=2  2 f7 ;IDP    "},
         {"0x4F, half-width katakana", "F0 02 4F F7",
@@ -74,7 +57,7 @@ TEST(Sysex, MakerNames)
 
 TEST(Sysex, ThreeByteMakerNames)
 {
-    expect_lines({
+    expect_event_lines({
         {"00 00 00, empty row", "F0 04 00 00 00 F7", "F0_sts l=4  0  0  0 f7 ; "},
         {"00 00 0E", "F0 04 00 00 0E F7", "F0_sts l=4  0  0  e f7 ;Alesis "},
         {"00 00 64, last row of the group", "F0 04 00 00 64 F7", "F0_sts l=4  0  0 64 f7 ;Musonix "},
@@ -93,7 +76,7 @@ TEST(Sysex, ThreeByteMakerNames)
 
 TEST(Sysex, KawaiAndKorg)
 {
-    expect_lines({
+    expect_event_lines({
         {"Kawai, byte 4 = 08", "F0 06 40 00 10 00 08 F7", "F0_sts l=6 40  0 10  0  8 f7 ;Kawaii GMega "},
         {"Kawai, byte 4 = 09", "F0 06 40 00 10 00 09 F7", "F0_sts l=6 40  0 10  0  9 f7 ;Kawaii "},
         {"Kawai, 08 at byte 3 only", "F0 05 40 00 10 08 F7", "F0_sts l=5 40  0 10  8 f7 ;Kawaii "},
@@ -107,7 +90,7 @@ TEST(Sysex, KawaiAndKorg)
 
 TEST(Sysex, EscapePackets)
 {
-    expect_lines({
+    expect_event_lines({
         {"F7: end of exclusive", "F7 01 F7", "F7_sts l=1 f7 ;EOX"},
         {"FF: system reset", "F7 01 FF", "F7_sts l=1 ff ;system reset"},
         {"F8: nothing behind the dump", "F7 01 F8", "F7_sts l=1 f8"},
@@ -162,14 +145,9 @@ TEST(Sysex, LongBodyIsDumpedWhole)
 
 TEST(Sysex, OddLengthsReadNothing)
 {
-    struct Case {
-        const char* what;
-        const char* data;
-        std::string listing;
-    };
     // In each case the stop message right behind the length field is listed
     // as the next event: nothing was read as a body, and the listing goes on.
-    const Case cases[] = {
+    const TrackCase cases[] = {
         {"F0 of length 0", "00 F0 00 | 00 FC",
          "track 0 data length=5\n        0 F0_sts l=0\n        0 stop\n---------- track 0 end\n"},
         {"F0 of length -2", "00 F0 8F FF FF FF 7E | 00 FC",
@@ -186,7 +164,7 @@ TEST(Sysex, OddLengthsReadNothing)
         {"F7 of length 0xFFFFFFFF", "00 F7 8F FF FF FF 7F | 00 FC",
          "track 0 data length=9\n        0 F7_sts l=-1\n        0 stop\n---------- track 0 end\n"},
     };
-    for (const Case& c : cases) {
+    for (const TrackCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(list_track_data(hex(c.data)), c.listing);
     }
@@ -195,14 +173,9 @@ TEST(Sysex, OddLengthsReadNothing)
 // The input ends inside the body: one ffffffff, and the listing ends there.
 TEST(Sysex, BodyCutByEndOfInput)
 {
-    struct Case {
-        const char* what;
-        const char* data;
-        std::string listing;
-    };
     // The chunk claims 100 bytes, so the end of input comes first and no
     // track end line is written.
-    const Case cases[] = {
+    const TrackCase cases[] = {
         {"F0 cut after two bytes, which still name the maker", "00 F0 05 01 02",
          "track 0 data length=100\n        0 F0_sts l=5  1  2 ffffffff ;Sequential \n"},
         // The marker is stored as FF but is no body byte: not a system reset.
@@ -212,9 +185,11 @@ TEST(Sysex, BodyCutByEndOfInput)
         {"F0 of 2^31-1 bytes at the end of the file", "00 F0 87 FF FF FF 7F",
          "track 0 data length=100\n        0 F0_sts l=2147483647 ffffffff\n"},
     };
-    for (const Case& c : cases) {
+    for (const TrackCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(list_track_with_length(100, hex(c.data)), c.listing);
+        Listing l = list_track_with_length(100, hex(c.data));
+        EXPECT_EQ(l.status, 0);
+        EXPECT_EQ(l.text, c.listing);
     }
 }
 
@@ -230,14 +205,10 @@ TEST(Sysex, HugeBodyEndsWithTheFileAndTheChunk)
 
 TEST(Sysex, BodyCutByEndOfChunk)
 {
-    struct Case {
-        const char* what;
-        const char* first_track; // the first chunk holds 5 bytes of this
-        std::string listing;
-    };
-    // The next track follows: the cut event's line gets neither the rest of
-    // the dump nor a name, and the reader starts on the next chunk.
-    const Case cases[] = {
+    // The first chunk holds 5 bytes of the data and the next track follows:
+    // the cut event's line gets neither the rest of the dump nor a name, and
+    // the reader starts on the next chunk.
+    const TrackCase cases[] = {
         {"F0", "00 F0 05 41 10",
          "track 0 data length=5\n"
          "        0 F0_sts l=5 41 10---------- track 0 end\n"
@@ -252,9 +223,9 @@ TEST(Sysex, BodyCutByEndOfChunk)
          "---------- track 1 end\n"},
     };
     const std::string head = header_listing(1, 2, 480);
-    for (const Case& c : cases) {
+    for (const TrackCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Listing l = list(smf_header(1, 2, 480) + track_with_length(5, hex(c.first_track)) + track(hex("00 FC")));
+        Listing l = list(smf_header(1, 2, 480) + track_with_length(5, hex(c.data)) + track(hex("00 FC")));
         EXPECT_EQ(l.status, 0);
         EXPECT_EQ(l.text, head + c.listing);
     }
@@ -264,12 +235,13 @@ TEST(Sysex, BodyRunsOnPastTheLastChunk)
 {
     // On the last announced track the byte source keeps delivering: every
     // read past the chunk writes an end line, and the dump goes on.
-    EXPECT_EQ(list_track_with_length(4, hex("00 F0 03 01 02 03")),
-              "track 0 data length=4\n"
-              "        0 F0_sts l=3  1---------- track 0 end\n"
-              "  2---------- track 1 end\n"
-              "  3 ;Sequential \n"
-              "---------- track 2 end\n");
+    Listing l = list_track_with_length(4, hex("00 F0 03 01 02 03"));
+    EXPECT_EQ(l.status, 0);
+    EXPECT_EQ(l.text, "track 0 data length=4\n"
+                      "        0 F0_sts l=3  1---------- track 0 end\n"
+                      "  2---------- track 1 end\n"
+                      "  3 ;Sequential \n"
+                      "---------- track 2 end\n");
 }
 
 } // namespace

@@ -11,11 +11,14 @@ const Bytes two_tracks = smf_header(1, 2, 480) +
                          track(hex("00 90 3C 64 | 60 3C 00 | 81 40 E0 00 40 | 00 D0 20")) +
                          track(hex("00 99 24 64 | 83 60 24 00 | 00 F8 | 00 40"));
 
-TEST(WorkedExample, DeltaMode)
+// The two modes differ only in the mode line and the time column.
+TEST(WorkedExample, BothModes)
 {
-    Listing l = list(two_tracks, TimeMode::delta);
-    EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.text, header_listing(1, 2, 480) + R"(track 0 data length=15
+    const struct {
+        TimeMode mode;
+        std::string tracks; // the listing after the header block
+    } cases[] = {
+        {TimeMode::delta, R"(track 0 data length=15
         0 ch=0 nt_on k=x3c v=x64  C 4
        96 ch=0 ----- k=x3c v=x 0  C 4
       192 ch=0 pitch l=x 0 m=x40 ;bend=0
@@ -24,17 +27,11 @@ TEST(WorkedExample, DeltaMode)
 track 1 data length=12
         0 ch=9 nt_on k=x24 v=x64  C 2 (GM) Bass Drum 1
       480 ch=9 ----- k=x24 v=x 0  C 2 (GM) Bass Drum 1
-        0 )" "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8" R"(
+        0 )" TIMING_CLOCK R"(
         0 ---- -----running status error 40
 ---------- track 1 end
-)");
-}
-
-TEST(WorkedExample, TotalMode)
-{
-    Listing l = list(two_tracks, TimeMode::total);
-    EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.text, header_listing(1, 2, 480, TimeMode::total) + R"(track 0 data length=15
+)"},
+        {TimeMode::total, R"(track 0 data length=15
         0 ch=0 nt_on k=x3c v=x64  C 4
        96 ch=0 ----- k=x3c v=x 0  C 4
       288 ch=0 pitch l=x 0 m=x40 ;bend=0
@@ -43,30 +40,21 @@ TEST(WorkedExample, TotalMode)
 track 1 data length=12
         0 ch=9 nt_on k=x24 v=x64  C 2 (GM) Bass Drum 1
       480 ch=9 ----- k=x24 v=x 0  C 2 (GM) Bass Drum 1
-      480 )" "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8" R"(
+      480 )" TIMING_CLOCK R"(
       480 ---- -----running status error 40
 ---------- track 1 end
-)");
+)"},
+    };
+    for (const auto& c : cases) {
+        Listing l = list(two_tracks, c.mode);
+        EXPECT_EQ(l.status, 0);
+        EXPECT_EQ(l.text, header_listing(1, 2, 480, c.mode) + c.tracks);
+    }
 }
-
-} // namespace
-} // namespace smfscan::test
-
-namespace smfscan::test {
-namespace {
-
-struct LineCase {
-    const char* name;
-    const char* event; // the bytes after the delta time, as hex
-    std::string line;  // what follows the time column
-};
-
-// Japanese texts of the system messages, as the code-page-932 bytes printed.
-const std::string undefined = "\x96\xa2\x92\xe8\x8b\x60"; // 未定義
 
 TEST(EventLine, ChannelAndSystemMessages)
 {
-    const LineCase cases[] = {
+    expect_event_lines({
         // Pitch names: key 0 is C -1, key 127 is G 9, sharps in between.
         {"key 0", "90 00 40", "ch=0 nt_on k=x 0 v=x40  C -1"},
         {"key 127", "80 7F 40", "ch=0 n_off k=x7f v=x40  G 9"},
@@ -91,20 +79,19 @@ TEST(EventLine, ChannelAndSystemMessages)
         {"quarter frame", "F1 12", "\xb8\xb5\xb0\xc0\xb0\xcc\xda\xb0\xd1\xd2\xaf\xbe\xb0\xbc\xde x12"},
         {"song position", "F2 01 7F", "\xbf\xdd\xb8\xde\xce\xdf\xbc\xde\xbc\xae\xdd\xce\xdf\xb2\xdd\xc0 x 1 x7f"},
         {"song select", "F3 05", "\xbf\xdd\xb8\xde\xbe\xda\xb8\xc4 x 5"},
-        {"F4", "F4", undefined},
+        {"F4", "F4", UNDEFINED},
         {"F5", "F5 03", "partch c=3"},
         {"tune request", "F6", "\xc1\xad\xb0\xdd\xd8\xb8\xb4\xbd\xc4"},
-        {"timing clock", "F8", "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8"},
-        {"F9", "F9", undefined},
+        {"timing clock", "F8", TIMING_CLOCK},
+        {"F9", "F9", UNDEFINED},
         {"start", "FA", "start"},
         {"continue", "FB", "continue"},
         {"stop", "FC", "stop"},
-        {"FD", "FD", undefined},
+        {"FD", "FD", UNDEFINED},
         {"active sensing", "FE", "\xb1\xb8\xc3\xa8\xcc\xde\xbe\xdd\xbc\xdd\xb8\xde(gm)"},
         // A data byte first in a track has no running status to continue.
         {"no running status", "40", "---- -----running status error 40"},
-    };
-    for (const LineCase& c : cases) EXPECT_EQ(event_line(hex(c.event)), c.line) << c.name;
+    });
 }
 
 TEST(RunningStatus, SystemMessagesReplaceItAndF5DataRepeats)
@@ -115,7 +102,7 @@ TEST(RunningStatus, SystemMessagesReplaceItAndF5DataRepeats)
               "track 0 data length=20\n"
               "        0 partch c=3\n"
               "        0 ---- ----- c=4\n"
-              "        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "        0 " TIMING_CLOCK "\n"
               "        0 ---- -----running status error 5\n"
               "        0 \xbf\xdd\xb8\xde\xbe\xda\xb8\xc4 x 1\n"
               "        0 ---- -----running status error 6\n"
@@ -131,21 +118,21 @@ TEST(DeltaTime, LongQuantitiesKeepTheirLow32Bits)
     const Bytes data = hex("8F FF FF FF 7F F8 | 81 80 80 80 80 00 F8 | 01 F8");
     EXPECT_EQ(list_track_data(data),
               "track 0 data length=15\n"
-              "       -1 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
-              "        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
-              "        1 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "       -1 " TIMING_CLOCK "\n"
+              "        0 " TIMING_CLOCK "\n"
+              "        1 " TIMING_CLOCK "\n"
               "---------- track 0 end\n");
     EXPECT_EQ(list_track_data(data, TimeMode::total),
               "track 0 data length=15\n"
-              "       -1 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
-              "       -1 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
-              "        0 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "       -1 " TIMING_CLOCK "\n"
+              "       -1 " TIMING_CLOCK "\n"
+              "        0 " TIMING_CLOCK "\n"
               "---------- track 0 end\n");
     // INT32_MAX + 1 in the running total wraps to INT32_MIN.
     EXPECT_EQ(list_track_data(hex("87 FF FF FF 7F F8 | 01 F8"), TimeMode::total),
               "track 0 data length=8\n"
-              "2147483647 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
-              "-2147483648 \xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+              "2147483647 " TIMING_CLOCK "\n"
+              "-2147483648 " TIMING_CLOCK "\n"
               "---------- track 0 end\n");
 }
 
@@ -200,7 +187,7 @@ TEST(TrackBoundaries, ChunkLengthsAndTrackCounts)
          "track 0 data length=-1\n"
          "---------- track 0 end\n"
          "        0 ---------- track 1 end\n"
-         "\xc0\xb2\xd0\xdd\xb8\xde\xb8\xdb\xaf\xb8\n"
+         TIMING_CLOCK "\n"
          "---------- track 2 end\n"},
         {"end of input inside an event, within the chunk: no end line",
          smf_header(0, 1, 96) + track_with_length(10, hex("00 90 3C")), 0,

@@ -8,21 +8,9 @@
 namespace smfscan::test {
 namespace {
 
-struct LineCase {
-    const char* name;
-    const char* event; // the bytes after the delta time, as hex
-    const char* line;  // the event's whole line, without time column and line end
-};
-
-template <std::size_t N>
-void expect_lines(const LineCase (&cases)[N])
-{
-    for (const LineCase& c : cases) EXPECT_EQ(event_line(hex(c.event)), c.line) << c.name;
-}
-
 TEST(YamahaSysex, ModelsAndXgOn)
 {
-    const LineCase cases[] = {
+    expect_event_lines({
         {"XG system on", "F0 08 43 10 4C 00 00 7E 00 F7",
          "F0_sts l=8 43 10 4c  0  0 7e  0 f7 ;Yamaha XG on"},
         {"another XG parameter", "F0 08 43 10 4C 00 00 00 00 F7",
@@ -35,13 +23,12 @@ TEST(YamahaSysex, ModelsAndXgOn)
          "F0_sts l=5 43  0 1b  0 f7 ;Yamaha TG100 SW Remote"},
         {"XG on that stops before its data byte", "F0 06 43 10 4C 00 00 7E",
          "F0_sts l=6 43 10 4c  0  0 7e ;Yamaha XG "},
-    };
-    expect_lines(cases);
+    });
 }
 
 TEST(UniversalNonRealTime, KindsAndSubIds)
 {
-    const LineCase cases[] = {
+    expect_event_lines({
         {"GM on", "F0 05 7E 7F 09 01 F7",
          "F0_sts l=5 7e 7f  9  1 f7 ;univ:non-realtime GM on"},
         {"GM off", "F0 05 7E 7F 09 02 F7",
@@ -120,21 +107,14 @@ TEST(UniversalNonRealTime, KindsAndSubIds)
          "F0_sts l=5 7e  0 7a  1 f7 ;univ:non-realtime "},
         {"sub-ID #1 00: nothing", "F0 05 7E 00 00 01 F7",
          "F0_sts l=5 7e  0  0  1 f7 ;univ:non-realtime "},
-    };
-    expect_lines(cases);
+    });
 }
 
 TEST(UniversalRealTime, KindsAndValues)
 {
-    const LineCase cases[] = {
-        {"master volume to all devices", "F0 07 7F 7F 04 01 64 7F F7",
-         "F0_sts l=7 7f 7f  4  1 64 7f f7 ;univ:realtime master volume 100"},
-        {"master volume above 7F prints unsigned", "F0 07 7F 7F 04 01 FF 7F F7",
-         "F0_sts l=7 7f 7f  4  1 ff 7f f7 ;univ:realtime master volume 255"},
+    expect_event_lines({
         {"master volume to one device is device control", "F0 07 7F 10 04 01 64 7F F7",
          "F0_sts l=7 7f 10  4  1 64 7f f7 ;univ:realtime MIDI device control"},
-        {"master balance to one device", "F0 07 7F 10 04 02 40 40 F7",
-         "F0_sts l=7 7f 10  4  2 40 40 f7 ;univ:realtime master balance 64"},
         {"master balance to all devices", "F0 07 7F 7F 04 02 00 00 F7",
          "F0_sts l=7 7f 7f  4  2  0  0 f7 ;univ:realtime master balance 0"},
         {"other device control", "F0 07 7F 7F 04 03 00 40 F7",
@@ -163,15 +143,49 @@ TEST(UniversalRealTime, KindsAndValues)
          "F0_sts l=7 7f 7f  8  2  0  1 f7 ;univ:realtime MIDI tuning(retune)"},
         {"sub-ID #1 09: nothing", "F0 05 7F 7F 09 01 F7",
          "F0_sts l=5 7f 7f  9  1 f7 ;univ:realtime "},
-    };
-    expect_lines(cases);
+    });
+}
+
+// Master volume (7F 7F 04 01 ll mm) and master balance (7F dev 04 02 ll mm)
+// carry a 14-bit value, low seven bits first; the high byte is the one shown
+// whenever the body has it as a data byte, else the one data byte there is.
+TEST(UniversalRealTime, MasterVolumeAndBalanceShowTheHighByte)
+{
+    expect_event_lines({
+        {"volume: both bytes, the high one shown", "F0 07 7F 7F 04 01 64 7F F7",
+         "F0_sts l=7 7f 7f  4  1 64 7f f7 ;univ:realtime master volume 127"},
+        {"volume: full volume, low bits 0", "F0 07 7F 7F 04 01 00 7F F7",
+         "F0_sts l=7 7f 7f  4  1  0 7f f7 ;univ:realtime master volume 127"},
+        {"volume: 100 as the high byte", "F0 07 7F 7F 04 01 00 64 F7",
+         "F0_sts l=7 7f 7f  4  1  0 64 f7 ;univ:realtime master volume 100"},
+        {"volume: a step of a fade, 2c 65 (high 2c)", "F0 07 7F 7F 04 01 65 2C F7",
+         "F0_sts l=7 7f 7f  4  1 65 2c f7 ;univ:realtime master volume 44"},
+        {"volume: short form, byte 5 is the F7", "F0 06 7F 7F 04 01 64 F7",
+         "F0_sts l=6 7f 7f  4  1 64 f7 ;univ:realtime master volume 100"},
+        {"volume: short form above 7F prints unsigned", "F0 06 7F 7F 04 01 FF F7",
+         "F0_sts l=6 7f 7f  4  1 ff f7 ;univ:realtime master volume 255"},
+        {"volume: byte 5 of 80 is no data byte", "F0 07 7F 7F 04 01 64 80 F7",
+         "F0_sts l=7 7f 7f  4  1 64 80 f7 ;univ:realtime master volume 100"},
+        {"volume: the body ends after byte 4, no F7", "F0 05 7F 7F 04 01 64",
+         "F0_sts l=5 7f 7f  4  1 64 ;univ:realtime master volume 100"},
+        {"volume: to one device stays device control", "F0 07 7F 10 04 01 64 7F F7",
+         "F0_sts l=7 7f 10  4  1 64 7f f7 ;univ:realtime MIDI device control"},
+        {"balance: to one device, both bytes", "F0 07 7F 10 04 02 40 40 F7",
+         "F0_sts l=7 7f 10  4  2 40 40 f7 ;univ:realtime master balance 64"},
+        {"balance: to all devices, the high byte", "F0 07 7F 7F 04 02 00 20 F7",
+         "F0_sts l=7 7f 7f  4  2  0 20 f7 ;univ:realtime master balance 32"},
+        {"balance: short form", "F0 06 7F 10 04 02 40 F7",
+         "F0_sts l=6 7f 10  4  2 40 f7 ;univ:realtime master balance 64"},
+        {"balance: an F7 where byte 4 is due is printed, as before", "F0 05 7F 7F 04 02 F7",
+         "F0_sts l=5 7f 7f  4  2 f7 ;univ:realtime master balance 247"},
+    });
 }
 
 // A rule that tests a byte the body does not have fails; one that prints it
 // does not apply, and the next rule is tried.
 TEST(UniversalSysex, ShortBodies)
 {
-    const LineCase cases[] = {
+    expect_event_lines({
         {"master volume that stops before its value", "F0 04 7F 7F 04 01",
          "F0_sts l=4 7f 7f  4  1 ;univ:realtime MIDI device control"},
         {"master balance that stops before its value", "F0 04 7F 10 04 02",
@@ -190,8 +204,7 @@ TEST(UniversalSysex, ShortBodies)
          "F0_sts l=1 7e ;univ:non-realtime "},
         {"Yamaha ID and device number only", "F0 02 43 10",
          "F0_sts l=2 43 10 ;Yamaha "},
-    };
-    expect_lines(cases);
+    });
 }
 
 
@@ -223,11 +236,10 @@ TEST(UniversalSysex, EarlierBodiesShowNotThrough)
 // but is no body byte, so it is not read as a master volume of 255.
 TEST(UniversalSysex, EndOfInputIsNoBodyByte)
 {
-    Listing l = list(smf_header(0, 1, 480) + track_with_length(100, hex("00 F0 06 7F 7F 04 01")));
+    Listing l = list_track_with_length(100, hex("00 F0 06 7F 7F 04 01"));
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.text, header_listing(0, 1, 480) +
-                          "track 0 data length=100\n"
-                          "        0 F0_sts l=6 7f 7f  4  1 ffffffff ;univ:realtime MIDI device control\n");
+    EXPECT_EQ(l.text, "track 0 data length=100\n"
+                      "        0 F0_sts l=6 7f 7f  4  1 ffffffff ;univ:realtime MIDI device control\n");
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // smfscan: lists a Standard MIDI File, event by event.
 #include "cli/run.h"
+#include "io/process.h"
 
 int main(int argc, char** argv)
 {
-    smfscan::FdOutput out = smfscan::FdOutput::standard_output();
-    smfscan::FdOutput err = smfscan::FdOutput::standard_error();
-    return smfscan::run_command(argc, argv, out, err);
+    smfscan::StandardStreams streams;
+    return smfscan::run_command(smfscan::Arguments::of_process(argc, argv), streams.out(), streams.err());
 }

@@ -7,24 +7,30 @@
 #include <string>
 
 #include "core/run_record.h"
+#include "io/process.h"
 
 namespace smfscan {
+
+// The characters of the listing: code page 932, as the tool always wrote
+// them, or UTF-8 (the /u switch).
+enum class Charset { cp932, utf8 };
 
 // Lists one open input: the header block, then every track, and flushes the
 // writer. Returns the status: 0, or 1 after a failure, whose message ends the
 // listing (the input is then closed). What the Output throws (a write
 // failure, a closed pipe) passes through.
 int list_to(Input& in, Writer& out, TimeMode mode);
-// The same through a writer of its own in front of `out`.
-int list_to(Input& in, Output& out, TimeMode mode);
+// The same through a writer of its own in front of `out`, in `charset`.
+int list_to(Input& in, Output& out, TimeMode mode, Charset charset = Charset::cp932);
 
-// The tool as the command line sees it: argv[0] is the program's name. Returns
-// the exit status; the listing goes to `out`, the one write-failure message to
-// `err`.
-int run_command(int argc, const char* const* argv, Output& out, Output& err);
+// The tool as the command line sees it: argument 0 is the program's name.
+// Returns the exit status; the listing goes to `out`, the one write-failure
+// message to `err`.
+int run_command(const Arguments& args, Output& out, Output& err);
 
 // Lists bytes held in memory; returns the exit status (0 or 1) and appends the
 // listing to `listing`.
-int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing);
+int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing,
+               Charset charset = Charset::cp932);
 
 } // namespace smfscan

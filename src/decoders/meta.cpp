@@ -18,14 +18,17 @@ const char* meta_label(int type)
 }
 
 // The body as text: the stored bytes up to the first zero, and never the last
-// position of msg_buf, which is the terminator of a long body. The bytes go
-// out as they are; no character set is assumed (Shift_JIS lyrics included).
-void print_text(Run& run, std::uint32_t count)
+// position of msg_buf, which is the terminator of a long body. No character
+// set is assumed (Shift_JIS lyrics included): the text is the file's.
+// cut_by_end: the last value read was end of input, stored as FF after the
+// bytes really read; if the text reaches it, it is no byte of the text.
+void print_text(Run& run, std::uint32_t count, bool cut_by_end)
 {
     std::size_t limit = count < msg_buf_size ? count : msg_buf_size - 1;
     const void* zero = std::memchr(run.msg_buf, 0, limit);
     std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - run.msg_buf) : limit;
-    run.out.put_bytes(run.msg_buf, n);
+    bool cut = cut_by_end && n == count;
+    run.out.put_file_text(run.msg_buf, cut ? n - 1 : n, cut);
 }
 
 // The stored values in hexadecimal, " %2x" each, then " ..." when the body had
@@ -104,7 +107,7 @@ int print_meta(Run& run, int type)
     // end of its chunk cuts off leaves the line with its type and length.
     w.put_text(meta_label(type));
     if (type >= first_text_type && type <= last_text_type) {
-        print_text(run, count);
+        print_text(run, count, last == end_of_input);
     } else {
         print_hex(run, count);
         if (type == tempo_type && real >= 3) print_tempo(run);

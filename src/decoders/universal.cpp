@@ -55,20 +55,34 @@ void print_universal_nrt(Writer& w, const Body& body)
     }
 }
 
+namespace {
+
+// Master volume and balance carry a 14-bit value: byte 4 holds its low seven
+// bits, byte 5 the high seven, which is what a General MIDI device acts on.
+// So byte 5 is shown when it is there and is a data byte; a short form that
+// carries one data byte (7F 7F 04 01 64 F7, its byte 5 the F7) shows byte 4.
+int master_value(const Body& body)
+{
+    int high = body.at(5);
+    return high >= 0 && high < 0x80 ? high : body.at(4);
+}
+
+} // namespace
+
 // Universal real-time (7F): master volume and balance with their value, else
 // the message kind by sub-ID #1.
 void print_universal_rt(Writer& w, const Body& body)
 {
-    // Both print byte 4; a body that stops before it is plain device control.
-    // Master volume is named only when sent to all devices, balance for any.
+    // A body that stops before byte 4 is plain device control. Master volume
+    // is named only when sent to all devices, balance for any.
     if (body.is(1, 0x7F) && body.is(2, 0x04) && body.is(3, 0x01) && body.has(4)) {
         w.put_text("master volume ");
-        w.put_dec(body.at(4));
+        w.put_dec(master_value(body));
         return;
     }
     if (body.is(2, 0x04) && body.is(3, 0x02) && body.has(4)) {
         w.put_text("master balance ");
-        w.put_dec(body.at(4));
+        w.put_dec(master_value(body));
         return;
     }
     int kind = body.at(2);

@@ -1,8 +1,6 @@
 #include "io/input.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "io/system.h"
 
 namespace smfscan {
 
@@ -10,14 +8,11 @@ namespace {
 constexpr std::size_t block_size = 1 << 16;
 }
 
-bool Input::open(const char* path)
+bool Input::open(const NativeChar* name)
 {
-    int fd;
-    do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    fd_ = fd;
+    sys::File file = sys::open_for_reading(name);
+    if (file == sys::no_file) return false;
+    file_ = file;
     buf_ = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
     cur_ = end_ = limit_ = buf_.get();
     at_end_ = false;
@@ -32,9 +27,9 @@ Input::~Input()
 bool Input::close()
 {
     bool ok = true;
-    if (fd_ >= 0) {
-        ok = ::close(fd_) == 0;
-        fd_ = -1;
+    if (file_ != sys::no_file) {
+        ok = sys::close(file_);
+        file_ = sys::no_file;
     }
     buf_.reset();
     cur_ = end_ = limit_ = nullptr;
@@ -44,14 +39,11 @@ bool Input::close()
 
 int Input::refill()
 {
-    if (at_end_ || fd_ < 0) {
+    if (at_end_ || file_ == sys::no_file) {
         at_end_ = true;
         return end_of_input;
     }
-    ssize_t n;
-    do {
-        n = ::read(fd_, buf_.get(), block_size);
-    } while (n < 0 && errno == EINTR);
+    std::ptrdiff_t n = sys::read(file_, buf_.get(), block_size);
     if (n <= 0) { // a read error counts as end of input
         at_end_ = true;
         return end_of_input;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <span>
 
+#include "io/native_name.h"
+
 namespace smfscan {
 
 inline constexpr int end_of_input = -1;
@@ -20,8 +22,9 @@ public:
         : cur_(bytes.data()), end_(bytes.data() + bytes.size()), limit_(cur_)
     {
     }
-    // Opens a named file for reading as raw bytes; false if it can't be opened.
-    bool open(const char* path);
+    // Opens a named file for reading as raw bytes (no line-end translation,
+    // no stop at an end-of-file character); false if it can't be opened.
+    bool open(const NativeChar* name);
     ~Input();
     Input() = default;
     Input(const Input&) = delete;
@@ -78,7 +81,7 @@ private:
     const std::uint8_t* cur_ = nullptr;
     const std::uint8_t* end_ = nullptr;
     const std::uint8_t* limit_ = nullptr; // cur_ <= limit_ <= end_
-    int fd_ = -1;
+    std::intptr_t file_ = -1; // the system's open file (sys::File), -1 if none
     bool at_end_ = false;
     std::unique_ptr<std::uint8_t[]> buf_; // one fixed block while a file is open
 };

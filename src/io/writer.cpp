@@ -1,58 +1,52 @@
 #include "io/writer.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "io/system.h"
 
 namespace smfscan {
 
-void FdOutput::suit_destination()
+FileOutput FileOutput::for_listing(std::intptr_t file)
 {
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0) return;
-    if (S_ISREG(st.st_mode)) {
-        write_size_ = file_write_size;
-    } else if (S_ISFIFO(st.st_mode)) {
-#if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
-        // Only ever raised; a refusal (above the system's limit for this user)
-        // leaves the pipe as it was.
-        int capacity = ::fcntl(fd_, F_GETPIPE_SZ);
-        if (capacity >= 0 && capacity < pipe_capacity) ::fcntl(fd_, F_SETPIPE_SZ, pipe_capacity);
-#endif
-    }
-}
-
-FdOutput FdOutput::for_listing(int fd)
-{
-    FdOutput out(fd);
-    out.suit_destination();
+    FileOutput out(file);
+    out.write_size_ = sys::listing_write_size(file, file_write_size, pipe_capacity);
     return out;
 }
 
-FdOutput FdOutput::standard_output()
-{
-    return for_listing(STDOUT_FILENO);
-}
-
-FdOutput FdOutput::standard_error()
-{
-    return FdOutput(STDERR_FILENO);
-}
-
-void FdOutput::write(const char* data, std::size_t n)
+void FileOutput::write(const char* data, std::size_t n)
 {
     while (n > 0) {
-        ssize_t done = ::write(fd_, data, n);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EPIPE) throw PipeClosed{};
-            throw WriteFailure{};
-        }
+        std::size_t done = sys::write_some(file_, data, n);
         data += done;
-        n -= static_cast<std::size_t>(done);
+        n -= done;
     }
+}
+
+void CrLfOutput::write(const char* data, std::size_t n)
+{
+    const char* const end = data + n;
+    char* const buf_end = buf_ + sizeof buf_;
+    char* p = buf_;
+    while (data != end) {
+        if (buf_end - p < 2) { // no room left for a CR LF pair
+            out_.write(buf_, static_cast<std::size_t>(p - buf_));
+            p = buf_;
+        }
+        // One byte of room stays free, so an LF found in the piece fits as two.
+        std::size_t take = std::min(static_cast<std::size_t>(buf_end - p) - 1, static_cast<std::size_t>(end - data));
+        const void* lf = std::memchr(data, '\n', take);
+        std::size_t run = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : take;
+        std::memcpy(p, data, run);
+        p += run;
+        data += run;
+        if (lf) {
+            *p++ = '\r';
+            *p++ = '\n';
+            ++data;
+        }
+    }
+    if (p != buf_) out_.write(buf_, static_cast<std::size_t>(p - buf_));
 }
 
 void Writer::drain()
@@ -71,6 +65,16 @@ void Writer::put_bytes_slow(const void* data, std::size_t n)
     }
     std::memcpy(buf_.get(), data, n);
     pos_ = buf_.get() + n;
+}
+
+void Writer::put_file_text(const std::uint8_t* text, std::size_t n, bool cut_by_end)
+{
+    if (encoder_ != nullptr) {
+        encoder_->file_text(*this, text, n, cut_by_end);
+        return;
+    }
+    put_bytes(text, n);
+    if (cut_by_end) put_char('\xff');
 }
 
 void Writer::put_blanks(int n)

@@ -36,8 +36,9 @@ public:
     void write(const char* data, std::size_t n) override { text.append(data, n); }
 };
 
-// Writes to a file descriptor. For standard output, the listing, what kind of
-// file it is decides, once, how much goes into each write:
+// Writes to an open file of the system (a descriptor, or a Windows handle:
+// sys::File), byte for byte. For the listing, what kind of file it is
+// decides, once, how much goes into each write:
 // - a regular file takes large writes (1 MiB): fewer system calls, and the
 //   file system gets the listing in long runs;
 // - a pipe keeps 64 KiB writes, so the reader starts on the listing while it
@@ -46,13 +47,11 @@ public:
 //   Where the system allows it, the pipe is made to hold 1 MiB, so a reader
 //   that falls behind for a moment does not stop the tool;
 // - anything else (a terminal, /dev/null) gets 64 KiB writes.
-class FdOutput final : public Output {
+class FileOutput final : public Output {
 public:
-    explicit FdOutput(int fd) : fd_(fd) {}
-    // For the listing: the write size suits what fd is.
-    static FdOutput for_listing(int fd);
-    static FdOutput standard_output();
-    static FdOutput standard_error();
+    explicit FileOutput(std::intptr_t file) : file_(file) {}
+    // For the listing: the write size suits what the file is.
+    static FileOutput for_listing(std::intptr_t file);
     void write(const char* data, std::size_t n) override;
     std::size_t write_size() const override { return write_size_; }
 
@@ -60,10 +59,22 @@ public:
     static constexpr int pipe_capacity = 1 << 20;
 
 private:
-    void suit_destination();
-
-    int fd_;
+    std::intptr_t file_;
     std::size_t write_size_ = default_write_size;
+};
+
+// Hands the bytes on with every LF written as CR LF, as a Windows text stream
+// does; nothing else changes (a CR of its own stays a lone CR). Keeps nothing
+// between calls.
+class CrLfOutput final : public Output {
+public:
+    explicit CrLfOutput(Output& out) : out_(out) {}
+    void write(const char* data, std::size_t n) override;
+    std::size_t write_size() const override { return out_.write_size(); }
+
+private:
+    Output& out_;
+    char buf_[1 << 15];
 };
 
 namespace detail {
@@ -121,6 +132,21 @@ inline constexpr auto dec9_rows = [] {
     }
     return t;
 }();
+
+// Whether no byte of the n is 0x80 or above, eight bytes at a time. For a
+// literal the compiler works it out itself.
+inline bool is_ascii(const char* s, std::size_t n)
+{
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        bits |= word;
+    }
+    for (; i < n; ++i) bits |= static_cast<unsigned char>(s[i]);
+    return (bits & 0x8080808080808080u) == 0;
+}
 
 } // namespace detail
 
@@ -215,6 +241,20 @@ inline char* dec9_blank(char* p, std::int32_t value)
 
 } // namespace store
 
+class Writer;
+
+// How texts are written when they are not written as they are (the UTF-8
+// view). The Writer knows no character set: the command line installs an
+// encoder, which writes what it makes of a text through put_bytes.
+class TextEncoder {
+public:
+    virtual ~TextEncoder() = default;
+    // A fixed text of the tool, n bytes, at least one of them 0x80 or above.
+    virtual void tool_text(Writer& w, const char* text, std::size_t n) = 0;
+    // A text of the file; see Writer::put_file_text.
+    virtual void file_text(Writer& w, const std::uint8_t* text, std::size_t n, bool cut_by_end) = 0;
+};
+
 class Writer {
 public:
     explicit Writer(Output& out)
@@ -230,8 +270,24 @@ public:
         if (pos_ == limit()) drain();
         *pos_++ = c;
     }
-    // A zero-terminated text, like %s.
-    void put_text(const char* s) { put_bytes(s, std::strlen(s)); }
+    // A zero-terminated text of the tool, like %s. An encoder gets only the
+    // texts that are not ASCII: every encoder keeps ASCII as it is.
+    void put_text(const char* s)
+    {
+        std::size_t n = std::strlen(s);
+        if (encoder_ != nullptr && !detail::is_ascii(s, n)) {
+            encoder_->tool_text(*this, s, n);
+            return;
+        }
+        put_bytes(s, n);
+    }
+    // A text of the file (a meta text, a RIFF field, a chunk tag): its bytes
+    // as they are, or converted by the encoder when there is one.
+    // cut_by_end: the file ended inside the text, right after these n bytes;
+    // the listing shows the end of input as one byte FF after them.
+    void put_file_text(const std::uint8_t* text, std::size_t n, bool cut_by_end = false);
+    // Texts from here on go through `encoder` (nullptr: bytes as they are).
+    void set_encoder(TextEncoder* encoder) { encoder_ = encoder; }
     void put_bytes(const void* data, std::size_t n)
     {
         if (n > static_cast<std::size_t>(limit() - pos_)) {
@@ -356,6 +412,7 @@ private:
     std::unique_ptr<char[]> buf_;
     char* pos_;
     char* limit_;
+    TextEncoder* encoder_ = nullptr;
 };
 
 } // namespace smfscan

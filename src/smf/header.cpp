@@ -40,11 +40,11 @@ void dump_header(Run& run)
         read_block(run, 8);
         print_riff_size(run, buf);
         w.put_text("form  type=");
-        w.put_bytes(buf + 4, 4);
+        w.put_file_text(buf + 4, 4);
         w.put_char('\n');
         read_block(run, 8);
         w.put_text("chunk ID=");
-        w.put_bytes(buf, 4);
+        w.put_file_text(buf, 4);
         w.put_char('\n');
         print_riff_size(run, buf + 4);
         read_block(run, 4);

@@ -99,7 +99,7 @@ void list_track(Run& run)
     read_block(run, 4);
     if (std::memcmp(run.msg_buf, "MTrk", 4) != 0) {
         // The tag as text, up to a zero byte, and never more than its 4 bytes.
-        w.put_bytes(run.msg_buf, strnlen(reinterpret_cast<const char*>(run.msg_buf), 4));
+        w.put_file_text(run.msg_buf, strnlen(reinterpret_cast<const char*>(run.msg_buf), 4));
         w.put_char('\n');
         fail(run, "smfscan:this file is not midi file");
     }

@@ -1,0 +1,104 @@
+// The io layer on POSIX systems (Linux, macOS, the BSDs): descriptors, and
+// arguments that are bytes.
+#ifndef _WIN32
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io/process.h"
+#include "io/system.h"
+
+namespace smfscan {
+
+namespace sys {
+
+File open_for_reading(const char* name)
+{
+    int fd;
+    do {
+        fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? no_file : fd;
+}
+
+std::ptrdiff_t read(File file, void* buf, std::size_t n)
+{
+    ssize_t got;
+    do {
+        got = ::read(static_cast<int>(file), buf, n);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool close(File file)
+{
+    return ::close(static_cast<int>(file)) == 0;
+}
+
+std::size_t write_some(File file, const char* data, std::size_t n)
+{
+    for (;;) {
+        ssize_t done = ::write(static_cast<int>(file), data, n);
+        if (done >= 0) return static_cast<std::size_t>(done);
+        if (errno == EINTR) continue;
+        if (errno == EPIPE) throw PipeClosed{};
+        throw WriteFailure{};
+    }
+}
+
+std::size_t listing_write_size(File file, std::size_t file_size, int pipe_capacity)
+{
+    struct stat st{};
+    if (::fstat(static_cast<int>(file), &st) != 0) return Output::default_write_size;
+    if (S_ISREG(st.st_mode)) return file_size;
+    if (S_ISFIFO(st.st_mode)) {
+#if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
+        int capacity = ::fcntl(static_cast<int>(file), F_GETPIPE_SZ);
+        if (capacity >= 0 && capacity < pipe_capacity) ::fcntl(static_cast<int>(file), F_SETPIPE_SZ, pipe_capacity);
+#else
+        (void)pipe_capacity;
+#endif
+    }
+    return Output::default_write_size;
+}
+
+File standard_output()
+{
+    // A reader that closes the pipe early (smfscan song.mid | head) then
+    // makes the next write fail with EPIPE instead of killing the process:
+    // the run ends quietly with status 1 whatever the caller left the signal
+    // set to, as it does on Windows, which has no such signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    return STDOUT_FILENO;
+}
+
+File standard_error()
+{
+    return STDERR_FILENO;
+}
+
+bool text_lines_end_in_crlf()
+{
+    return false;
+}
+
+} // namespace sys
+
+Arguments Arguments::of_process(int argc, const char* const* argv)
+{
+    return from_utf8(argc, argv);
+}
+
+Arguments Arguments::from_utf8(int argc, const char* const* argv)
+{
+    Arguments a;
+    for (int i = 0; i < argc; ++i) a.args_.push_back({argv[i], argv[i], argv[i]});
+    return a;
+}
+
+} // namespace smfscan
+
+#endif

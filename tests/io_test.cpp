@@ -1,0 +1,175 @@
+// The io layer: the text stream Windows writes, raw input, and the command
+// line's arguments in their several forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/input.h"
+#include "io/process.h"
+#include "io/writer.h"
+#include "process.h"
+#include "support.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+namespace smfscan::test {
+namespace {
+
+std::string crlf(const std::vector<std::string>& pieces)
+{
+    StringOutput raw;
+    CrLfOutput text(raw);
+    for (const std::string& p : pieces) text.write(p.data(), p.size());
+    return raw.text;
+}
+
+TEST(CrLfOutput, EveryLfBecomesCrLfAndNothingElseChanges)
+{
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{""}, ""},
+        {{"no line end"}, "no line end"},
+        {{"a\nb\n"}, "a\r\nb\r\n"},
+        {{"\n\n\n"}, "\r\n\r\n\r\n"},
+        // A CR LF already there gains a CR, as a text stream does; a lone CR
+        // and the DOS end-of-file byte pass unchanged.
+        {{"x\r\ny"}, "x\r\r\ny"},
+        {{"\r", "\x1a", std::string("\0\n", 2)}, std::string("\r\x1a\0\r\n", 5)},
+        // Pieces of one line: nothing is held back between writes.
+        {{"ab", "\n", "c", "\nd"}, "ab\r\nc\r\nd"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(crlf(c.pieces), c.written) << testing::PrintToString(c.pieces);
+}
+
+// A write much larger than the output's own buffer, with line ends at every
+// distance from its edges.
+TEST(CrLfOutput, LongWritesAcrossTheBuffer)
+{
+    std::string text, expected;
+    for (int len = 0; text.size() < 200000; len = (len + 7) % 1500) {
+        std::string line(static_cast<std::size_t>(len), static_cast<char>('a' + len % 26));
+        text += line + "\n";
+        expected += line + "\r\n";
+    }
+    EXPECT_EQ(crlf({text}), expected);
+    // The same bytes split at odd places.
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0, n = 1; at < text.size(); at += n, n = n * 3 % 40000 + 1)
+        pieces.push_back(text.substr(at, n));
+    EXPECT_EQ(crlf(pieces), expected);
+}
+
+class CountingOutput final : public Output {
+public:
+    void write(const char*, std::size_t n) override
+    {
+        ++calls;
+        if (calls == fail_at) throw WriteFailure{};
+        bytes += n;
+    }
+    int calls = 0, fail_at = 0;
+    std::size_t bytes = 0;
+};
+
+TEST(CrLfOutput, WriteFailurePassesThrough)
+{
+    CountingOutput raw;
+    raw.fail_at = 2;
+    CrLfOutput text(raw);
+    const std::string lines(100000, '\n');
+    EXPECT_THROW(text.write(lines.data(), lines.size()), WriteFailure);
+}
+
+// Every byte value, CR LF and 1A among them, comes back from a file as it is.
+TEST(Input, ReadsRawBytesFromAFile)
+{
+    ScratchDir dir;
+    Bytes bytes = hex("0D 0A 1A 0A 0D 1A 1A 00 FF");
+    for (int v = 0; v < 256; ++v) bytes.push_back(static_cast<std::uint8_t>(v));
+    for (const char* name : {"raw.bin", sakura_mid}) {
+        const fs::path p = dir.write(name, bytes);
+        const std::string utf8 = reinterpret_cast<const char*>(p.u8string().c_str());
+        const Arguments args = Arguments::from_utf8({"smfscan", utf8.c_str()});
+        Input in;
+        ASSERT_TRUE(in.open(args.native(1))) << name;
+        Bytes read;
+        for (int c; (c = in.get()) != end_of_input;) read.push_back(static_cast<std::uint8_t>(c));
+        EXPECT_EQ(read, bytes) << name;
+        EXPECT_TRUE(in.close());
+    }
+}
+
+TEST(Arguments, UnicodeNameInEveryForm)
+{
+    const Arguments args = Arguments::from_utf8({"smfscan", "/t", sakura_mid});
+    ASSERT_EQ(args.count(), 3);
+    EXPECT_EQ(args.text(1), "/t");
+    EXPECT_EQ(args.utf8(1), "/t");
+    EXPECT_EQ(args.utf8(2), sakura_mid);
+    const std::string shown = sakura_mid_as_shown();
+    if (!shown.empty()) {
+        EXPECT_EQ(args.text(2), shown);
+    }
+#ifdef _WIN32
+    EXPECT_EQ(NativeName(args.native(2)), L"\u3055\u304f\u3089.mid");
+#else
+    EXPECT_EQ(NativeName(args.native(2)), sakura_mid);
+#endif
+}
+
+// Command lines and the arguments the C runtime reads from them (the program's
+// name first).
+const struct {
+    const wchar_t* line;
+    std::vector<std::wstring> args;
+} command_lines[] = {
+    {L"smfscan", {L"smfscan"}},
+    {L"smfscan song.mid", {L"smfscan", L"song.mid"}},
+    {L"  smfscan.exe \t /t   song.mid  ", {L"", L"smfscan.exe", L"/t", L"song.mid"}},
+    {L"\"C:\\Program Files\\smfscan.exe\" /d \"my song.mid\"",
+     {L"C:\\Program Files\\smfscan.exe", L"/d", L"my song.mid"}},
+    {L"smfscan \"\" x", {L"smfscan", L"", L"x"}},
+    {L"smfscan C:\\midi\\a.mid \"C:\\my midi\\\\\" \\\\server\\share\\b.mid",
+     {L"smfscan", L"C:\\midi\\a.mid", L"C:\\my midi\\", L"\\\\server\\share\\b.mid"}},
+    {L"smfscan a\\\"b a\\\\\"b c\" \"d", {L"smfscan", L"a\"b", L"a\\b c", L"d"}},
+    // A doubled quote inside quotes is a quote and closes the group: the
+    // quote after it opens a new group, which here takes in " x".
+    {L"smfscan \"a\"\"b\"", {L"smfscan", L"a\"b"}},
+    {L"smfscan \"\"\"\" x", {L"smfscan", L"\" x"}},
+    {L"smfscan \u3055\u304f\u3089.mid", {L"smfscan", L"\u3055\u304f\u3089.mid"}},
+    {L"\"C:\\odd\\\"name smfscan", {L"C:\\odd\\", L"name", L"smfscan"}},
+};
+
+TEST(Arguments, SplitsTheWindowsCommandLine)
+{
+    for (const auto& c : command_lines)
+        EXPECT_EQ(split_command_line(c.line), c.args) << testing::PrintToString(std::wstring(c.line));
+}
+
+#ifdef _WIN32
+// The same lines split by the system's own CommandLineToArgvW.
+TEST(Arguments, SplitsAsCommandLineToArgvW)
+{
+    for (const auto& c : command_lines) {
+        int n = 0;
+        LPWSTR* argv = CommandLineToArgvW(c.line, &n);
+        ASSERT_NE(argv, nullptr);
+        std::vector<std::wstring> system(argv, argv + n);
+        LocalFree(argv);
+        EXPECT_EQ(split_command_line(c.line), system) << testing::PrintToString(std::wstring(c.line));
+    }
+}
+#endif
+
+} // namespace
+} // namespace smfscan::test

@@ -1,0 +1,184 @@
+// The writer: its number fields against what snprintf makes of the same
+// format, and listings longer than its 64 KiB buffer, compared byte for byte
+// with text built here, so a lost or reordered buffer shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "io/writer.h"
+#include "support.h"
+
+namespace smfscan::test {
+namespace {
+
+// What the writer hands to its Output for the calls `put` makes.
+template <class Put>
+std::string written(Put put)
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out); // the buffer is 64 KiB: not on the stack
+    put(*w);
+    w->flush();
+    return out.text;
+}
+
+template <class... Args>
+std::string printf_text(const char* format, Args... args)
+{
+    char text[512];
+    int n = std::snprintf(text, sizeof text, format, args...);
+    return n < 0 ? "(snprintf failed)" : std::string(text, static_cast<std::size_t>(n));
+}
+
+// Widths around both ends of the blanks written in one go (16) and wider
+// than any number.
+constexpr int widths[] = {0, 1, 2, 3, 8, 9, 10, 11, 15, 16, 17, 18, 19, 27, 28, 40};
+
+TEST(Writer, DecimalFieldsMatchPrintf)
+{
+    constexpr std::int32_t values[] = {0,    1,       9,         10,       99,        100,      12345, -1,
+                                       -9,   -10,     -99,       999999999, 1000000000, INT32_MAX, INT32_MIN,
+                                       INT32_MIN + 1};
+    for (std::int32_t v : values) {
+        for (int width : widths) {
+            EXPECT_EQ(written([&](Writer& w) { w.put_dec(v, width); }), printf_text("%*d", width, v))
+                << "put_dec(" << v << ", " << width << ")";
+        }
+    }
+}
+
+TEST(Writer, HexFieldsMatchPrintf)
+{
+    // -1 goes through a hex field as its 32-bit pattern, the way end of input
+    // prints as ffffffff.
+    constexpr std::uint32_t values[] = {0,          1,          0xF,        0x10,      0xFF,
+                                        0x100,      0xFFF,      0xABCDE,    0x7FFFFFFF, 0x80000000,
+                                        0xFFFFFFFE, static_cast<std::uint32_t>(-1)};
+    for (std::uint32_t v : values) {
+        for (int width : widths) {
+            EXPECT_EQ(written([&](Writer& w) { w.put_hex(v, width); }), printf_text("%*x", width, v))
+                << "put_hex(0x" << std::hex << v << std::dec << ", " << width << ")";
+        }
+        EXPECT_EQ(written([&](Writer& w) { w.put_text_hex2(" k=x", v); }), printf_text(" k=x%2x", v))
+            << "put_text_hex2(0x" << std::hex << v << ")";
+    }
+}
+
+TEST(Writer, FixedPointMatchesPrintf)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0,        -0.0,     0.5,      120.0,     60000000.0 / 333333, 60000000.0 / 16777215,
+                             0.0000005,  0.0000015, 1e-7,     -1e-7,     123456789.123456789, 1e15,
+                             1e300,      -1e300,   DBL_MAX,  -DBL_MAX,  DBL_MIN,             DBL_TRUE_MIN,
+                             inf,        -inf,     nan,      -nan};
+    for (double v : values) {
+        EXPECT_EQ(written([&](Writer& w) { w.put_fixed(v); }), printf_text("%f", v)) << "put_fixed(" << v << ")";
+    }
+}
+
+// Every kind of put, one after another in one writer until more than three
+// buffers went through, mixed with texts of every length up to past a whole
+// buffer: the Output must get exactly what snprintf makes of the sequence.
+TEST(Writer, LongMixedOutputKeepsEveryByteInOrder)
+{
+    std::string expected;
+    std::string text = written([&](Writer& w) {
+        std::string letters;
+        for (int i = 0; expected.size() < 3 * 65536 + 1000; ++i) {
+            const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(i) * 2654435761u);
+            const int width = i % 20;
+            w.put_dec(v, width);
+            expected += printf_text("%*d", width, v);
+            w.put_hex(static_cast<std::uint32_t>(v), width / 2);
+            expected += printf_text("%*x", width / 2, static_cast<unsigned>(v));
+            w.put_text_hex2(" v=x", static_cast<std::uint32_t>(i & 0x1FF));
+            expected += printf_text(" v=x%2x", static_cast<unsigned>(i & 0x1FF));
+            w.put_char(static_cast<char>('a' + i % 26));
+            expected += static_cast<char>('a' + i % 26);
+            w.put_text(" text ");
+            expected += " text ";
+            letters.assign(static_cast<std::size_t>(i % 97), static_cast<char>('A' + i % 26));
+            w.put_bytes(letters.data(), letters.size());
+            expected += letters;
+            if (i % 1000 == 999) {
+                // One text longer than the buffer, which goes out on its own.
+                letters.assign(70000, static_cast<char>('0' + i % 10));
+                w.put_bytes(letters.data(), letters.size());
+                expected += letters;
+                w.put_fixed(i / 7.0);
+                expected += printf_text("%f", i / 7.0);
+            }
+            w.put_char('\n');
+            expected += '\n';
+        }
+    });
+    ASSERT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected) << "first difference at byte "
+                                  << std::mismatch(text.begin(), text.end(), expected.begin()).first - text.begin();
+}
+
+// --- a listing several buffers long -------------------------------------------
+
+void append(Bytes& to, const Bytes& more)
+{
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+Bytes varlen(std::uint32_t value)
+{
+    Bytes out{static_cast<std::uint8_t>(value & 0x7F)};
+    while ((value >>= 7) != 0) out.insert(out.begin(), static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
+    return out;
+}
+
+// Note-ons on channels 0 to 8 (no drum names) and lyrics of 1 to 60 letters,
+// each with its own status byte and a delta time of one or two bytes; the
+// listing is built from the same numbers with printf formats and the pitch
+// names written out here.
+TEST(Writer, ListingOfManyBuffersIsExact)
+{
+    static const char* const pitch[] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
+    Bytes data;
+    std::string events;
+    for (int i = 0; i < 9000; ++i) {
+        const auto delta = static_cast<std::uint32_t>(i * 37 % 300);
+        append(data, varlen(delta));
+        events += printf_text("%9ld ", static_cast<long>(delta));
+        if (i % 3 == 2) {
+            const std::string lyric(static_cast<std::size_t>(1 + i % 60), static_cast<char>('a' + i % 26));
+            append(data, hex("FF 05") + Bytes{static_cast<std::uint8_t>(lyric.size())} + Bytes(lyric.begin(), lyric.end()));
+            events += printf_text("meta t=x%2x l=x%2lx lyric  =%s\n", 5u, static_cast<unsigned long>(lyric.size()),
+                                  lyric.c_str());
+        } else {
+            const int channel = i % 9;
+            const int key = i * 7 % 128;
+            const int velocity = i * 13 % 128;
+            append(data, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key),
+                          static_cast<std::uint8_t>(velocity)});
+            events += printf_text("ch=%x nt_on k=x%2x v=x%2x  %s%d\n", static_cast<unsigned>(channel),
+                                  static_cast<unsigned>(key), static_cast<unsigned>(velocity), pitch[key % 12],
+                                  key / 12 - 1);
+        }
+    }
+    const std::string expected = header_listing(0, 1, 480) + "track 0 data length=" + std::to_string(data.size()) +
+                                 "\n" + events + "---------- track 0 end\n";
+    ASSERT_GT(expected.size(), 3u * 65536);
+
+    const Listing l = list(smf_header(0, 1, 480) + track(data));
+    EXPECT_EQ(l.status, 0);
+    ASSERT_EQ(l.text.size(), expected.size());
+    EXPECT_TRUE(l.text == expected) << "first difference at byte "
+                                    << std::mismatch(l.text.begin(), l.text.end(), expected.begin()).first -
+                                           l.text.begin();
+}
+
+} // namespace
+} // namespace smfscan::test
