@@ -217,6 +217,34 @@ TEST(TextConversion, FileTexts)
 }
 
 // The tool's own texts keep their line ends; the Japanese ones become UTF-8.
+// A text of printable ASCII is written as it is, eight bytes at a time; one
+// byte that needs more than that must be seen wherever it stands in the word,
+// and a TAB is still plain.
+TEST(TextConversion, OneSpecialByteAnywhereInAPlainText)
+{
+    struct Special {
+        char byte;
+        std::string shown;
+    };
+    const std::vector<Special> specials = {
+        {'\t', "\t"},         {'\x00', "\\x00"}, {'\n', "\\x0a"}, {'\x1b', "\\x1b"},
+        {'\x1f', "\\x1f"},   {'\x7f', "\\x7f"}, {'\x80', "\\x80"}, {'\xff', "\\xff"},
+        {'\xa1', "\xef\xbd\xa1"}, // ｡, a half-width katakana byte
+        {' ', " "},           {'~', "~"},
+    };
+    for (std::size_t size = 1; size <= 24; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const Special& sp : specials) {
+                std::string in(size, 'a');
+                in[at] = sp.byte;
+                std::string out = std::string(at, 'a') + sp.shown + std::string(size - at - 1, 'a');
+                EXPECT_EQ(file_text_to_utf8(in), out) << "size " << size << ", byte at " << at;
+                EXPECT_EQ(file_text_to_utf8(in, true), out + "\\xff") << "cut, size " << size << ", at " << at;
+            }
+        }
+    }
+}
+
 TEST(TextConversion, ToolTexts)
 {
     struct Case {

@@ -146,6 +146,32 @@ std::string to_string(Put put)
     return std::move(out.text);
 }
 
+// Whether every byte is printable ASCII or TAB: such a text is the same in
+// every reading and needs no escape, and most file texts are. Eight bytes at
+// a time: a word passes when no byte has its high bit, none is below 0x20 and
+// none is 0x7F (the usual word tests, exact for "any byte"); a word that
+// fails is looked at byte by byte, which lets a TAB through.
+bool is_plain_ascii(const std::uint8_t* p, std::size_t n)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    auto plain_byte = [](std::uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\t'; };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        std::uint64_t below_blank = (x - 0x20 * ones) & ~x & highs;
+        std::uint64_t y = x ^ (0x7F * ones);
+        std::uint64_t del = (y - ones) & ~y & highs;
+        if (((x & highs) | below_blank | del) == 0) continue;
+        for (std::size_t k = i; k < i + 8; ++k)
+            if (!plain_byte(p[k])) return false;
+    }
+    for (; i < n; ++i)
+        if (!plain_byte(p[i])) return false;
+    return true;
+}
+
 } // namespace
 
 Cp932Char decode_cp932(const std::uint8_t* p, std::size_t n)
@@ -208,6 +234,11 @@ void put_tool_text_utf8(Writer& w, const char* text, std::size_t n)
 
 void put_file_text_utf8(Writer& w, const std::uint8_t* text, std::size_t n, bool cut_by_end)
 {
+    if (is_plain_ascii(text, n)) {
+        w.put_bytes(text, n);
+        if (cut_by_end) w.put_bytes("\\xff", 4);
+        return;
+    }
     // The whole text decides how it is read, before any piece is written.
     bool keep_utf8 = has_high_byte(text, n) && is_strict_utf8(text, n);
     const std::uint8_t* p = text;
