@@ -57,7 +57,10 @@ note "smfscan.exe needs only: $dlls"
 t=$SECONDS
 ctest --test-dir "$build" -N | grep -q 'windows\.japanese_code_page' ||
     fail "no windows.japanese_code_page test (was the ja_JP locale made? see the configure log)"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs"
+# Under load, Wine now and then fails to start a test program at all (seen
+# here once in CI: a test "failed" in 0.02 s with no output, and passed in
+# every other run); a test that fails twice running fails the stage.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" --repeat until-pass:2
 note "tests under Wine: $((SECONDS - t)) s"
 
 # --- Windows listings against the Linux ones ------------------------------------
