@@ -21,6 +21,26 @@ protected:
         return run_program(SMFSCAN_BINARY, args, dir_.path(), out);
     }
 
+    // One run of the command line and what it must give.
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // standard output with LF line ends
+    };
+    // Runs each case; standard error must stay empty, as nothing but a write
+    // failure goes there.
+    void expect_runs(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            Result r = run(c.args);
+            std::string shown;
+            for (const std::string& a : c.args) shown += "[" + a + "]";
+            EXPECT_EQ(r.status, c.status) << shown;
+            EXPECT_EQ(r.out, host_text(c.out)) << shown;
+            EXPECT_EQ(r.err, "") << shown;
+        }
+    }
+
     ScratchDir dir_;
 };
 
@@ -43,12 +63,7 @@ TEST_F(Cli, ArgumentRules)
 {
     write_file("song.mid", song);
     write_file("my song.mid", song);
-    struct Case {
-        std::vector<std::string> args;
-        int status;
-        std::string out;
-    };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {{}, 1, usage_text},
         {{"a", "b", "c"}, 1, usage_text},
         {{"/T", "song.mid"}, 1, usage_text},
@@ -74,14 +89,7 @@ TEST_F(Cli, ArgumentRules)
         {{"."}, 1, "filename=.\nsmfscan:can't read\n"},
 #endif
     };
-    for (const Case& c : cases) {
-        Result r = run(c.args);
-        std::string shown;
-        for (const std::string& a : c.args) shown += "[" + a + "]";
-        EXPECT_EQ(r.status, c.status) << shown;
-        EXPECT_EQ(r.out, host_text(c.out)) << shown;
-        EXPECT_EQ(r.err, "") << shown; // nothing but a write failure goes to standard error
-    }
+    expect_runs(cases);
 }
 
 // A lyric in Shift_JIS and the timing clock's half-width katakana: the
@@ -106,11 +114,6 @@ TEST_F(Cli, Utf8Switch)
     write_file("さくら.mid", sakura);
     const auto delta = TimeMode::delta;
     const auto total = TimeMode::total;
-    struct Case {
-        std::vector<std::string> args;
-        int status;
-        std::string out;
-    };
     std::vector<Case> cases = {
         // The forms that worked before print what they printed.
         {{"sakura.mid"}, 0, sakura_listing("sakura.mid", delta, false)},
@@ -160,14 +163,7 @@ TEST_F(Cli, Utf8Switch)
     cases.push_back({{"/u", "caf\xe9.mid"}, 0, sakura_listing("caf\xe9.mid", delta, true)});
     cases.push_back({{"caf\xe9.mid"}, 0, sakura_listing("caf\xe9.mid", delta, false)});
 #endif
-    for (const Case& c : cases) {
-        Result r = run(c.args);
-        std::string shown;
-        for (const std::string& a : c.args) shown += "[" + a + "]";
-        EXPECT_EQ(r.status, c.status) << shown;
-        EXPECT_EQ(r.out, host_text(c.out)) << shown;
-        EXPECT_EQ(r.err, "") << shown;
-    }
+    expect_runs(cases);
 }
 
 TEST_F(Cli, FailedWriteIsReported)
