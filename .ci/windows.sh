@@ -125,7 +125,7 @@ note "Windows listings: $n files x 2 modes in $((SECONDS - t)) s ($batches batch
 # on standard error.
 perl -e '
     use strict; use warnings;
-    my ($linux, $work) = @ARGV;
+    my ($linux, $work, $wine, $exe) = @ARGV;
     my %status;
     for my $s (glob "$work/status-*.txt") {
         open my $fh, "<", $s or die "$s: $!";
@@ -150,6 +150,18 @@ perl -e '
             my $err = -s "$out.err";
             my $win_status = $status{"$n.$m"} // "none";
             if ($got ne $expected || $win_status ne $linux_status || $err) {
+                # Under load, Wine now and then fails to start a program from a
+                # batch (status 9009, "not recognized", seen once in CI): such
+                # a listing is made once more, on its own, before it counts.
+                system("$wine \"$exe\" /$m \"$files[$n]\" >\"$out\" 2>\"$out.err\" </dev/null");
+                $win_status = $? >> 8;
+                open my $win2, "<:raw", $out or die "$out: $!";
+                $got = do { local $/; <$win2> } // "";
+                close $win2;
+                $err = -s "$out.err";
+                printf "windows: listed again alone: /%s %s (status %s)\n", $m, $files[$n], $win_status;
+            }
+            if ($got ne $expected || $win_status ne $linux_status || $err) {
                 $diffs++;
                 printf "DIFF /%s %s: status %s on Windows, %s on Linux; %s%s\n", $m, $files[$n],
                     $win_status, $linux_status, $got eq $expected ? "same listing" : "listings differ",
@@ -162,7 +174,7 @@ perl -e '
     printf "windows: compared %d listings (%d files x 2 modes), %d bytes on Windows; %d differences\n",
         2 * @files, scalar @files, $bytes, $diffs;
     exit($diffs ? 1 : 0);
-' "$linux" "$work" || fail "Windows and Linux listings differ (kept in $work)"
+' "$linux" "$work" "$wine" "$exe" || fail "Windows and Linux listings differ (kept in $work)"
 rm -rf "$work"
 
 # --- the zip --------------------------------------------------------------------
