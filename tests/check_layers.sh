@@ -17,6 +17,7 @@ allowed() {
     decoders) echo "io core tables" ;;
     smf) echo "io core tables decoders" ;;
     cli) echo "io core tables decoders smf" ;;
+    web) echo "io core tables decoders smf" ;;
     *) return 1 ;;
     esac
 }
@@ -57,17 +58,19 @@ self_test() {
     local status=0
     tmp=$(mktemp -d) || exit 1
     trap 'rm -rf "$tmp"' EXIT
-    mkdir -p "$tmp"/{io,core,tables,decoders,smf,cli}
+    mkdir -p "$tmp"/{io,core,tables,decoders,smf,cli,web}
     printf '#include "io/writer.h"\n#include <cstdint>\n' >"$tmp/core/a.h"
     printf '#include "core/a.h"\n#include "tables/t.h"\n' >"$tmp/decoders/d.cpp"
     printf '#include <unistd.h>\n' >"$tmp/io/w.cpp"
+    printf '#include "smf/s.h"\n#include "io/input.h"\n' >"$tmp/web/m.cpp"
     check "$tmp" >/dev/null || { echo "self-test: a clean tree was refused"; status=1; }
     # Each breach alone must be caught.
     local breach
     for breach in 'io/x.h:#include "core/a.h"' 'core/x.h:#include "tables/t.h"' \
         'tables/x.h:#include "core/a.h"' 'decoders/x.cpp:#include "smf/s.h"' \
         'smf/x.cpp:#include "cli/run.h"' 'core/x.cpp:#include <unistd.h>' \
-        'cli/x.cpp:#include <windows.h>' 'smf/x.cpp:#include "local.h"' 'driver/x.cpp:#include <cstdio>'; do
+        'cli/x.cpp:#include <windows.h>' 'smf/x.cpp:#include "local.h"' 'driver/x.cpp:#include <cstdio>' \
+        'web/x.cpp:#include "cli/run.h"' 'smf/x.cpp:#include "web/w.h"' 'web/x.cpp:#include <unistd.h>'; do
         local path=${breach%%:*} text=${breach#*:}
         mkdir -p "$tmp/$(dirname "$path")"
         printf '%s\n' "$text" >"$tmp/$path"
