@@ -9,8 +9,10 @@
 //   total       true: the time column is the running total (/t)
 //   utf8        true: the UTF-8 view (/u); else code page 932
 //   onProgress  (bytesRead, bytesTotal), called now and then during the run
-//   onOutput    (block) takes the listing block by block as it is made, a
-//               Uint8Array each, instead of `output`; `length` is the total
+//   onOutput    (block) takes the listing block by block as it is made,
+//               instead of `output`; `length` is then the total. A block is
+//               a view into the module's memory, good until onOutput returns:
+//               copy what is to be kept (block.slice()).
 // Returns { output, status }: output is exactly what `smfscan [/t] [/u] NAME`
 // writes on standard output (lines end in LF), status its exit status (0, or
 // 1 after a failure message). A file or listing that does not fit in memory
@@ -85,9 +87,8 @@ async function loadSmfscan() {
     // (the module then returns -1) and is thrown from here afterwards.
     core.takeBlock = (data, n, bytesRead) => {
       try {
-        const block = core.HEAPU8.slice(data, data + n);
-        if (onOutput) onOutput(block);
-        else blocks.push(block);
+        if (onOutput) onOutput(core.HEAPU8.subarray(data, data + n));
+        else blocks.push(core.HEAPU8.slice(data, data + n));
         length += n;
         if (onProgress) onProgress(bytesRead, size);
         return 0;
