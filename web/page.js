@@ -143,6 +143,7 @@ async function list(message) {
   const m = await answer;
   if (id !== openId || m === null) return; // another file came meanwhile
   busy = false;
+  document.body.dataset.listings = String(Number(document.body.dataset.listings || 0) + 1); // for tests
   ui.progress.hidden = true;
   if (m.type === 'failed') {
     fail(m.message);
@@ -379,7 +380,12 @@ ui.utf8.addEventListener('click', () => download('utf8'));
 
 // --- choosing and dropping a file ---------------------------------------
 
-ui.file.addEventListener('change', () => open(ui.file.files[0]));
+ui.file.addEventListener('change', () => {
+  const file = ui.file.files[0];
+  // Emptied, so that choosing the same file again (changed on disk) lists it again.
+  ui.file.value = '';
+  open(file);
+});
 document.addEventListener('dragover', (e) => {
   e.preventDefault();
   document.body.classList.add('dragging');

@@ -112,13 +112,15 @@ class Listing {
 
   // After the last block: a line left open without an LF is a line too.
   finish() {
+    this.opened = this.lines; // the starts stored, the empty one after a last LF included
     const last = this.lines - 1;
     if (this.starts[last] === this.length) --this.lines;
     else this.classify(last, this.starts[last], this.length);
   }
 
+  // Where a line ends, before its LF.
   end(line) {
-    return line + 1 < this.lines ? this.starts[line + 1] - 1 : this.length;
+    return line + 1 < (this.opened ?? this.lines) ? this.starts[line + 1] - 1 : this.length;
   }
 
   text(line) {
