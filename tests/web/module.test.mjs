@@ -176,7 +176,7 @@ test('blocks and progress: onOutput gets the listing in order, onProgress climbs
   const progress = [];
   const streamed = smfscan.list(file, {
     name: 'big.mid',
-    onOutput: (b) => blocks.push(b),
+    onOutput: (b) => blocks.push(b.slice()),
     onProgress: (read, total) => progress.push([read, total]),
   });
   assert.equal(streamed.output, null);
