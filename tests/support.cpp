@@ -51,6 +51,13 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
+Bytes varlen(std::uint32_t value)
+{
+    Bytes out{static_cast<std::uint8_t>(value & 0x7F)};
+    while ((value >>= 7) != 0) out.insert(out.begin(), static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
+    return out;
+}
+
 Bytes smf_header(int format, int tracks, int division)
 {
     Bytes h = hex(R"("MThd" 00 00 00 06)");

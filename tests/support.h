@@ -28,6 +28,10 @@ Bytes hex(std::string_view text);
 // Concatenation, so fixtures read as header + track + track.
 Bytes operator+(Bytes a, const Bytes& b);
 
+// A value as a variable-length quantity (delta times, body lengths), in the
+// fewest bytes: 1 to 5.
+Bytes varlen(std::uint32_t value);
+
 // An "MThd" chunk of length 6.
 Bytes smf_header(int format, int tracks, int division);
 // An "MTrk" chunk holding `data`, with its length filled in.

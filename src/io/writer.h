@@ -3,6 +3,7 @@
 // would, without parsing a format on the hot path.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -100,6 +101,45 @@ inline constexpr auto decimal_pairs = [] {
     return t;
 }();
 
+// The one conversion behind every decimal field, the tables of small values
+// below included: the digits of v, formed two at a time from the right and
+// written backwards so that they end at `end`; returns where they start.
+// Padding and the sign are the callers'.
+constexpr char* decimal_digits(char* end, std::uint32_t v)
+{
+    while (v >= 100) {
+        end -= 2;
+        std::copy_n(&decimal_pairs[2 * (v % 100)], 2, end);
+        v /= 100;
+    }
+    if (v >= 10) {
+        end -= 2;
+        std::copy_n(&decimal_pairs[2 * v], 2, end);
+    } else {
+        *--end = decimal_pairs[2 * v + 1];
+    }
+    return end;
+}
+
+// "%d" of a signed value, ending at `end`. Negating in unsigned arithmetic
+// keeps INT32_MIN defined.
+constexpr char* signed_decimal(char* end, std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    char* start = decimal_digits(end, value < 0 ? 0u - v : v);
+    if (value < 0) *--start = '-';
+    return start;
+}
+
+// "%d" of a value, at most 11 characters, held until it is copied out.
+struct DecimalText {
+    explicit DecimalText(std::int32_t value) : start(signed_decimal(digits + sizeof digits, value)) {}
+    std::size_t size() const { return static_cast<std::size_t>(digits + sizeof digits - start); }
+
+    char digits[11];
+    char* start;
+};
+
 // "%3d" of -1..255 at index value + 1, four bytes each (the fourth a blank),
 // so a field is one four-byte copy.
 inline constexpr auto dec3_texts = [] {
@@ -107,14 +147,7 @@ inline constexpr auto dec3_texts = [] {
     for (int v = -1; v < 256; ++v) {
         char* e = &t[4 * static_cast<std::size_t>(v + 1)];
         e[0] = e[1] = e[2] = e[3] = ' ';
-        if (v < 0) {
-            e[1] = '-';
-            e[2] = '1';
-        } else {
-            if (v >= 100) e[0] = static_cast<char>('0' + v / 100);
-            if (v >= 10) e[1] = static_cast<char>('0' + v / 10 % 10);
-            e[2] = static_cast<char>('0' + v % 10);
-        }
+        signed_decimal(e + 3, v);
     }
     return t;
 }();
@@ -126,9 +159,7 @@ inline constexpr auto dec9_rows = [] {
     for (int v = 0; v < dec9_row_count; ++v) {
         char* r = &t[16 * static_cast<std::size_t>(v)];
         for (int i = 0; i < 16; ++i) r[i] = ' ';
-        r[8] = static_cast<char>('0' + v % 10);
-        if (v >= 10) r[7] = static_cast<char>('0' + v / 10 % 10);
-        if (v >= 100) r[6] = static_cast<char>('0' + v / 100);
+        decimal_digits(r + 9, static_cast<std::uint32_t>(v));
     }
     return t;
 }();
@@ -192,13 +223,14 @@ inline char* dec3(char* p, int v)
     std::memcpy(p, &detail::dec3_texts[4 * static_cast<std::size_t>(v + 1)], 4);
     return p + 3;
 }
-// "%d" of any value (at most 11 characters).
+// "%d" of any value (at most 11 characters): one or two digits from the
+// table of pairs, longer values through the one conversion.
 char* dec_wide(char* p, std::int32_t value);
 inline char* dec(char* p, std::int32_t value)
 {
     auto v = static_cast<std::uint32_t>(value);
     if (v < 10) {
-        *p = static_cast<char>('0' + v);
+        *p = detail::decimal_pairs[2 * v + 1];
         return p + 1;
     }
     if (v < 100) {
@@ -207,10 +239,10 @@ inline char* dec(char* p, std::int32_t value)
     }
     return dec_wide(p, value);
 }
-// "%9ld " of any value (at most 12 characters with the blank). A value below
-// 128 is a row of a table; up to 99999999 there is a blank in front, and the
-// digits are written from the right end of the field backwards, two at a
-// time, with no count of them first.
+// "%9ld " of any value (at most 12 characters with the blank), the time
+// column. A value below 128 is a row of a table; up to 99999999 the field is
+// blanks with the digits written from its right end backwards, so no count of
+// them is needed first.
 char* dec9_wide(char* p, std::int32_t value);
 inline char* dec9_blank(char* p, std::int32_t value)
 {
@@ -225,16 +257,7 @@ inline char* dec9_blank(char* p, std::int32_t value)
         return p + 1;
     }
     std::memcpy(p, "        ", 8);
-    char* q = p + 9;
-    while (v >= 100) {
-        q -= 2;
-        std::memcpy(q, &detail::decimal_pairs[2 * (v % 100)], 2);
-        v /= 100;
-    }
-    if (v >= 10)
-        std::memcpy(q - 2, &detail::decimal_pairs[2 * v], 2);
-    else
-        q[-1] = static_cast<char>('0' + v);
+    detail::decimal_digits(p + 9, v);
     p[9] = ' ';
     return p + 10;
 }
@@ -299,34 +322,11 @@ public:
     }
 
     // %d, %3d, %9ld: signed decimal, right-aligned in at least `width` columns.
-    // The digits are formed from the right, two at a time, in a small buffer;
-    // their count is where that ends.
     void put_dec(std::int32_t value, int width = 0)
     {
-        if (static_cast<std::uint32_t>(value) < 10 && width <= 1) { // octaves, small values
-            put_char(static_cast<char>('0' + value));
-            return;
-        }
-        // Negating in unsigned arithmetic keeps INT32_MIN defined.
-        std::uint32_t mag = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-        char digits[12];
-        char* end = digits + sizeof digits;
-        char* q = end;
-        while (mag >= 100) {
-            q -= 2;
-            std::memcpy(q, &detail::decimal_pairs[2 * (mag % 100)], 2);
-            mag /= 100;
-        }
-        if (mag >= 10) {
-            q -= 2;
-            std::memcpy(q, &detail::decimal_pairs[2 * mag], 2);
-        } else {
-            *--q = static_cast<char>('0' + mag);
-        }
-        if (value < 0) *--q = '-';
-        auto n = static_cast<int>(end - q);
-        if (width > n) put_blanks(width - n);
-        put_bytes(q, static_cast<std::size_t>(n));
+        const detail::DecimalText d(value);
+        if (width > static_cast<int>(d.size())) put_blanks(width - static_cast<int>(d.size()));
+        put_bytes(d.start, d.size());
     }
 
     // %x, %2x, %2lx: lower-case hexadecimal of the 32-bit pattern, so -1
