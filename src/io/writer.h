@@ -116,7 +116,7 @@ constexpr char* decimal_digits(char* end, std::uint32_t v)
         end -= 2;
         std::copy_n(&decimal_pairs[2 * v], 2, end);
     } else {
-        *--end = decimal_pairs[2 * v + 1];
+        *--end = static_cast<char>('0' + v);
     }
     return end;
 }
