@@ -69,6 +69,7 @@ void Writer::put_bytes_slow(const void* data, std::size_t n)
 
 void Writer::put_file_text(const std::uint8_t* text, std::size_t n, bool cut_by_end)
 {
+    not_lent();
     if (encoder_ != nullptr) {
         encoder_->file_text(*this, text, n, cut_by_end);
         return;
@@ -177,6 +178,7 @@ std::size_t format_fixed(char*, double)
 
 void Writer::put_fixed(double value)
 {
+    not_lent();
     char tmp[512];
     std::size_t n = format_fixed(tmp, value);
     if (n == 0) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "io/lease.h"
+
 namespace smfscan {
 
 // Writing failed for good (disk full, a closed descriptor, ...).
@@ -183,13 +185,14 @@ inline bool is_ascii(const char* s, std::size_t n)
 
 // ---- Event lines ----
 // Most of the listing is event lines whose longest form is known, so the
-// track reader makes room for a whole line once (Writer::line_room) and stores
-// the fields through the pointer it returns with the functions here, which
-// check nothing and return the position after what they wrote. A store may
-// copy up to store::overrun bytes beyond what it keeps; the room covers that.
-// Writer::line_done(p) takes the line so far, and must come before anything
-// else is written through the Writer. Texts that may hold bytes other than
-// ASCII never go this way: they go through put_text.
+// track reader makes room for a whole line once (Writer::line_room, which
+// lends the buffer out) and stores the fields through the pointer it returns
+// with the functions here, which check nothing and return the position after
+// what they wrote. A store may copy up to store::overrun bytes beyond what it
+// keeps; the room covers that. Writer::line_done(p) takes the line so far and
+// the buffer back, and must come before anything else is written through the
+// Writer (debug builds check it). Texts that may hold bytes other than ASCII
+// never go this way: they go through put_text.
 namespace store {
 
 inline constexpr std::size_t overrun = 32;
@@ -290,6 +293,7 @@ public:
 
     void put_char(char c)
     {
+        not_lent();
         if (pos_ == limit()) drain();
         *pos_++ = c;
     }
@@ -297,6 +301,7 @@ public:
     // texts that are not ASCII: every encoder keeps ASCII as it is.
     void put_text(const char* s)
     {
+        not_lent();
         std::size_t n = std::strlen(s);
         if (encoder_ != nullptr && !detail::is_ascii(s, n)) {
             encoder_->tool_text(*this, s, n);
@@ -313,6 +318,7 @@ public:
     void set_encoder(TextEncoder* encoder) { encoder_ = encoder; }
     void put_bytes(const void* data, std::size_t n)
     {
+        not_lent();
         if (n > static_cast<std::size_t>(limit() - pos_)) {
             put_bytes_slow(data, n);
             return;
@@ -324,6 +330,7 @@ public:
     // %d, %3d, %9ld: signed decimal, right-aligned in at least `width` columns.
     void put_dec(std::int32_t value, int width = 0)
     {
+        not_lent();
         const detail::DecimalText d(value);
         if (width > static_cast<int>(d.size())) put_blanks(width - static_cast<int>(d.size()));
         put_bytes(d.start, d.size());
@@ -333,6 +340,7 @@ public:
     // passed here prints ffffffff, right-aligned in at least `width` columns.
     void put_hex(std::uint32_t value, int width = 0)
     {
+        not_lent();
         if (value < 0x100 && width == 2) { // a byte in "%2x", the common case
             char* p = room(2);
             std::memcpy(p, &detail::hex_pairs[2 * value], 2);
@@ -358,6 +366,7 @@ public:
     template <std::size_t N>
     void put_text_hex2(const char (&text)[N], std::uint32_t value)
     {
+        not_lent();
         constexpr std::size_t n = N - 1;
         if (value < 0x100) {
             char* p = room(n + 2);
@@ -374,20 +383,29 @@ public:
     void put_fixed(double value);
 
     // Room for an event line of up to n bytes, store::overrun included: where
-    // the line goes on. See namespace store.
+    // the line goes on. The buffer is lent out until line_done. See namespace
+    // store.
     char* line_room(std::size_t n)
     {
+        not_lent();
         if (n > static_cast<std::size_t>(limit_ - pos_)) drain();
+        set_lent(true);
         return pos_;
     }
-    // Takes the bytes stored up to p into the buffer.
-    void line_done(char* p) { pos_ = p; }
+    // Takes the bytes stored up to p into the buffer, and the buffer back.
+    void line_done(char* p)
+    {
+        assert((!detail::check_leases || lent_) && "line_done without line_room");
+        pos_ = p;
+        set_lent(false);
+    }
     // Whether n more bytes fit behind p, a position in the buffer.
     bool has_room(const char* p, std::size_t n) const { return n <= static_cast<std::size_t>(limit_ - p); }
 
     // Hands everything buffered so far to the Output.
     void flush()
     {
+        not_lent();
         if (pos_ != buf_.get()) drain();
     }
 
@@ -397,6 +415,11 @@ private:
     // Room for the blanks and the digits of any number field.
     static constexpr std::size_t field_room = max_pad + 16;
 
+    void not_lent() const { assert(!lent_ && "the Writer is used while its buffer is lent out for an event line"); }
+    void set_lent(bool lent)
+    {
+        if constexpr (detail::check_leases) lent_ = lent;
+    }
     char* limit() { return limit_; }
     char* room(std::size_t n)
     {
@@ -413,6 +436,7 @@ private:
     char* pos_;
     char* limit_;
     TextEncoder* encoder_ = nullptr;
+    bool lent_ = false; // set and checked in debug builds only
 };
 
 } // namespace smfscan

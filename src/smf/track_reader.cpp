@@ -115,17 +115,17 @@ void list_track(Run& run)
     std::int32_t total_time = 0;
 
     // Each event line is stored through `line` with one check of the Writer's
-    // room (see Line and namespace store), and the bytes of channel messages
+    // room (see EventLine and namespace store), and the bytes of channel messages
     // are read through it; the system messages, whose bodies have no bound,
     // take the checked path through the Writer and read_byte.
-    Line line = take_over(run);
+    EventLine line(run);
     for (;;) {
-        Varlen delta = read_varlen_in_line(run, line);
+        Varlen delta = line.read_varlen();
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
         line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
 
-        int status = read_in_line(run, line);
+        int status = line.read_byte();
         int last;
         // A channel message, with its status byte or under running status (a
         // data byte, or end of input, continues the message running status
@@ -136,14 +136,14 @@ void list_track(Run& run)
             running_status = channel_status = status;
             line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
                                   channel_field_size);
-            first = read_in_line(run, line);
+            first = line.read_byte();
         } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
             channel_status = running_status;
             line.out = store::row(line.out, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
                                   channel_field_size);
             first = status;
         } else {
-            hand_back(run, line);
+            line.hand_back();
             if (status >= 0xF0) {
                 // Meta events leave running status alone; every other system
                 // status byte replaces it.
@@ -152,35 +152,35 @@ void list_track(Run& run)
             } else {
                 last = print_running_system(run, running_status, status);
             }
-            take_over(run, line);
+            line.take_over();
             channel_status = 0;
             first = 0;
         }
         const int kind = channel_status >> 4;
         if (kind == 0x9) [[likely]] { // note on: most events of a real file
-            last = print_key(run, line, first);
+            last = print_key(line, first);
             print_drum_name(line, channel_status, first);
         } else {
             switch (kind) {
             case 0x8:
             case 0xA:
-                last = print_key(run, line, first);
+                last = print_key(line, first);
                 break;
             case 0xB:
-                hand_back(run, line);
+                line.hand_back();
                 last = print_control(run, first);
-                take_over(run, line);
+                line.take_over();
                 break;
             case 0xC:
-                hand_back(run, line);
+                line.hand_back();
                 last = print_program(run, first);
-                take_over(run, line);
+                line.take_over();
                 break;
             case 0xD:
                 last = print_pressure(line, first);
                 break;
             case 0xE:
-                last = print_bend(run, line, first);
+                last = print_bend(line, first);
                 break;
             default: // a system message, already written
                 break;
@@ -188,9 +188,9 @@ void list_track(Run& run)
         }
         *line.out++ = '\n';
         if (last == end_of_input) break;
-        next_line(run, line);
+        line.next_line();
     }
-    hand_back(run, line);
+    line.hand_back();
 }
 
 } // namespace
