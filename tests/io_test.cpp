@@ -2,6 +2,7 @@
 // line's arguments in their several forms.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,61 @@ TEST(CrLfOutput, WriteFailurePassesThrough)
 }
 
 // Every byte value, CR LF and 1A among them, comes back from a file as it is.
+// While the event loop holds the Writer's buffer or the Input's cursor, using
+// the lender is a fault that debug builds stop at once; each use below is one
+// that an unbalanced take_over/hand_back pair in the event loop would make.
+TEST(Lease, UsingTheLenderWhileLentStopsADebugBuild)
+{
+    if constexpr (!detail::check_leases) GTEST_SKIP() << "release build: leases are not tracked";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Bytes bytes = hex("01 02 03");
+    const auto writer_lent = [](auto use) {
+        StringOutput out;
+        auto w = std::make_unique<Writer>(out);
+        w->line_room(160);
+        use(*w);
+    };
+    const auto input_lent = [&](auto use) {
+        Input in(bytes);
+        in.get();
+        in.limit_to(2);
+        in.lend();
+        use(in);
+    };
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.put_char('x'); }), "lent out");
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.put_text("x"); }), "lent out");
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.put_dec(1); }), "lent out");
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.line_room(160); }), "lent out");
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.flush(); }), "lent out");
+    EXPECT_DEATH(input_lent([](Input& in) { in.get(); }), "lent out");
+    EXPECT_DEATH(input_lent([](Input& in) { (void)in.below_limit(); }), "lent out");
+    EXPECT_DEATH(input_lent([](Input& in) { in.lend(); }), "lent out");
+    EXPECT_DEATH(
+        [] {
+            StringOutput out;
+            Writer w(out);
+            char p = 0;
+            w.line_done(&p);
+        }(),
+        "line_done without line_room");
+
+    // Given back, both serve again, with the bytes stored and taken meanwhile.
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    char* p = w->line_room(160);
+    p = store::text(p, "ab");
+    w->line_done(p);
+    w->put_char('c');
+    w->flush();
+    EXPECT_EQ(out.text, "abc");
+    Input in(bytes);
+    in.get();
+    in.limit_to(2);
+    const Input::Lent lent = in.lend();
+    in.give_back(lent.cur + 1);
+    EXPECT_EQ(in.get(), 3);
+}
+
 TEST(Input, ReadsRawBytesFromAFile)
 {
     ScratchDir dir;
