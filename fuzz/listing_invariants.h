@@ -34,7 +34,7 @@
 #include <string>
 
 #include "cli/run.h"
-#include "tables/cp932/cp932.h"
+#include "text/cp932.h"
 
 namespace smfscan::invariants {
 

@@ -11,7 +11,7 @@
 #include <iconv.h>
 #endif
 
-#include "tables/cp932/cp932.h"
+#include "text/cp932.h"
 
 namespace smfscan::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "smf/header.h"
 #include "smf/track_reader.h"
-#include "tables/cp932/cp932.h"
+#include "text/cp932.h"
 
 namespace smfscan {
 

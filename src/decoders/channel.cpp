@@ -60,6 +60,16 @@ void print_value_meaning(Writer& w, int controller, int value)
     }
 }
 
+// The text of a controller number. 32..63 are the LSBs of 0..31 and print
+// their texts; a status byte where the number belongs (128..255), or end of
+// input, names no controller.
+const char* controller_name(int controller)
+{
+    if (controller >= 0 && controller < 64) return msb_controller_names[controller & 31];
+    if (controller >= 64 && controller < 128) return upper_controller_names[controller - 64];
+    return undefined_text;
+}
+
 // Bank select MSB is marked as GS; the other controllers below 64 come in
 // MSB/LSB pairs, 32 apart. Nothing for 64 and up, a status byte or -1.
 void print_pair_suffix(Writer& w, int controller)
@@ -87,10 +97,7 @@ int print_control(Run& run, int controller)
     *line.out++ = ' ';
     line.hand_back();
     Writer& w = run.out;
-    // A status byte where the number belongs (128..255), or end of input,
-    // names no controller.
-    bool known = controller >= 0 && controller < 128;
-    w.put_text(known ? controller_names[controller] : undefined_text);
+    w.put_text(controller_name(controller));
     print_value_meaning(w, controller, value);
     print_pair_suffix(w, controller);
     return value;

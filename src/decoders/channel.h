@@ -8,7 +8,7 @@
 #include "core/run_record.h"
 #include "decoders/event_line.h"
 #include "io/writer.h"
-#include "tables/key_texts.h"
+#include "text/key_texts.h"
 
 namespace smfscan {
 

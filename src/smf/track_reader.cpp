@@ -4,7 +4,7 @@
 
 #include "core/byte_gate.h"
 #include "decoders/decoders.h"
-#include "tables/channel_fields.h"
+#include "text/channel_fields.h"
 #include "tables/system_labels.h"
 #include "tables/undefined_text.h"
 
