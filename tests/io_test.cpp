@@ -70,6 +70,36 @@ TEST(CrLfOutput, LongWritesAcrossTheBuffer)
     EXPECT_EQ(crlf(pieces), expected);
 }
 
+// A line feed at every distance from the edges of the output's buffer, in
+// the first and the second buffer of a write, the buffer's last byte
+// included, and a run of line feeds that each double across an edge. The
+// output is on the heap, so AddressSanitizer sees a byte written past it.
+TEST(CrLfOutput, LineFeedAtEveryDistanceFromTheBuffersEdges)
+{
+    constexpr std::size_t size = CrLfOutput::buffer_size;
+    const auto expect_crlf = [](const std::string& text) {
+        StringOutput raw;
+        auto out = std::make_unique<CrLfOutput>(raw);
+        out->write(text.data(), text.size());
+        std::string expected;
+        for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return raw.text == expected;
+    };
+    for (std::size_t edge : {std::size_t{0}, size, 2 * size}) {
+        for (std::size_t at = edge < 8 ? 0 : edge - 8; at <= edge + 8; ++at) {
+            std::string text(at + 9, 'a');
+            text[at] = '\n';
+            EXPECT_TRUE(expect_crlf(text)) << "a line feed at byte " << at;
+            text.back() = '\n'; // and the write's last byte
+            EXPECT_TRUE(expect_crlf(text)) << "line feeds at bytes " << at << " and " << text.size() - 1;
+        }
+    }
+    EXPECT_TRUE(expect_crlf(std::string(3 * size + 5, '\n')));
+    std::string alternating;
+    while (alternating.size() < 3 * size) alternating += "a\n";
+    EXPECT_TRUE(expect_crlf(alternating));
+}
+
 class CountingOutput final : public Output {
 public:
     void write(const char*, std::size_t n) override
@@ -91,7 +121,6 @@ TEST(CrLfOutput, WriteFailurePassesThrough)
     EXPECT_THROW(text.write(lines.data(), lines.size()), WriteFailure);
 }
 
-// Every byte value, CR LF and 1A among them, comes back from a file as it is.
 // While the event loop holds the Writer's buffer or the Input's cursor, using
 // the lender is a fault that debug builds stop at once; each use below is one
 // that an unbalanced take_over/hand_back pair in the event loop would make.
@@ -147,6 +176,7 @@ TEST(Lease, UsingTheLenderWhileLentStopsADebugBuild)
     EXPECT_EQ(in.get(), 3);
 }
 
+// Every byte value, CR LF and 1A among them, comes back from a file as it is.
 TEST(Input, ReadsRawBytesFromAFile)
 {
     ScratchDir dir;

@@ -75,9 +75,12 @@ public:
     void write(const char* data, std::size_t n) override;
     std::size_t write_size() const override { return out_.write_size(); }
 
+    // The bytes gathered, line ends doubled, before each write to `out`.
+    static constexpr std::size_t buffer_size = 1 << 15;
+
 private:
     Output& out_;
-    char buf_[1 << 15];
+    char buf_[buffer_size];
 };
 
 namespace detail {
