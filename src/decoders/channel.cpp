@@ -7,12 +7,13 @@
 #include "decoders/decoders.h"
 #include "tables/bank_lsb_values.h"
 #include "tables/bank_msb_values.h"
-#include "tables/controller_names.h"
 #include "tables/nrpn_lsb_values.h"
 #include "tables/nrpn_msb_values.h"
 #include "tables/program_names.h"
 #include "tables/rpn_lsb_values.h"
 #include "tables/rpn_msb_values.h"
+#include "tables/undefined_text.h"
+#include "text/controller_texts.h"
 
 namespace smfscan {
 
@@ -60,16 +61,6 @@ void print_value_meaning(Writer& w, int controller, int value)
     }
 }
 
-// The text of a controller number. 32..63 are the LSBs of 0..31 and print
-// their texts; a status byte where the number belongs (128..255), or end of
-// input, names no controller.
-const char* controller_name(int controller)
-{
-    if (controller >= 0 && controller < 64) return msb_controller_names[controller & 31];
-    if (controller >= 64 && controller < 128) return upper_controller_names[controller - 64];
-    return undefined_text;
-}
-
 // Bank select MSB is marked as GS; the other controllers below 64 come in
 // MSB/LSB pairs, 32 apart. Nothing for 64 and up, a status byte or -1.
 void print_pair_suffix(Writer& w, int controller)
@@ -97,7 +88,10 @@ int print_control(Run& run, int controller)
     *line.out++ = ' ';
     line.hand_back();
     Writer& w = run.out;
-    w.put_text(controller_name(controller));
+    // A status byte where the number belongs (128..255), or end of input,
+    // names no controller.
+    bool known = controller >= 0 && controller < 128;
+    w.put_text(known ? controller_texts[static_cast<std::size_t>(controller)] : undefined_text);
     print_value_meaning(w, controller, value);
     print_pair_suffix(w, controller);
     return value;

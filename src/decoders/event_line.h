@@ -71,6 +71,9 @@ public:
         }
     }
 
+    // How many bytes of the listing there are up to `out`.
+    std::uint64_t taken() const { return run_.out.taken_up_to(out); }
+
     // Where the next byte of the line goes; the stores move it on.
     char* out;
 

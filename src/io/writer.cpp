@@ -53,6 +53,7 @@ void Writer::drain()
 {
     auto n = static_cast<std::size_t>(pos_ - buf_.get());
     pos_ = buf_.get(); // a throwing Output must not see these bytes twice
+    handed_ += n;
     out_.write(buf_.get(), n);
 }
 
@@ -60,6 +61,7 @@ void Writer::put_bytes_slow(const void* data, std::size_t n)
 {
     flush();
     if (n >= size_) {
+        handed_ += n;
         out_.write(static_cast<const char*>(data), n);
         return;
     }

@@ -405,6 +405,12 @@ public:
     // Whether n more bytes fit behind p, a position in the buffer.
     bool has_room(const char* p, std::size_t n) const { return n <= static_cast<std::size_t>(limit_ - p); }
 
+    // How many bytes of the listing the Writer has taken so far, those handed
+    // to the Output and those in its buffer; with p, a position in the buffer
+    // lent out for an event line, up to p.
+    std::uint64_t taken() const { return handed_ + static_cast<std::uint64_t>(pos_ - buf_.get()); }
+    std::uint64_t taken_up_to(const char* p) const { return handed_ + static_cast<std::uint64_t>(p - buf_.get()); }
+
     // Hands everything buffered so far to the Output.
     void flush()
     {
@@ -439,6 +445,7 @@ private:
     char* pos_;
     char* limit_;
     TextEncoder* encoder_ = nullptr;
+    std::uint64_t handed_ = 0; // bytes handed to the Output
     bool lent_ = false; // set and checked in debug builds only
 };
 

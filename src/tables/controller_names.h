@@ -7,7 +7,7 @@
 namespace smfscan {
 
 // Controllers 0 to 31, indexed by number. Controllers 32 to 63 are their
-// LSBs and print the same texts (print_control finds them here); the
+// LSBs and print the same texts (text/controller_texts.h puts them there); the
 // (MSB)/(LSB) suffix tells the two apart. Controllers 0 to 13 and 16 to 19
 // have a text; the names are ten bytes wide, filled with spaces, so 3 and 9
 // are ten spaces.
