@@ -59,9 +59,31 @@ ctest --test-dir "$build" -N | grep -q 'windows\.japanese_code_page' ||
     fail "no windows.japanese_code_page test (was the ja_JP locale made? see the configure log)"
 # Under load, Wine now and then fails to start a test program at all (seen
 # here once in CI: a test "failed" in 0.02 s with no output, and passed in
-# every other run); a test that fails twice running fails the stage.
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" --repeat until-pass:2
-note "tests under Wine: $((SECONDS - t)) s"
+# every other run). A test that fails is run once more, alone, and named with
+# both outcomes; one that fails twice fails the stage. Every retry is counted
+# and the count closes the stage, so a real flake cannot hide.
+retried_tests=0
+if ! ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs"; then
+    failed_log=$build/Testing/Temporary/LastTestsFailed.log
+    [ -s "$failed_log" ] || fail "ctest failed, and named no failed test"
+    first=$(sed 's/^[0-9]*://' "$failed_log")
+    note "running once more, alone, the tests that failed: $(echo $first)"
+    # ctest rewrites the list of failed tests only when some fail again.
+    again=""
+    ctest --test-dir "$build" --rerun-failed --output-on-failure || again=$(sed 's/^[0-9]*://' "$failed_log")
+    failed_twice=0
+    while IFS= read -r name; do
+        retried_tests=$((retried_tests + 1))
+        if grep -qxF -- "$name" <<<"$again"; then
+            note "retried test $name: failed, then failed"
+            failed_twice=$((failed_twice + 1))
+        else
+            note "retried test $name: failed, then passed"
+        fi
+    done <<<"$first"
+    [ "$failed_twice" -eq 0 ] || fail "$failed_twice test(s) failed twice under Wine"
+fi
+note "tests under Wine: $((SECONDS - t)) s, $retried_tests retried"
 
 # --- Windows listings against the Linux ones ------------------------------------
 t=$SECONDS
@@ -133,7 +155,7 @@ perl -e '
     }
     open my $list, "<", "$work/files.txt" or die "files.txt: $!";
     chomp(my @files = <$list>);
-    my ($diffs, $bytes) = (0, 0);
+    my ($diffs, $bytes, $retries) = (0, 0, 0);
     for my $n (0 .. $#files) {
         for my $m ("d", "t") {
             open my $lin, "-|", $linux, "/$m", $files[$n] or die "$linux: $!";
@@ -149,17 +171,27 @@ perl -e '
             $bytes += length $got;
             my $err = -s "$out.err";
             my $win_status = $status{"$n.$m"} // "none";
+            # What a Windows run gave, against the Linux listing.
+            my $outcome = sub {
+                my ($got, $status, $err) = @_;
+                return sprintf "status %s, %s%s", $status, $got eq $expected ? "same listing" : "listing differs",
+                    $err ? ", standard error written" : "";
+            };
             if ($got ne $expected || $win_status ne $linux_status || $err) {
                 # Under load, Wine now and then fails to start a program from a
                 # batch (status 9009, "not recognized", seen once in CI): such
-                # a listing is made once more, on its own, before it counts.
+                # a listing is made once more, on its own, before it counts;
+                # both outcomes are printed and the retry is counted.
+                my $first = $outcome->($got, $win_status, $err);
                 system("$wine \"$exe\" /$m \"$files[$n]\" >\"$out\" 2>\"$out.err\" </dev/null");
                 $win_status = $? >> 8;
                 open my $win2, "<:raw", $out or die "$out: $!";
                 $got = do { local $/; <$win2> } // "";
                 close $win2;
                 $err = -s "$out.err";
-                printf "windows: listed again alone: /%s %s (status %s)\n", $m, $files[$n], $win_status;
+                $retries++;
+                printf "windows: retried listing /%s %s: %s, then %s\n", $m, $files[$n], $first,
+                    $outcome->($got, $win_status, $err);
             }
             if ($got ne $expected || $win_status ne $linux_status || $err) {
                 $diffs++;
@@ -171,10 +203,14 @@ perl -e '
             }
         }
     }
-    printf "windows: compared %d listings (%d files x 2 modes), %d bytes on Windows; %d differences\n",
-        2 * @files, scalar @files, $bytes, $diffs;
+    printf "windows: compared %d listings (%d files x 2 modes), %d bytes on Windows; %d differences, %d retried\n",
+        2 * @files, scalar @files, $bytes, $diffs, $retries;
+    open my $count, ">", "$work/retries.txt" or die "retries.txt: $!";
+    print $count "$retries\n";
+    close $count;
     exit($diffs ? 1 : 0);
 ' "$linux" "$work" "$wine" "$exe" || fail "Windows and Linux listings differ (kept in $work)"
+retried_listings=$(cat "$work/retries.txt")
 rm -rf "$work"
 
 # --- the zip --------------------------------------------------------------------
@@ -203,4 +239,4 @@ status=0
 note "$zip: smfscan.exe, README.md, LICENSE, smfscan.txt; its smfscan.exe lists the demo as Linux does ($((SECONDS - t)) s)"
 rm -rf "$unpacked"
 
-note "stage done in $((SECONDS - stage_start)) s"
+note "stage done in $((SECONDS - stage_start)) s; retries: $((retried_tests + retried_listings)) ($retried_tests tests, $retried_listings listings)"

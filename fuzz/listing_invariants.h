@@ -14,8 +14,9 @@
 //
 // Then it is listed once more in the UTF-8 view (/u), in delta mode, and
 // against the plain delta listing
-// - the /u listing is valid UTF-8 (an in-process listing has no file-name
-//   line, the one text written as given);
+// - the /u listing is valid UTF-8, by a check of its own (is_utf8), not the
+//   view's (an in-process listing has no file-name line, the one text
+//   written as given);
 // - it has the plain listing's lines, one for one: the line feeds inside the
 //   file's texts, which the view escapes, are all that it has fewer;
 // - it ends with the same status;
@@ -34,13 +35,54 @@
 #include <string>
 
 #include "cli/run.h"
-#include "tables/cp932/cp932.h"
+#include "text/cp932.h"
 
 namespace smfscan::invariants {
 
 inline std::size_t listing_bound(std::size_t input_size)
 {
     return 128 * input_size + 4096;
+}
+
+// Whether the bytes are UTF-8 as RFC 3629 defines it (section 4, the
+// UTF8-char rules), written from that table and not from the code under
+// test: each row is a range of lead bytes, the range of the byte after it,
+// and the count of tail bytes (80..BF) that follow those two.
+struct Utf8Form {
+    std::uint8_t lead_low, lead_high, second_low, second_high;
+    int tails;
+};
+inline constexpr Utf8Form utf8_forms[] = {
+    {0xC2, 0xDF, 0x80, 0xBF, 0}, // UTF8-2
+    {0xE0, 0xE0, 0xA0, 0xBF, 1}, // UTF8-3
+    {0xE1, 0xEC, 0x80, 0xBF, 1},
+    {0xED, 0xED, 0x80, 0x9F, 1},
+    {0xEE, 0xEF, 0x80, 0xBF, 1},
+    {0xF0, 0xF0, 0x90, 0xBF, 2}, // UTF8-4
+    {0xF1, 0xF3, 0x80, 0xBF, 2},
+    {0xF4, 0xF4, 0x80, 0x8F, 2},
+};
+
+inline bool is_utf8(const std::uint8_t* p, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t lead = p[i];
+        if (lead <= 0x7F) { // UTF8-1
+            ++i;
+            continue;
+        }
+        const Utf8Form* form = nullptr;
+        for (const Utf8Form& f : utf8_forms)
+            if (lead >= f.lead_low && lead <= f.lead_high) form = &f;
+        if (form == nullptr || n - i < static_cast<std::size_t>(2 + form->tails)) return false;
+        if (p[i + 1] < form->second_low || p[i + 1] > form->second_high) return false;
+        for (int k = 0; k < form->tails; ++k)
+            if (p[i + 2 + static_cast<std::size_t>(k)] < 0x80 || p[i + 2 + static_cast<std::size_t>(k)] > 0xBF)
+                return false;
+        i += 2 + static_cast<std::size_t>(form->tails);
+    }
+    return true;
 }
 
 // One run as the caller's lister reports it.
@@ -141,7 +183,7 @@ inline Utf8Run list_utf8(std::span<const std::uint8_t> input, TimeMode mode = Ti
 inline Breach find_utf8_breach(const Listed& plain, const Utf8Run& u, TimeMode mode = TimeMode::delta)
 {
     const std::string& text = u.run.text;
-    if (!is_strict_utf8(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+    if (!is_utf8(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         return {"the /u listing is not valid UTF-8", mode, &u.run};
     if (line_count(text) + u.text_line_feeds != line_count(plain.text))
         return {"the /u listing's lines are not the plain listing's, less the line feeds of the file's texts", mode,

@@ -50,9 +50,10 @@ mkdir -p "$build"
 CXX=$CXX cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSMFSCAN_FUZZ=ON -DSMFSCAN_TESTS=OFF -DSMFSCAN_WERROR="${SMFSCAN_WERROR:-OFF}" >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "${SMFSCAN_BUILD_JOBS:-4}" --target fuzz_listing
+cmake --build "$build" -j "${SMFSCAN_BUILD_JOBS:-4}" --target fuzz_listing seed_files
 
-# The hand-written seeds: fuzz/seeds.hex, one file per "== name" block.
+# The hand-written seeds: fuzz/seeds.hex, one file per "== name" block,
+# written by the tool built from the one reader of its format (fuzz/seeds.h).
 rm -rf "$seeds"
 # Findings of an earlier run are kept aside, so that they neither fail this
 # run nor get lost.
@@ -60,48 +61,7 @@ if [[ -n $(find "$artifacts" -type f 2>/dev/null) ]]; then
     rm -rf "$artifacts.previous" && mv "$artifacts" "$artifacts.previous"
 fi
 mkdir -p "$seeds" "$artifacts" "$corpus"
-awk -v dir="$seeds" '
-    function flush() {
-        if (name == "") return
-        out = dir "/" name
-        printf "" > out
-        for (i = 0; i < n; ++i) printf "\\x%02x", b[i] > out
-        close(out)
-    }
-    function put(v) { b[n++] = v }
-    BEGIN { for (i = 0; i < 256; ++i) ord[sprintf("%c", i)] = i }
-    {
-        sub(/#.*/, "")
-        for (f = 1; f <= NF; ++f) {
-            t = $f
-            if (t == "==") { flush(); name = $(f + 1); n = 0; depth = 0; break }
-            if (t == "|") continue
-            if (t == "{") {
-                put(77); put(84); put(114); put(107) # MTrk
-                open[depth++] = n; put(0); put(0); put(0); put(0)
-                continue
-            }
-            if (t == "}") {
-                at = open[--depth]; len = n - at - 4
-                b[at] = int(len / 16777216) % 256; b[at + 1] = int(len / 65536) % 256
-                b[at + 2] = int(len / 256) % 256; b[at + 3] = len % 256
-                continue
-            }
-            if (t ~ /^".*"$/) {
-                for (k = 2; k < length(t); ++k) put(ord[substr(t, k, 1)])
-                continue
-            }
-            if (t !~ /^[0-9A-Fa-f][0-9A-Fa-f]$/) { print "seeds.hex: bad token " t > "/dev/stderr"; exit 1 }
-            put(index("0123456789abcdef", tolower(substr(t, 1, 1))) * 16 - 16 + \
-                index("0123456789abcdef", tolower(substr(t, 2, 1))) - 1)
-        }
-    }
-    END { flush() }
-' "$root/fuzz/seeds.hex"
-# awk wrote the bytes as \x escapes; printf turns them into the bytes.
-for f in "$seeds"/*; do
-    printf '%b' "$(cat "$f")" >"$f.bin" && mv "$f.bin" "$f"
-done
+"$build/seed_files" "$root/fuzz/seeds.hex" "$seeds"
 
 # Every input to replay: the regression inputs, the seeds, and the shared
 # corpus, which lives outside the repository and is skipped when absent.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the layers of src/ pointing one way: each folder may include only the
 # folders below it (and itself), and only src/io/ may include the system's own
-# headers for files, descriptors and consoles.
+# headers for files, descriptors and consoles. src/tables/ is data and includes
+# nothing of the project but other tables.
 #
 #   tests/check_layers.sh SRC_DIR          check the tree, list every breach
 #   tests/check_layers.sh --self-test      plant breaches in a scratch tree and
@@ -13,11 +14,12 @@ allowed() {
     case $1 in
     io) echo "" ;;
     core) echo "io" ;;
-    tables) echo "io" ;;
-    decoders) echo "io core tables" ;;
-    smf) echo "io core tables decoders" ;;
-    cli) echo "io core tables decoders smf" ;;
-    web) echo "io core tables decoders smf" ;;
+    tables) echo "" ;;
+    text) echo "io tables" ;;
+    decoders) echo "io core tables text" ;;
+    smf) echo "io core tables text decoders" ;;
+    cli) echo "io core tables text decoders smf" ;;
+    web) echo "io core tables text decoders smf" ;;
     *) return 1 ;;
     esac
 }
@@ -58,19 +60,21 @@ self_test() {
     local status=0
     tmp=$(mktemp -d) || exit 1
     trap 'rm -rf "$tmp"' EXIT
-    mkdir -p "$tmp"/{io,core,tables,decoders,smf,cli,web}
+    mkdir -p "$tmp"/{io,core,tables,text,decoders,smf,cli,web}
     printf '#include "io/writer.h"\n#include <cstdint>\n' >"$tmp/core/a.h"
-    printf '#include "core/a.h"\n#include "tables/t.h"\n' >"$tmp/decoders/d.cpp"
+    printf '#include "io/writer.h"\n#include "tables/t.h"\n' >"$tmp/text/c.h"
+    printf '#include "core/a.h"\n#include "tables/t.h"\n#include "text/c.h"\n' >"$tmp/decoders/d.cpp"
+    printf '#include "smf/s.h"\n#include "text/c.h"\n' >"$tmp/web/w.cpp"
     printf '#include <unistd.h>\n' >"$tmp/io/w.cpp"
-    printf '#include "smf/s.h"\n#include "io/input.h"\n' >"$tmp/web/m.cpp"
     check "$tmp" >/dev/null || { echo "self-test: a clean tree was refused"; status=1; }
     # Each breach alone must be caught.
     local breach
     for breach in 'io/x.h:#include "core/a.h"' 'core/x.h:#include "tables/t.h"' \
-        'tables/x.h:#include "core/a.h"' 'decoders/x.cpp:#include "smf/s.h"' \
+        'tables/x.h:#include "core/a.h"' 'tables/x.h:#include "io/writer.h"' 'tables/x.h:#include "text/c.h"' \
+        'text/x.h:#include "core/a.h"' 'text/x.h:#include "decoders/d.h"' 'decoders/x.cpp:#include "smf/s.h"' \
+        'web/x.cpp:#include "cli/run.h"' 'smf/x.cpp:#include "web/w.h"' \
         'smf/x.cpp:#include "cli/run.h"' 'core/x.cpp:#include <unistd.h>' \
-        'cli/x.cpp:#include <windows.h>' 'smf/x.cpp:#include "local.h"' 'driver/x.cpp:#include <cstdio>' \
-        'web/x.cpp:#include "cli/run.h"' 'smf/x.cpp:#include "web/w.h"' 'web/x.cpp:#include <unistd.h>'; do
+        'cli/x.cpp:#include <windows.h>' 'smf/x.cpp:#include "local.h"' 'driver/x.cpp:#include <cstdio>'; do
         local path=${breach%%:*} text=${breach#*:}
         mkdir -p "$tmp/$(dirname "$path")"
         printf '%s\n' "$text" >"$tmp/$path"

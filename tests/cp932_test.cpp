@@ -11,7 +11,8 @@
 #include <iconv.h>
 #endif
 
-#include "tables/cp932/cp932.h"
+#include "listing_invariants.h"
+#include "text/cp932.h"
 
 namespace smfscan::test {
 namespace {
@@ -165,6 +166,54 @@ TEST(TextConversion, StrictUtf8)
         EXPECT_EQ(is_strict_utf8(reinterpret_cast<const std::uint8_t*>(c.in.data()), c.in.size()), c.strict)
             << c.name;
     }
+}
+
+// The view's UTF-8 check against the fuzz invariants' own, written from
+// RFC 3629's table: on every sequence of 1 to 3 bytes, and of 4 bytes on
+// every one made of the bytes at the edges of the table's ranges and on a
+// pseudo-random sample of the rest.
+TEST(TextConversion, StrictUtf8AgreesWithTheRfcTable)
+{
+    int disagreements = 0;
+    std::uint8_t b[4];
+    const auto compare = [&](std::size_t n) {
+        const bool view = is_strict_utf8(b, n);
+        if (view == invariants::is_utf8(b, n)) return;
+        if (++disagreements <= 10) {
+            std::string bytes;
+            for (std::size_t i = 0; i < n; ++i) {
+                bytes += ' ';
+                bytes += std::to_string(b[i]);
+            }
+            ADD_FAILURE() << "bytes" << bytes << ": the view says " << (view ? "UTF-8" : "not UTF-8");
+        }
+    };
+    for (std::size_t n = 1; n <= 3; ++n) {
+        for (std::uint32_t v = 0; v < (1u << (8 * n)); ++v) {
+            for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+            compare(n);
+        }
+    }
+    constexpr std::uint8_t edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
+                                      0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+    for (std::uint8_t b0 : edges)
+        for (std::uint8_t b1 : edges)
+            for (std::uint8_t b2 : edges)
+                for (std::uint8_t b3 : edges) {
+                    b[0] = b0, b[1] = b1, b[2] = b2, b[3] = b3;
+                    compare(4);
+                }
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 4000000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        // Leads of four-byte forms most of the time, any byte now and then.
+        b[0] = static_cast<std::uint8_t>(i % 4 == 0 ? x >> 24 : 0xF0 + (x >> 29));
+        b[1] = static_cast<std::uint8_t>(x >> 16);
+        b[2] = static_cast<std::uint8_t>(x >> 8 | 0x80);
+        b[3] = static_cast<std::uint8_t>(x | (i % 8 == 0 ? 0 : 0x80));
+        compare(4);
+    }
+    EXPECT_EQ(disagreements, 0);
 }
 
 // The texts of a file in the UTF-8 view.

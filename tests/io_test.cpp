@@ -2,6 +2,7 @@
 // line's arguments in their several forms.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,36 @@ TEST(CrLfOutput, LongWritesAcrossTheBuffer)
     EXPECT_EQ(crlf(pieces), expected);
 }
 
+// A line feed at every distance from the edges of the output's buffer, in
+// the first and the second buffer of a write, the buffer's last byte
+// included, and a run of line feeds that each double across an edge. The
+// output is on the heap, so AddressSanitizer sees a byte written past it.
+TEST(CrLfOutput, LineFeedAtEveryDistanceFromTheBuffersEdges)
+{
+    constexpr std::size_t size = CrLfOutput::buffer_size;
+    const auto expect_crlf = [](const std::string& text) {
+        StringOutput raw;
+        auto out = std::make_unique<CrLfOutput>(raw);
+        out->write(text.data(), text.size());
+        std::string expected;
+        for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return raw.text == expected;
+    };
+    for (std::size_t edge : {std::size_t{0}, size, 2 * size}) {
+        for (std::size_t at = edge < 8 ? 0 : edge - 8; at <= edge + 8; ++at) {
+            std::string text(at + 9, 'a');
+            text[at] = '\n';
+            EXPECT_TRUE(expect_crlf(text)) << "a line feed at byte " << at;
+            text.back() = '\n'; // and the write's last byte
+            EXPECT_TRUE(expect_crlf(text)) << "line feeds at bytes " << at << " and " << text.size() - 1;
+        }
+    }
+    EXPECT_TRUE(expect_crlf(std::string(3 * size + 5, '\n')));
+    std::string alternating;
+    while (alternating.size() < 3 * size) alternating += "a\n";
+    EXPECT_TRUE(expect_crlf(alternating));
+}
+
 class CountingOutput final : public Output {
 public:
     void write(const char*, std::size_t n) override
@@ -88,6 +119,61 @@ TEST(CrLfOutput, WriteFailurePassesThrough)
     CrLfOutput text(raw);
     const std::string lines(100000, '\n');
     EXPECT_THROW(text.write(lines.data(), lines.size()), WriteFailure);
+}
+
+// While the event loop holds the Writer's buffer or the Input's cursor, using
+// the lender is a fault that debug builds stop at once; each use below is one
+// that an unbalanced take_over/hand_back pair in the event loop would make.
+TEST(Lease, UsingTheLenderWhileLentStopsADebugBuild)
+{
+    if constexpr (!detail::check_leases) GTEST_SKIP() << "release build: leases are not tracked";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Bytes bytes = hex("01 02 03");
+    const auto writer_lent = [](auto use) {
+        StringOutput out;
+        auto w = std::make_unique<Writer>(out);
+        w->line_room(160);
+        use(*w);
+    };
+    const auto input_lent = [&](auto use) {
+        Input in(bytes);
+        in.get();
+        in.limit_to(2);
+        in.lend();
+        use(in);
+    };
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.put_char('x'); }), "lent out");
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.put_text("x"); }), "lent out");
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.put_dec(1); }), "lent out");
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.line_room(160); }), "lent out");
+    EXPECT_DEATH(writer_lent([](Writer& w) { w.flush(); }), "lent out");
+    EXPECT_DEATH(input_lent([](Input& in) { in.get(); }), "lent out");
+    EXPECT_DEATH(input_lent([](Input& in) { (void)in.below_limit(); }), "lent out");
+    EXPECT_DEATH(input_lent([](Input& in) { in.lend(); }), "lent out");
+    EXPECT_DEATH(
+        [] {
+            StringOutput out;
+            Writer w(out);
+            char p = 0;
+            w.line_done(&p);
+        }(),
+        "line_done without line_room");
+
+    // Given back, both serve again, with the bytes stored and taken meanwhile.
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    char* p = w->line_room(160);
+    p = store::text(p, "ab");
+    w->line_done(p);
+    w->put_char('c');
+    w->flush();
+    EXPECT_EQ(out.text, "abc");
+    Input in(bytes);
+    in.get();
+    in.limit_to(2);
+    const Input::Lent lent = in.lend();
+    in.give_back(lent.cur + 1);
+    EXPECT_EQ(in.get(), 3);
 }
 
 // Every byte value, CR LF and 1A among them, comes back from a file as it is.

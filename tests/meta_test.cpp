@@ -12,14 +12,6 @@
 namespace smfscan::test {
 namespace {
 
-// A length as a variable-length quantity.
-Bytes varlen(std::uint32_t value)
-{
-    Bytes out{static_cast<std::uint8_t>(value & 0x7F)};
-    while ((value >>= 7) != 0) out.insert(out.begin(), static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
-    return out;
-}
-
 // n body bytes 01..7F over and over: no zero among them, and byte 1023 (0x08)
 // is neither a terminator nor the FF of end of input.
 Bytes hex_body(std::size_t n)

@@ -51,6 +51,13 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
+Bytes varlen(std::uint32_t value)
+{
+    Bytes out{static_cast<std::uint8_t>(value & 0x7F)};
+    while ((value >>= 7) != 0) out.insert(out.begin(), static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
+    return out;
+}
+
 Bytes smf_header(int format, int tracks, int division)
 {
     Bytes h = hex(R"("MThd" 00 00 00 06)");
@@ -80,16 +87,16 @@ std::string header_listing(int format, int tracks, int division, TimeMode mode)
            (mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n") + "\n----------\n";
 }
 
-Listing list(const Bytes& file, TimeMode mode)
+Listing list(const Bytes& file, TimeMode mode, Charset charset)
 {
     Listing l;
-    l.status = list_bytes(file, mode, l.text);
+    l.status = list_bytes(file, mode, l.text, charset);
     return l;
 }
 
-Listing list_track_with_length(std::uint32_t length, const Bytes& data, TimeMode mode)
+Listing list_track_with_length(std::uint32_t length, const Bytes& data, TimeMode mode, Charset charset)
 {
-    Listing l = list(smf_header(0, 1, 480) + track_with_length(length, data), mode);
+    Listing l = list(smf_header(0, 1, 480) + track_with_length(length, data), mode, charset);
     const std::string head = header_listing(0, 1, 480, mode);
     if (l.text.compare(0, head.size(), head) != 0)
         l.text = "header differs:\n" + l.text;
@@ -98,14 +105,14 @@ Listing list_track_with_length(std::uint32_t length, const Bytes& data, TimeMode
     return l;
 }
 
-std::string list_track_data(const Bytes& data, TimeMode mode)
+std::string list_track_data(const Bytes& data, TimeMode mode, Charset charset)
 {
-    return list_track_with_length(static_cast<std::uint32_t>(data.size()), data, mode).text;
+    return list_track_with_length(static_cast<std::uint32_t>(data.size()), data, mode, charset).text;
 }
 
-std::string event_line(const Bytes& event)
+std::string event_line(const Bytes& event, Charset charset)
 {
-    std::string text = list_track_data(hex("00") + event);
+    std::string text = list_track_data(hex("00") + event, TimeMode::delta, charset);
     // "track 0 data length=N\n", then "        0 " and the event's line.
     std::size_t start = text.find('\n');
     if (start == std::string::npos || text.size() < start + 11) return "no event line:\n" + text;

@@ -28,6 +28,10 @@ Bytes hex(std::string_view text);
 // Concatenation, so fixtures read as header + track + track.
 Bytes operator+(Bytes a, const Bytes& b);
 
+// A value as a variable-length quantity (delta times, body lengths), in the
+// fewest bytes: 1 to 5.
+Bytes varlen(std::uint32_t value);
+
 // An "MThd" chunk of length 6.
 Bytes smf_header(int format, int tracks, int division);
 // An "MTrk" chunk holding `data`, with its length filled in.
@@ -44,22 +48,23 @@ struct Listing {
     std::string text;
 };
 
-// Lists the bytes in-process.
-Listing list(const Bytes& file, TimeMode mode = TimeMode::delta);
+// Lists the bytes in-process, in code page 932 or in the UTF-8 view (/u).
+Listing list(const Bytes& file, TimeMode mode = TimeMode::delta, Charset charset = Charset::cp932);
 
 // Lists a one-track format-0 file of division 480 whose chunk declares
 // `length` bytes and holds `data`; the text is what the track reader printed
 // ("track 0 ..." first), the header block cut off. A header block other than
 // header_listing(0, 1, 480, mode) shows as "header differs:" and the whole
 // listing.
-Listing list_track_with_length(std::uint32_t length, const Bytes& data, TimeMode mode = TimeMode::delta);
+Listing list_track_with_length(std::uint32_t length, const Bytes& data, TimeMode mode = TimeMode::delta,
+                               Charset charset = Charset::cp932);
 
 // The same with the chunk length filled in, status left out.
-std::string list_track_data(const Bytes& data, TimeMode mode = TimeMode::delta);
+std::string list_track_data(const Bytes& data, TimeMode mode = TimeMode::delta, Charset charset = Charset::cp932);
 
 // The line that one event of a one-track file prints (without its time column
 // and line end): the event is given as the bytes after its delta time.
-std::string event_line(const Bytes& event);
+std::string event_line(const Bytes& event, Charset charset = Charset::cp932);
 
 // A row of an event-line table: the bytes after the delta time as hex(), and
 // the line event_line() must give for them. A row of two texts is named by

@@ -15,29 +15,19 @@ namespace {
 
 Listing list_utf8(const Bytes& file)
 {
-    Listing l;
-    l.status = list_bytes(file, TimeMode::delta, l.text, Charset::utf8);
-    return l;
+    return list(file, TimeMode::delta, Charset::utf8);
 }
 
-// The /u listing of a one-track file from "track 0 ..." on, as
-// list_track_data gives the plain one.
+// The /u listing of a one-track file from "track 0 ..." on, and the /u line
+// of one event, as list_track_data and event_line give the plain ones.
 std::string utf8_track_data(const Bytes& data)
 {
-    std::string text = list_utf8(smf_header(0, 1, 480) + track(data)).text;
-    std::string head = header_listing(0, 1, 480);
-    if (text.compare(0, head.size(), head) != 0) return "header differs:\n" + text;
-    return text.substr(head.size());
+    return list_track_data(data, TimeMode::delta, Charset::utf8);
 }
 
-// The /u line of one event, as event_line gives the plain one.
 std::string utf8_event_line(const Bytes& event)
 {
-    std::string text = utf8_track_data(hex("00") + event);
-    std::size_t start = text.find('\n');
-    if (start == std::string::npos || text.size() < start + 11) return "no event line:\n" + text;
-    start += 11;
-    return text.substr(start, text.find('\n', start) - start);
+    return event_line(event, Charset::utf8);
 }
 
 TEST(Utf8View, JapaneseFixedTexts)

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "io/writer.h"
 #include "support.h"
@@ -41,16 +43,78 @@ std::string printf_text(const char* format, Args... args)
 // than any number.
 constexpr int widths[] = {0, 1, 2, 3, 8, 9, 10, 11, 15, 16, 17, 18, 19, 27, 28, 40};
 
+// Values of every digit count from 1 to 10, each side of each power of ten,
+// both signs, and the ends of 32 bits: where a digit conversion slips.
+std::vector<std::int32_t> decimal_values()
+{
+    std::vector<std::int32_t> values{0, 127, 128, 255, 256, 12345, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (std::int64_t v : {power - 1, power, power + 1}) {
+            values.push_back(static_cast<std::int32_t>(v));
+            values.push_back(static_cast<std::int32_t>(-v));
+        }
+    }
+    return values;
+}
+
 TEST(Writer, DecimalFieldsMatchPrintf)
 {
-    constexpr std::int32_t values[] = {0,    1,       9,         10,       99,        100,      12345, -1,
-                                       -9,   -10,     -99,       999999999, 1000000000, INT32_MAX, INT32_MIN,
-                                       INT32_MIN + 1};
-    for (std::int32_t v : values) {
+    for (std::int32_t v : decimal_values()) {
         for (int width : widths) {
             EXPECT_EQ(written([&](Writer& w) { w.put_dec(v, width); }), printf_text("%*d", width, v))
                 << "put_dec(" << v << ", " << width << ")";
         }
+    }
+}
+
+// What a store of the event line leaves in front of the position it returns
+// (a store may copy more bytes behind it; see namespace store).
+template <class Store>
+std::string stored(Store store)
+{
+    char line[64];
+    std::memset(line, '#', sizeof line);
+    char* end = store(line);
+    return std::string(line, static_cast<std::size_t>(end - line));
+}
+
+// Every store of the event line against the printf format it stands for.
+TEST(Writer, StoreFieldsMatchPrintf)
+{
+    for (std::int32_t v : decimal_values()) {
+        EXPECT_EQ(stored([&](char* p) { return store::dec(p, v); }), printf_text("%d", v)) << "store::dec(" << v << ")";
+        // The time column.
+        EXPECT_EQ(stored([&](char* p) { return store::dec9_blank(p, v); }), printf_text("%9ld ", static_cast<long>(v)))
+            << "store::dec9_blank(" << v << ")";
+    }
+    // The byte fields take a byte value or -1, end of input.
+    for (int v = -1; v < 256; ++v) {
+        EXPECT_EQ(stored([&](char* p) { return store::dec3(p, v); }), printf_text("%3d", v)) << "store::dec3(" << v << ")";
+        EXPECT_EQ(stored([&](char* p) { return store::hex2(p, v); }), printf_text("%2x", static_cast<unsigned>(v)))
+            << "store::hex2(" << v << ")";
+    }
+    EXPECT_EQ(stored([](char* p) { return store::text(p, " v=x"); }), " v=x");
+    const char row[16] = " k=x3c";
+    EXPECT_EQ(stored([&](char* p) { return store::row(p, row, 6); }), " k=x3c");
+}
+
+// The time column of whole listings, line by line, in both modes: each
+// event's delta time is one of the values (as a 5-byte quantity where it is
+// negative as 32 bits), and the running total wraps as 32-bit arithmetic does.
+TEST(TimeColumn, EveryDigitCountInBothModes)
+{
+    Bytes data;
+    for (std::int32_t v : decimal_values()) data = data + varlen(static_cast<std::uint32_t>(v)) + hex("F8");
+    for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
+        std::string expected = "track 0 data length=" + std::to_string(data.size()) + "\n";
+        std::uint32_t total = 0;
+        for (std::int32_t v : decimal_values()) {
+            total += static_cast<std::uint32_t>(v);
+            const auto shown = mode == TimeMode::delta ? v : static_cast<std::int32_t>(total);
+            expected += printf_text("%9ld ", static_cast<long>(shown)) + TIMING_CLOCK "\n";
+        }
+        expected += "---------- track 0 end\n";
+        EXPECT_EQ(list_track_data(data, mode), expected) << (mode == TimeMode::delta ? "delta" : "total") << " mode";
     }
 }
 
@@ -130,13 +194,6 @@ TEST(Writer, LongMixedOutputKeepsEveryByteInOrder)
 void append(Bytes& to, const Bytes& more)
 {
     to.insert(to.end(), more.begin(), more.end());
-}
-
-Bytes varlen(std::uint32_t value)
-{
-    Bytes out{static_cast<std::uint8_t>(value & 0x7F)};
-    while ((value >>= 7) != 0) out.insert(out.begin(), static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
-    return out;
 }
 
 // Note-ons on channels 0 to 8 (no drum names) and lyrics of 1 to 60 letters,

@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include "smf/header.h"
-#include "smf/track_reader.h"
-#include "tables/cp932/cp932.h"
+#include "text/cp932.h"
 
 namespace smfscan {
 
@@ -75,21 +73,6 @@ void write_failure_message(Output& err)
 }
 
 } // namespace
-
-int list_to(Input& in, Writer& out, TimeMode mode)
-{
-    int status = 0;
-    try {
-        // The record is large (msg_buf) and lives for exactly one listing.
-        auto run = std::make_unique<Run>(in, out, mode);
-        dump_header(*run);
-        dump_tracks(*run);
-    } catch (const Failure& f) {
-        status = f.status;
-    }
-    out.flush();
-    return status;
-}
 
 int list_to(Input& in, Output& out, TimeMode mode, Charset charset)
 {

@@ -8,6 +8,7 @@
 
 #include "core/run_record.h"
 #include "io/process.h"
+#include "smf/listing.h"
 
 namespace smfscan {
 
@@ -15,12 +16,8 @@ namespace smfscan {
 // them, or UTF-8 (the /u switch).
 enum class Charset { cp932, utf8 };
 
-// Lists one open input: the header block, then every track, and flushes the
-// writer. Returns the status: 0, or 1 after a failure, whose message ends the
-// listing (the input is then closed). What the Output throws (a write
-// failure, a closed pipe) passes through.
-int list_to(Input& in, Writer& out, TimeMode mode);
-// The same through a writer of its own in front of `out`, in `charset`.
+// list_to(Input&, Writer&, TimeMode) lists one open input (smf/listing.h);
+// this one through a writer of its own in front of `out`, in `charset`.
 int list_to(Input& in, Output& out, TimeMode mode, Charset charset = Charset::cp932);
 
 // The tool as the command line sees it: argument 0 is the program's name.

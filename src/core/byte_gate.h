@@ -47,86 +47,10 @@ inline int read_byte(Run& run)
     return read_byte_at_limit(run);
 }
 
-// Room made for an event line (Writer::line_room): the longest line of
-// fixed-size fields, a note on channel 10 with a drum name, with end of input
-// shown as ffffffff in two fields, is about 80 bytes; plus store::overrun.
-inline constexpr std::size_t event_line_room = 160;
-
 struct Varlen {
     std::int32_t value;  // low 32 bits of the quantity
     bool end_of_input;   // stopped by end of input; value is then partial
 };
-
-// The event loop's hold on the listing and the input while it stores event
-// lines: where the next byte of the line goes (in the Writer's buffer, see
-// namespace store), and the byte gate's cursor and limit. Held in local
-// variables, they stay in registers; the Writer's and the Input's own copies
-// are out of date until hand_back(), which must come before anything reads
-// through read_byte or writes through the Writer. take_over() picks them up
-// again afterwards, with room for a line.
-struct Line {
-    char* out;
-    const std::uint8_t* cur;
-    const std::uint8_t* limit;
-};
-
-inline void take_over(Run& run, Line& line)
-{
-    line.out = run.out.line_room(event_line_room);
-    line.cur = run.in.position();
-    line.limit = run.in.limit();
-}
-
-inline Line take_over(Run& run)
-{
-    Line line;
-    take_over(run, line);
-    return line;
-}
-
-inline void hand_back(Run& run, const Line& line)
-{
-    run.out.line_done(line.out);
-    run.in.move_to(line.cur);
-}
-
-// read_byte for the event loop: below the limit the byte is taken from the
-// held cursor. The slow path may write the track's end line, so the line so
-// far goes to the Writer first.
-inline int read_in_line(Run& run, Line& line)
-{
-    if (line.cur < line.limit) [[likely]]
-        return *line.cur++;
-    hand_back(run, line);
-    int c = read_byte_at_limit(run);
-    take_over(run, line);
-    return c;
-}
-
-// read_varlen for the event loop.
-inline Varlen read_varlen_in_line(Run& run, Line& line)
-{
-    int first = read_in_line(run, line);
-    if (static_cast<unsigned>(first) < 0x80) [[likely]] // one byte: most delta times
-        return {first, false};
-    if (first < 0) return {0, true};
-    std::uint32_t value = static_cast<std::uint32_t>(first & 0x7F);
-    for (;;) {
-        int c = read_in_line(run, line);
-        if (c < 0) return {static_cast<std::int32_t>(value), true};
-        value = value << 7 | static_cast<std::uint32_t>(c & 0x7F);
-        if ((c & 0x80) == 0) return {static_cast<std::int32_t>(value), false};
-    }
-}
-
-// Makes room for the next line when the Writer's buffer is short of it.
-inline void next_line(Run& run, Line& line)
-{
-    if (!run.out.has_room(line.out, event_line_room)) [[unlikely]] {
-        hand_back(run, line);
-        take_over(run, line);
-    }
-}
 
 // Up to n bytes of track data at once, as n calls of read_byte would give
 // them as long as none of those needs the slow path: copied to dst (or
@@ -137,22 +61,29 @@ inline std::size_t read_block_below_limit(Run& run, std::uint8_t* dst, std::size
     return run.in.take(dst, n);
 }
 
-
 // A variable-length quantity: 7 bits a byte, most significant first, any number
-// of bytes, bits shifted out beyond 32 lost.
-inline Varlen read_varlen(Run& run)
+// of bytes, bits shifted out beyond 32 lost; end of input stops it. The bytes
+// come from `next_byte`, a byte source of the gate (read_byte, or the event
+// loop's EventLine::read_byte).
+template <class NextByte>
+inline Varlen read_varlen_from(NextByte&& next_byte)
 {
-    int first = read_byte(run);
+    int first = next_byte();
     if (static_cast<unsigned>(first) < 0x80) [[likely]] // one byte: most delta times
         return {first, false};
     if (first < 0) return {0, true};
     std::uint32_t value = static_cast<std::uint32_t>(first & 0x7F);
     for (;;) {
-        int c = read_byte(run);
+        int c = next_byte();
         if (c < 0) return {static_cast<std::int32_t>(value), true};
         value = value << 7 | static_cast<std::uint32_t>(c & 0x7F);
         if ((c & 0x80) == 0) return {static_cast<std::int32_t>(value), false};
     }
+}
+
+inline Varlen read_varlen(Run& run)
+{
+    return read_varlen_from([&run] { return read_byte(run); });
 }
 
 } // namespace smfscan

@@ -4,16 +4,16 @@
 // (0xDn) and pitch bend (0xEn).
 #include <span>
 
-#include "core/byte_gate.h"
 #include "decoders/decoders.h"
 #include "tables/bank_lsb_values.h"
 #include "tables/bank_msb_values.h"
-#include "tables/controller_names.h"
 #include "tables/nrpn_lsb_values.h"
 #include "tables/nrpn_msb_values.h"
 #include "tables/program_names.h"
 #include "tables/rpn_lsb_values.h"
 #include "tables/rpn_msb_values.h"
+#include "tables/undefined_text.h"
+#include "text/controller_texts.h"
 
 namespace smfscan {
 
@@ -77,21 +77,21 @@ void print_pair_suffix(Writer& w, int controller)
 
 int print_control(Run& run, int controller)
 {
-    Line line = take_over(run);
+    EventLine line(run);
     // The number goes out before the value is read, so a track that ends
     // here shows it in front of the end line.
     line.out = store::text(line.out, " p=");
     line.out = store::dec3(line.out, controller);
-    int value = read_in_line(run, line);
+    int value = line.read_byte();
     line.out = store::text(line.out, " v=");
     line.out = store::dec3(line.out, value);
     *line.out++ = ' ';
-    hand_back(run, line);
+    line.hand_back();
     Writer& w = run.out;
     // A status byte where the number belongs (128..255), or end of input,
     // names no controller.
     bool known = controller >= 0 && controller < 128;
-    w.put_text(known ? controller_names[controller] : undefined_text);
+    w.put_text(known ? controller_texts[static_cast<std::size_t>(controller)] : undefined_text);
     print_value_meaning(w, controller, value);
     print_pair_suffix(w, controller);
     return value;
@@ -99,7 +99,7 @@ int print_control(Run& run, int controller)
 
 int print_program(Run& run, int program)
 {
-    Line line = take_over(run);
+    EventLine line(run);
     line.out = store::text(line.out, " p=");
     line.out = store::dec3(line.out, program);
     // A status byte where the number belongs (128..255), or end of input,
@@ -107,7 +107,7 @@ int print_program(Run& run, int program)
     // still ends the listing.
     const bool named = program >= 0 && program < 128;
     if (named) *line.out++ = ' ';
-    hand_back(run, line);
+    line.hand_back();
     if (named) run.out.put_text(program_names[program]);
     return program;
 }

@@ -1,20 +1,20 @@
 // Channel message decoders. They store their fields into the event line and
-// read the rest of their message through it (see Line in core/byte_gate.h); names that may hold
-// bytes other than ASCII go through the Writer's put_text. The short ones are
+// read the rest of their message through it (see EventLine); names that may
+// hold bytes other than ASCII go through the Writer's put_text. The short ones are
 // defined here, so that the event loop has them inline: notes are most of the
 // events of a real file.
 #pragma once
 
-#include "core/byte_gate.h"
 #include "core/run_record.h"
+#include "decoders/event_line.h"
 #include "io/writer.h"
-#include "tables/key_texts.h"
+#include "text/key_texts.h"
 
 namespace smfscan {
 
 // Control change: the controller number, then its value. Out of line, it
-// starts from the Writer and the Input: the event loop hands its Line back
-// first.
+// starts from the Writer and the Input: the event loop hands its EventLine
+// back first.
 int print_control(Run& run, int controller);
 // Program change: the program number; reads nothing more. Out of line too.
 int print_program(Run& run, int program);
@@ -22,7 +22,7 @@ int print_program(Run& run, int program);
 // Note on/off and polyphonic pressure: key, then velocity or pressure. The
 // key is a byte 0..255 or end of input (-1), which has no pitch: " k=x" with
 // ffffffff, then an empty name and octave -1 from the formula.
-inline int print_key(Run& run, Line& line, int key)
+inline int print_key(EventLine& line, int key)
 {
     const bool byte = static_cast<unsigned>(key) < key_text_count;
     if (byte) [[likely]] {
@@ -31,7 +31,7 @@ inline int print_key(Run& run, Line& line, int key)
     } else {
         line.out = store::text(line.out, " k=xffffffff");
     }
-    int value = read_in_line(run, line);
+    int value = line.read_byte();
     line.out = store::text(line.out, " v=x");
     line.out = store::hex2(line.out, value);
     if (byte) [[likely]] {
@@ -44,7 +44,7 @@ inline int print_key(Run& run, Line& line, int key)
 }
 
 // " name" of the drum sound behind a note-on on channel 10 (status 0x99).
-inline void print_drum_name(Line& line, int status, int key)
+inline void print_drum_name(EventLine& line, int status, int key)
 {
     if ((status & 0x0F) == 9 && key >= first_drum_key && key <= last_drum_key) {
         const DrumText& d = drum_fields[static_cast<std::size_t>(key - first_drum_key)];
@@ -53,7 +53,7 @@ inline void print_drum_name(Line& line, int status, int key)
 }
 
 // Channel pressure: the one data byte.
-inline int print_pressure(Line& line, int pressure)
+inline int print_pressure(EventLine& line, int pressure)
 {
     line.out = store::text(line.out, " v=");
     line.out = store::dec(line.out, pressure);
@@ -61,11 +61,11 @@ inline int print_pressure(Line& line, int pressure)
 }
 
 // Pitch bend: the low 7 bits, then the high 7 bits.
-inline int print_bend(Run& run, Line& line, int low)
+inline int print_bend(EventLine& line, int low)
 {
     line.out = store::text(line.out, " l=x");
     line.out = store::hex2(line.out, low);
-    int high = read_in_line(run, line);
+    int high = line.read_byte();
     line.out = store::text(line.out, " m=x");
     line.out = store::hex2(line.out, high);
     line.out = store::text(line.out, " ;bend=");

@@ -11,7 +11,7 @@
 #include "tables/gs_patch_params.h"
 #include "tables/gs_system_params.h"
 #include "tables/mt_system_areas.h"
-#include "tables/row.h"
+#include "text/row.h"
 
 namespace smfscan {
 

@@ -10,7 +10,7 @@
 #include "tables/notation_kinds.h"
 #include "tables/nrt_handshakes.h"
 #include "tables/nrt_kinds.h"
-#include "tables/row.h"
+#include "text/row.h"
 #include "tables/rt_kinds.h"
 #include "tables/sample_dump_extension_kinds.h"
 #include "tables/time_code_kinds.h"

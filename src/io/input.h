@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "io/lease.h"
 #include "io/native_name.h"
 
 namespace smfscan {
@@ -32,12 +33,14 @@ public:
 
     int get()
     {
+        not_lent();
         if (cur_ < end_) return *cur_++;
         return refill();
     }
     // Pushes back the byte that get() just returned; -1 is not pushed back.
     void unget(int c)
     {
+        not_lent();
         if (c >= 0) --cur_;
         limit_ = cur_;
     }
@@ -48,12 +51,17 @@ public:
     // block read so far, whichever is nearer; a new block and unget() put it
     // back to "nothing to take". position() tells how far the reads have come,
     // get() included, so that the reader can count them.
-    bool below_limit() const { return cur_ < limit_; }
+    bool below_limit() const
+    {
+        not_lent();
+        return cur_ < limit_;
+    }
     int take() { return *cur_++; }
     // Takes up to n bytes below the limit at once, copied to dst unless it is
     // null; returns how many. last_taken() is the last of them.
     std::size_t take(std::uint8_t* dst, std::size_t n)
     {
+        not_lent();
         auto below = static_cast<std::size_t>(limit_ - cur_);
         if (n > below) n = below;
         if (dst != nullptr && n != 0) std::memcpy(dst, cur_, n);
@@ -62,20 +70,46 @@ public:
     }
     int last_taken() const { return cur_[-1]; }
     // For a reader that holds the cursor and the limit in its own variables
-    // for a while (the event loop): where the limit is, and the cursor moved
-    // on to p, between position() and the limit.
-    const std::uint8_t* limit() const { return limit_; }
-    void move_to(const std::uint8_t* p) { cur_ = p; }
+    // for a while (the event loop's EventLine): lend() hands them out, and
+    // until give_back(p), with the cursor moved on to p (at most to the
+    // limit), nothing else may read (debug builds check it).
+    struct Lent {
+        const std::uint8_t* cur;
+        const std::uint8_t* limit;
+    };
+    Lent lend()
+    {
+        not_lent();
+        set_lent(true);
+        return {cur_, limit_};
+    }
+    void give_back(const std::uint8_t* p)
+    {
+        assert((!detail::check_leases || lent_) && "give_back without lend");
+        assert(p >= cur_ && p <= limit_);
+        cur_ = p;
+        set_lent(false);
+    }
     void limit_to(std::uint32_t n)
     {
+        not_lent();
         limit_ = n < static_cast<std::size_t>(end_ - cur_) ? cur_ + n : end_;
     }
-    const std::uint8_t* position() const { return cur_; }
+    const std::uint8_t* position() const
+    {
+        not_lent();
+        return cur_;
+    }
 
     // Closes the file if one is open; false if the close reported failure.
     bool close();
 
 private:
+    void not_lent() const { assert(!lent_ && "the Input is read while its cursor is lent out"); }
+    void set_lent(bool lent)
+    {
+        if constexpr (detail::check_leases) lent_ = lent;
+    }
     int refill();
 
     const std::uint8_t* cur_ = nullptr;
@@ -84,6 +118,7 @@ private:
     std::intptr_t file_ = -1; // the system's open file (sys::File), -1 if none
     bool at_end_ = false;
     std::unique_ptr<std::uint8_t[]> buf_; // one fixed block while a file is open
+    bool lent_ = false; // set and checked in debug builds only
 };
 
 } // namespace smfscan

@@ -53,6 +53,7 @@ void Writer::drain()
 {
     auto n = static_cast<std::size_t>(pos_ - buf_.get());
     pos_ = buf_.get(); // a throwing Output must not see these bytes twice
+    handed_ += n;
     out_.write(buf_.get(), n);
 }
 
@@ -60,6 +61,7 @@ void Writer::put_bytes_slow(const void* data, std::size_t n)
 {
     flush();
     if (n >= size_) {
+        handed_ += n;
         out_.write(static_cast<const char*>(data), n);
         return;
     }
@@ -69,6 +71,7 @@ void Writer::put_bytes_slow(const void* data, std::size_t n)
 
 void Writer::put_file_text(const std::uint8_t* text, std::size_t n, bool cut_by_end)
 {
+    not_lent();
     if (encoder_ != nullptr) {
         encoder_->file_text(*this, text, n, cut_by_end);
         return;
@@ -83,43 +86,20 @@ void Writer::put_blanks(int n)
     put_bytes("                ", static_cast<std::size_t>(n));
 }
 
-namespace {
-
-// The digits of a value, '-' in front if it is negative, ending at `end`;
-// returns where they start.
-char* format_dec(char* end, std::int32_t value)
-{
-    std::uint32_t mag = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    char* q = end;
-    do {
-        *--q = static_cast<char>('0' + mag % 10);
-        mag /= 10;
-    } while (mag != 0);
-    if (value < 0) *--q = '-';
-    return q;
-}
-
-} // namespace
-
 char* store::dec_wide(char* p, std::int32_t value)
 {
-    char digits[12];
-    char* q = format_dec(digits + sizeof digits, value);
-    auto n = static_cast<std::size_t>(digits + sizeof digits - q);
-    std::memcpy(p, q, n);
-    return p + n;
+    const detail::DecimalText d(value);
+    std::memcpy(p, d.start, d.size());
+    return p + d.size();
 }
 
 char* store::dec9_wide(char* p, std::int32_t value)
 {
-    char digits[12];
-    char* end = digits + sizeof digits;
-    char* q = format_dec(end, value);
-    auto n = static_cast<std::size_t>(end - q);
-    std::size_t pad = n < 9 ? 9 - n : 0;
+    const detail::DecimalText d(value);
+    std::size_t pad = d.size() < 9 ? 9 - d.size() : 0;
     std::memset(p, ' ', pad);
-    std::memcpy(p + pad, q, n);
-    return p + pad + n;
+    std::memcpy(p + pad, d.start, d.size());
+    return p + pad + d.size();
 }
 
 namespace {
@@ -200,6 +180,7 @@ std::size_t format_fixed(char*, double)
 
 void Writer::put_fixed(double value)
 {
+    not_lent();
     char tmp[512];
     std::size_t n = format_fixed(tmp, value);
     if (n == 0) {

@@ -3,12 +3,15 @@
 // would, without parsing a format on the hot path.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "io/lease.h"
 
 namespace smfscan {
 
@@ -72,9 +75,12 @@ public:
     void write(const char* data, std::size_t n) override;
     std::size_t write_size() const override { return out_.write_size(); }
 
+    // The bytes gathered, line ends doubled, before each write to `out`.
+    static constexpr std::size_t buffer_size = 1 << 15;
+
 private:
     Output& out_;
-    char buf_[1 << 15];
+    char buf_[buffer_size];
 };
 
 namespace detail {
@@ -100,6 +106,45 @@ inline constexpr auto decimal_pairs = [] {
     return t;
 }();
 
+// The one conversion behind every decimal field, the tables of small values
+// below included: the digits of v, formed two at a time from the right and
+// written backwards so that they end at `end`; returns where they start.
+// Padding and the sign are the callers'.
+constexpr char* decimal_digits(char* end, std::uint32_t v)
+{
+    while (v >= 100) {
+        end -= 2;
+        std::copy_n(&decimal_pairs[2 * (v % 100)], 2, end);
+        v /= 100;
+    }
+    if (v >= 10) {
+        end -= 2;
+        std::copy_n(&decimal_pairs[2 * v], 2, end);
+    } else {
+        *--end = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
+// "%d" of a signed value, ending at `end`. Negating in unsigned arithmetic
+// keeps INT32_MIN defined.
+constexpr char* signed_decimal(char* end, std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    char* start = decimal_digits(end, value < 0 ? 0u - v : v);
+    if (value < 0) *--start = '-';
+    return start;
+}
+
+// "%d" of a value, at most 11 characters, held until it is copied out.
+struct DecimalText {
+    explicit DecimalText(std::int32_t value) : start(signed_decimal(digits + sizeof digits, value)) {}
+    std::size_t size() const { return static_cast<std::size_t>(digits + sizeof digits - start); }
+
+    char digits[11];
+    char* start;
+};
+
 // "%3d" of -1..255 at index value + 1, four bytes each (the fourth a blank),
 // so a field is one four-byte copy.
 inline constexpr auto dec3_texts = [] {
@@ -107,14 +152,7 @@ inline constexpr auto dec3_texts = [] {
     for (int v = -1; v < 256; ++v) {
         char* e = &t[4 * static_cast<std::size_t>(v + 1)];
         e[0] = e[1] = e[2] = e[3] = ' ';
-        if (v < 0) {
-            e[1] = '-';
-            e[2] = '1';
-        } else {
-            if (v >= 100) e[0] = static_cast<char>('0' + v / 100);
-            if (v >= 10) e[1] = static_cast<char>('0' + v / 10 % 10);
-            e[2] = static_cast<char>('0' + v % 10);
-        }
+        signed_decimal(e + 3, v);
     }
     return t;
 }();
@@ -126,9 +164,7 @@ inline constexpr auto dec9_rows = [] {
     for (int v = 0; v < dec9_row_count; ++v) {
         char* r = &t[16 * static_cast<std::size_t>(v)];
         for (int i = 0; i < 16; ++i) r[i] = ' ';
-        r[8] = static_cast<char>('0' + v % 10);
-        if (v >= 10) r[7] = static_cast<char>('0' + v / 10 % 10);
-        if (v >= 100) r[6] = static_cast<char>('0' + v / 100);
+        decimal_digits(r + 9, static_cast<std::uint32_t>(v));
     }
     return t;
 }();
@@ -152,13 +188,14 @@ inline bool is_ascii(const char* s, std::size_t n)
 
 // ---- Event lines ----
 // Most of the listing is event lines whose longest form is known, so the
-// track reader makes room for a whole line once (Writer::line_room) and stores
-// the fields through the pointer it returns with the functions here, which
-// check nothing and return the position after what they wrote. A store may
-// copy up to store::overrun bytes beyond what it keeps; the room covers that.
-// Writer::line_done(p) takes the line so far, and must come before anything
-// else is written through the Writer. Texts that may hold bytes other than
-// ASCII never go this way: they go through put_text.
+// track reader makes room for a whole line once (Writer::line_room, which
+// lends the buffer out) and stores the fields through the pointer it returns
+// with the functions here, which check nothing and return the position after
+// what they wrote. A store may copy up to store::overrun bytes beyond what it
+// keeps; the room covers that. Writer::line_done(p) takes the line so far and
+// the buffer back, and must come before anything else is written through the
+// Writer (debug builds check it). Texts that may hold bytes other than ASCII
+// never go this way: they go through put_text.
 namespace store {
 
 inline constexpr std::size_t overrun = 32;
@@ -192,13 +229,14 @@ inline char* dec3(char* p, int v)
     std::memcpy(p, &detail::dec3_texts[4 * static_cast<std::size_t>(v + 1)], 4);
     return p + 3;
 }
-// "%d" of any value (at most 11 characters).
+// "%d" of any value (at most 11 characters): one or two digits from the
+// table of pairs, longer values through the one conversion.
 char* dec_wide(char* p, std::int32_t value);
 inline char* dec(char* p, std::int32_t value)
 {
     auto v = static_cast<std::uint32_t>(value);
     if (v < 10) {
-        *p = static_cast<char>('0' + v);
+        *p = detail::decimal_pairs[2 * v + 1];
         return p + 1;
     }
     if (v < 100) {
@@ -207,10 +245,10 @@ inline char* dec(char* p, std::int32_t value)
     }
     return dec_wide(p, value);
 }
-// "%9ld " of any value (at most 12 characters with the blank). A value below
-// 128 is a row of a table; up to 99999999 there is a blank in front, and the
-// digits are written from the right end of the field backwards, two at a
-// time, with no count of them first.
+// "%9ld " of any value (at most 12 characters with the blank), the time
+// column. A value below 128 is a row of a table; up to 99999999 the field is
+// blanks with the digits written from its right end backwards, so no count of
+// them is needed first.
 char* dec9_wide(char* p, std::int32_t value);
 inline char* dec9_blank(char* p, std::int32_t value)
 {
@@ -225,16 +263,7 @@ inline char* dec9_blank(char* p, std::int32_t value)
         return p + 1;
     }
     std::memcpy(p, "        ", 8);
-    char* q = p + 9;
-    while (v >= 100) {
-        q -= 2;
-        std::memcpy(q, &detail::decimal_pairs[2 * (v % 100)], 2);
-        v /= 100;
-    }
-    if (v >= 10)
-        std::memcpy(q - 2, &detail::decimal_pairs[2 * v], 2);
-    else
-        q[-1] = static_cast<char>('0' + v);
+    detail::decimal_digits(p + 9, v);
     p[9] = ' ';
     return p + 10;
 }
@@ -270,6 +299,7 @@ public:
 
     void put_char(char c)
     {
+        not_lent();
         if (pos_ == limit()) drain();
         *pos_++ = c;
     }
@@ -277,6 +307,7 @@ public:
     // texts that are not ASCII: every encoder keeps ASCII as it is.
     void put_text(const char* s)
     {
+        not_lent();
         std::size_t n = std::strlen(s);
         if (encoder_ != nullptr && !detail::is_ascii(s, n)) {
             encoder_->tool_text(*this, s, n);
@@ -293,6 +324,7 @@ public:
     void set_encoder(TextEncoder* encoder) { encoder_ = encoder; }
     void put_bytes(const void* data, std::size_t n)
     {
+        not_lent();
         if (n > static_cast<std::size_t>(limit() - pos_)) {
             put_bytes_slow(data, n);
             return;
@@ -302,40 +334,19 @@ public:
     }
 
     // %d, %3d, %9ld: signed decimal, right-aligned in at least `width` columns.
-    // The digits are formed from the right, two at a time, in a small buffer;
-    // their count is where that ends.
     void put_dec(std::int32_t value, int width = 0)
     {
-        if (static_cast<std::uint32_t>(value) < 10 && width <= 1) { // octaves, small values
-            put_char(static_cast<char>('0' + value));
-            return;
-        }
-        // Negating in unsigned arithmetic keeps INT32_MIN defined.
-        std::uint32_t mag = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-        char digits[12];
-        char* end = digits + sizeof digits;
-        char* q = end;
-        while (mag >= 100) {
-            q -= 2;
-            std::memcpy(q, &detail::decimal_pairs[2 * (mag % 100)], 2);
-            mag /= 100;
-        }
-        if (mag >= 10) {
-            q -= 2;
-            std::memcpy(q, &detail::decimal_pairs[2 * mag], 2);
-        } else {
-            *--q = static_cast<char>('0' + mag);
-        }
-        if (value < 0) *--q = '-';
-        auto n = static_cast<int>(end - q);
-        if (width > n) put_blanks(width - n);
-        put_bytes(q, static_cast<std::size_t>(n));
+        not_lent();
+        const detail::DecimalText d(value);
+        if (width > static_cast<int>(d.size())) put_blanks(width - static_cast<int>(d.size()));
+        put_bytes(d.start, d.size());
     }
 
     // %x, %2x, %2lx: lower-case hexadecimal of the 32-bit pattern, so -1
     // passed here prints ffffffff, right-aligned in at least `width` columns.
     void put_hex(std::uint32_t value, int width = 0)
     {
+        not_lent();
         if (value < 0x100 && width == 2) { // a byte in "%2x", the common case
             char* p = room(2);
             std::memcpy(p, &detail::hex_pairs[2 * value], 2);
@@ -361,6 +372,7 @@ public:
     template <std::size_t N>
     void put_text_hex2(const char (&text)[N], std::uint32_t value)
     {
+        not_lent();
         constexpr std::size_t n = N - 1;
         if (value < 0x100) {
             char* p = room(n + 2);
@@ -377,20 +389,35 @@ public:
     void put_fixed(double value);
 
     // Room for an event line of up to n bytes, store::overrun included: where
-    // the line goes on. See namespace store.
+    // the line goes on. The buffer is lent out until line_done. See namespace
+    // store.
     char* line_room(std::size_t n)
     {
+        not_lent();
         if (n > static_cast<std::size_t>(limit_ - pos_)) drain();
+        set_lent(true);
         return pos_;
     }
-    // Takes the bytes stored up to p into the buffer.
-    void line_done(char* p) { pos_ = p; }
+    // Takes the bytes stored up to p into the buffer, and the buffer back.
+    void line_done(char* p)
+    {
+        assert((!detail::check_leases || lent_) && "line_done without line_room");
+        pos_ = p;
+        set_lent(false);
+    }
     // Whether n more bytes fit behind p, a position in the buffer.
     bool has_room(const char* p, std::size_t n) const { return n <= static_cast<std::size_t>(limit_ - p); }
+
+    // How many bytes of the listing the Writer has taken so far, those handed
+    // to the Output and those in its buffer; with p, a position in the buffer
+    // lent out for an event line, up to p.
+    std::uint64_t taken() const { return handed_ + static_cast<std::uint64_t>(pos_ - buf_.get()); }
+    std::uint64_t taken_up_to(const char* p) const { return handed_ + static_cast<std::uint64_t>(p - buf_.get()); }
 
     // Hands everything buffered so far to the Output.
     void flush()
     {
+        not_lent();
         if (pos_ != buf_.get()) drain();
     }
 
@@ -400,6 +427,11 @@ private:
     // Room for the blanks and the digits of any number field.
     static constexpr std::size_t field_room = max_pad + 16;
 
+    void not_lent() const { assert(!lent_ && "the Writer is used while its buffer is lent out for an event line"); }
+    void set_lent(bool lent)
+    {
+        if constexpr (detail::check_leases) lent_ = lent;
+    }
     char* limit() { return limit_; }
     char* room(std::size_t n)
     {
@@ -416,6 +448,8 @@ private:
     char* pos_;
     char* limit_;
     TextEncoder* encoder_ = nullptr;
+    std::uint64_t handed_ = 0; // bytes handed to the Output
+    bool lent_ = false; // set and checked in debug builds only
 };
 
 } // namespace smfscan

@@ -1,4 +1,5 @@
 // Labels of the channel messages on the event line.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 #include <cstddef>

@@ -1,19 +1,17 @@
 // The name of every controller number on the control change line.
-// Texts are code-page-932 bytes, printed whole; an empty row ("") prints nothing.
-// The texts are the listing's own, byte for byte: odd spellings and spaces
-// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
-// what their scripts match, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 #include "tables/undefined_text.h"
 
 namespace smfscan {
 
-// Indexed by controller number. Controllers 0 to 13 and 16 to 19 share their
-// text with the LSB controller 32 higher; the (MSB)/(LSB) suffix tells them
-// apart. Their names are ten bytes wide, filled with spaces, so 3 and 9 are
-// ten spaces. Controller 126 is followed by the channel count (the value).
-inline constexpr const char* controller_names[] = {
+// Controllers 0 to 31, indexed by number. Controllers 32 to 63 are their
+// LSBs and print the same texts (text/controller_texts.h puts them there); the
+// (MSB)/(LSB) suffix tells the two apart. Controllers 0 to 13 and 16 to 19
+// have a text; the names are ten bytes wide, filled with spaces, so 3 and 9
+// are ten spaces.
+inline constexpr const char* msb_controller_names[] = {
     "bankselect(gs,xg)", // 0
     "modulation(gm)", // 1
     "bress cont", // 2
@@ -46,38 +44,12 @@ inline constexpr const char* controller_names[] = {
     undefined_text, // 29
     undefined_text, // 30
     undefined_text, // 31
-    "bankselect(gs,xg)", // 32
-    "modulation(gm)", // 33
-    "bress cont", // 34
-    "          ", // 35
-    "foot contr", // 36
-    "portam tim(gs,xg)", // 37
-    "data entry(gm)", // 38
-    "main volum(gm)", // 39
-    "balance   ", // 40
-    "          ", // 41
-    "pan pot   (gm)", // 42
-    "expresion (gm)", // 43
-    "effect_c_1", // 44
-    "effect_c_2", // 45
-    undefined_text, // 46
-    undefined_text, // 47
-    "\x94\xc4\x97\x70\x91\x80\x8d\xec_1", // 48 汎用操作_1
-    "\x94\xc4\x97\x70\x91\x80\x8d\xec_2", // 49 汎用操作_2
-    "\x94\xc4\x97\x70\x91\x80\x8d\xec_3", // 50 汎用操作_3
-    "\x94\xc4\x97\x70\x91\x80\x8d\xec_4", // 51 汎用操作_4
-    undefined_text, // 52
-    undefined_text, // 53
-    undefined_text, // 54
-    undefined_text, // 55
-    undefined_text, // 56
-    undefined_text, // 57
-    undefined_text, // 58
-    undefined_text, // 59
-    undefined_text, // 60
-    undefined_text, // 61
-    undefined_text, // 62
-    undefined_text, // 63
+};
+static_assert(sizeof msb_controller_names / sizeof msb_controller_names[0] == 32);
+
+// Controllers 64 to 127, indexed by number - 64. Controller 126 is followed
+// by the channel count (the value).
+inline constexpr const char* upper_controller_names[] = {
     "hold 1(danper)(gm)", // 64
     "portament switch(gs,xg)", // 65
     "sono tenuto(gs,xg)", // 66
@@ -143,6 +115,6 @@ inline constexpr const char* controller_names[] = {
     "mode message:mono mode on(gs) channel=", // 126
     "mode message:pori mode on(gs)", // 127
 };
-static_assert(sizeof controller_names / sizeof controller_names[0] == 128);
+static_assert(sizeof upper_controller_names / sizeof upper_controller_names[0] == 64);
 
 } // namespace smfscan

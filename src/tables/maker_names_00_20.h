@@ -1,9 +1,7 @@
 // Manufacturer names of system exclusive IDs. Texts are code-page-932 bytes;
 // trailing spaces are part of them. An empty row still gets its " ;" and
 // closing space when printed.
-// The texts are the listing's own, byte for byte: odd spellings and spaces
-// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
-// what their scripts match, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 namespace smfscan {

@@ -1,8 +1,6 @@
 // Labels of the meta-event kinds, printed between the length and the body.
 // Every label is eight characters; the blanks inside them belong to them.
-// The texts are the listing's own, byte for byte: odd spellings and spaces
-// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
-// what their scripts match, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 namespace smfscan {

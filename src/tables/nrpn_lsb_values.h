@@ -1,7 +1,5 @@
 // Named values of one controller, found by value.
-// The texts are the listing's own, byte for byte: odd spellings and spaces
-// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
-// what their scripts match, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 #include "tables/value_name.h"

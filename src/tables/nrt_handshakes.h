@@ -1,9 +1,6 @@
 // Universal system exclusive texts (IDs 7E and 7F), indexed by the byte they
 // name, counted from the table's first value.
-// Texts are code-page-932 bytes, printed whole; an empty row ("") prints nothing.
-// The texts are the listing's own, byte for byte: odd spellings and spaces
-// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
-// what their scripts match, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 #include <iterator>

@@ -1,14 +1,23 @@
 // The pitch of a key, printed behind note data.
-// The texts are the listing's own, byte for byte: odd spellings and spaces
-// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
-// what their scripts match, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 namespace smfscan {
 
 // Indexed by key mod 12.
 inline constexpr const char* pitch_names[] = {
-    "C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B ",
+    "C ", // 0
+    "C#", // 1
+    "D ", // 2
+    "D#", // 3
+    "E ", // 4
+    "F ", // 5
+    "F#", // 6
+    "G ", // 7
+    "G#", // 8
+    "A ", // 9
+    "A#", // 10
+    "B ", // 11
 };
 static_assert(sizeof pitch_names / sizeof pitch_names[0] == 12);
 // print_key writes them as two bytes each.

@@ -4,9 +4,7 @@
 //   0..2 "GM ", 3..18 GM name, 19..22 " LA ", 23..34 LA name,
 //   35..39 " PCM ", 40..50 PCM name.
 // Fill spaces, trailing ones too, are part of the row and printed with it.
-// The texts are the listing's own, byte for byte: odd spellings and spaces
-// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
-// what their scripts match, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 namespace smfscan {

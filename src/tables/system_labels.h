@@ -1,7 +1,7 @@
 // Labels of the system common and real-time messages, by status F1..FE; the
 // Japanese ones as their code-page-932 bytes. The undefined statuses (F4,
 // F9, FD) print undefined_text.
-// The texts are the listing's own, byte for byte, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 namespace smfscan {

@@ -1,8 +1,6 @@
 // The text of what has no definition of its own: controllers without a name
 // and the undefined system common statuses.
-// The texts are the listing's own, byte for byte: odd spellings and spaces
-// in them ("sencitivity", "Kawaii", "guiter", ...) are what users see and
-// what their scripts match, and must not be corrected.
+// Texts as the listing spells them, byte for byte: see src/tables/README.md.
 #pragma once
 
 namespace smfscan {

@@ -1,4 +1,4 @@
-#include "tables/cp932/cp932.h"
+#include "text/cp932.h"
 
 #include <array>
 #include <cstring>

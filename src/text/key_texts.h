@@ -58,11 +58,9 @@ inline constexpr auto pitch_fields = [] {
         KeyText& r = t[static_cast<std::size_t>(key)];
         r.size = detail::append(r.text, 0, "  ");
         r.size = detail::append(r.text, r.size, pitch_names[key % 12]);
-        int octave = key / 12 - 1;
-        if (octave < 0) r.text[r.size++] = '-';
-        int mag = octave < 0 ? -octave : octave;
-        if (mag >= 10) r.text[r.size++] = static_cast<char>('0' + mag / 10);
-        r.text[r.size++] = static_cast<char>('0' + mag % 10);
+        char octave[4] = {};
+        char* const end = octave + sizeof octave;
+        for (const char* d = detail::signed_decimal(end, key / 12 - 1); d != end; ++d) r.text[r.size++] = *d;
     }
     return t;
 }();

@@ -1,0 +1,228 @@
+// The event loop of the track reader, made twice: for the listing alone
+// (track_reader.cpp) and with the marks of the lines for a front end that
+// filters them (event_marks.cpp). Each file makes one, so the compiler
+// treats the loop of the command line exactly as if there were no other.
+//
+// A Marks type is called at the points of the loop where a line's track,
+// kind and channel are known: track_line(run) before the track line,
+// line_starts(line) before each event, channel_event(run, status),
+// system_event(run, status) and running_system_event(run, running_status)
+// once the event's kind is known (see MarksTo in event_marks.cpp).
+#pragma once
+
+#include <cstring>
+
+#include "core/byte_gate.h"
+#include "decoders/decoders.h"
+#include "decoders/event_line.h"
+#include "tables/system_labels.h"
+#include "tables/undefined_text.h"
+#include "text/channel_fields.h"
+
+namespace smfscan::event_loop {
+
+
+// " x%2x" with the next byte; returns it.
+inline int print_data_hex(Run& run)
+{
+    int c = read_byte(run);
+    run.out.put_text(" x");
+    run.out.put_hex(static_cast<std::uint32_t>(c), 2);
+    return c;
+}
+
+// A system message, status F0..FF; returns the event's last byte.
+inline int print_system(Run& run, int status)
+{
+    Writer& w = run.out;
+    switch (status) {
+    case 0xF0:
+        w.put_text("F0_sts");
+        return print_sysex(run);
+    case 0xF1:
+        w.put_text(quarter_frame_text);
+        return print_data_hex(run);
+    case 0xF2:
+        w.put_text(song_position_text);
+        print_data_hex(run);
+        return print_data_hex(run);
+    case 0xF3:
+        w.put_text(song_select_text);
+        return print_data_hex(run);
+    case 0xF5: {
+        w.put_text("partch");
+        int c = read_byte(run);
+        w.put_text(" c=");
+        w.put_dec(c);
+        return c;
+    }
+    case 0xF6:
+        w.put_text(tune_request_text);
+        return status;
+    case 0xF7:
+        w.put_text("F7_sts");
+        return print_escape(run);
+    case 0xF8:
+        w.put_text(timing_clock_text);
+        return status;
+    case 0xFA:
+        w.put_text("start");
+        return status;
+    case 0xFB:
+        w.put_text("continue");
+        return status;
+    case 0xFC:
+        w.put_text("stop");
+        return status;
+    case 0xFE:
+        w.put_text(active_sensing_text);
+        return status;
+    case 0xFF:
+        w.put_text("meta ");
+        return print_meta(run, read_byte(run));
+    default: // F4, F9, FD
+        w.put_text(undefined_text);
+        return status;
+    }
+}
+
+// A data byte (or end of input) where a status byte was due, and running
+// status is not a channel message's.
+inline int print_running_system(Run& run, int running_status, int first)
+{
+    Writer& w = run.out;
+    w.put_text("---- -----");
+    if (running_status == 0xF5) { // the data byte of F5 ("partch") may repeat
+        w.put_text(" c=");
+        w.put_dec(first);
+    } else {
+        w.put_text("running status error ");
+        w.put_hex(static_cast<std::uint32_t>(first));
+    }
+    return first;
+}
+
+// One track chunk, from its tag to the end of the listing.
+template <class Marks>
+void list_track(Run& run, Marks& marks)
+{
+    Writer& w = run.out;
+    read_block(run, 4);
+    if (std::memcmp(run.msg_buf, "MTrk", 4) != 0) {
+        // The tag as text, up to a zero byte, and never more than its 4 bytes.
+        w.put_file_text(run.msg_buf, strnlen(reinterpret_cast<const char*>(run.msg_buf), 4));
+        w.put_char('\n');
+        fail(run, "smfscan:this file is not midi file");
+    }
+    marks.track_line(run);
+    w.put_text("track ");
+    w.put_dec(run.track_no);
+    read_block(run, 4);
+    std::int32_t length = big_endian32(run.msg_buf);
+    w.put_text(" data length=");
+    w.put_dec(length);
+    w.put_char('\n');
+    start_chunk(run, length);
+    int running_status = 0;
+    std::int32_t total_time = 0;
+
+    // Each event line is stored through `line` with one check of the Writer's
+    // room (see EventLine and namespace store), and the bytes of channel messages
+    // are read through it; the system messages, whose bodies have no bound,
+    // take the checked path through the Writer and read_byte.
+    EventLine line(run);
+    for (;;) {
+        marks.line_starts(line);
+        Varlen delta = line.read_varlen();
+        if (delta.end_of_input) break;
+        total_time = wrap_add(total_time, delta.value);
+        line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
+
+        int status = line.read_byte();
+        int last;
+        // A channel message, with its status byte or under running status (a
+        // data byte, or end of input, continues the message running status
+        // holds), is stored here; system messages take the checked path.
+        int channel_status;
+        int first;
+        if (status >= 0x80 && status <= 0xEF) {
+            running_status = channel_status = status;
+            marks.channel_event(run, status);
+            line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
+                                  channel_field_size);
+            first = line.read_byte();
+        } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
+            channel_status = running_status;
+            marks.channel_event(run, running_status);
+            line.out = store::row(line.out, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
+                                  channel_field_size);
+            first = status;
+        } else {
+            line.hand_back();
+            if (status >= 0xF0) {
+                // Meta events leave running status alone; every other system
+                // status byte replaces it.
+                if (status != 0xFF) running_status = status;
+                marks.system_event(run, status);
+                last = print_system(run, status);
+            } else {
+                marks.running_system_event(run, running_status);
+                last = print_running_system(run, running_status, status);
+            }
+            line.take_over();
+            channel_status = 0;
+            first = 0;
+        }
+        const int kind = channel_status >> 4;
+        if (kind == 0x9) [[likely]] { // note on: most events of a real file
+            last = print_key(line, first);
+            print_drum_name(line, channel_status, first);
+        } else {
+            switch (kind) {
+            case 0x8:
+            case 0xA:
+                last = print_key(line, first);
+                break;
+            case 0xB:
+                line.hand_back();
+                last = print_control(run, first);
+                line.take_over();
+                break;
+            case 0xC:
+                line.hand_back();
+                last = print_program(run, first);
+                line.take_over();
+                break;
+            case 0xD:
+                last = print_pressure(line, first);
+                break;
+            case 0xE:
+                last = print_bend(line, first);
+                break;
+            default: // a system message, already written
+                break;
+            }
+        }
+        *line.out++ = '\n';
+        if (last == end_of_input) break;
+        line.next_line();
+    }
+    line.hand_back();
+}
+
+template <class Marks>
+void list_tracks(Run& run, Marks& marks)
+{
+    run.track_no = 0;
+    for (;;) {
+        try {
+            list_track(run, marks);
+            return;
+        } catch (const TrackRestart&) {
+            // The chunk ran out, possibly inside an event: whatever was being
+            // decoded is dropped and the next chunk starts here.
+        }
+    }
+}
+
+} // namespace smfscan::event_loop

@@ -1,0 +1,146 @@
+// The marks of the listing's lines for a front end that filters them: which
+// line is an event of which kind and channel, and which track each line is
+// under. Every kind of line is in one fixture, its expected marks beside it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "smf/listing.h"
+#include "support.h"
+
+namespace smfscan::test {
+namespace {
+
+class RecordedMarks final : public EventMarks {
+public:
+    void track_line(std::uint64_t at, std::int32_t track) override { tracks[at] = track; }
+    void event_line(std::uint64_t at, EventKind kind, int channel) override
+    {
+        EXPECT_EQ(events.count(at), 0u) << "two events marked at byte " << at;
+        events[at] = {kind, channel};
+    }
+
+    struct Event {
+        EventKind kind;
+        int channel;
+    };
+    std::map<std::uint64_t, std::int32_t> tracks;
+    std::map<std::uint64_t, Event> events;
+};
+
+const char* kind_name(EventKind kind)
+{
+    switch (kind) {
+    case EventKind::note: return "note";
+    case EventKind::controller: return "controller";
+    case EventKind::program: return "program";
+    case EventKind::pressure_bend: return "pressure/bend";
+    case EventKind::meta: return "meta";
+    case EventKind::sysex: return "sysex";
+    case EventKind::system: return "system";
+    }
+    return "?";
+}
+
+// Each line of the listing as "track | kind channel | text": the track of the
+// last track line at or above it ("-" above the first), and the event marked
+// at the line's start ("*" where none is: the line shows under every kind).
+std::string marked_lines(const Bytes& file, TimeMode mode = TimeMode::delta)
+{
+    StringOutput out;
+    RecordedMarks marks;
+    Input in(file);
+    auto writer = std::make_unique<Writer>(out);
+    list_to(in, *writer, mode, marks);
+    std::string result;
+    std::string track = "-";
+    for (std::size_t at = 0; at < out.text.size();) {
+        std::size_t end = out.text.find('\n', at);
+        if (end == std::string::npos) end = out.text.size();
+        if (auto t = marks.tracks.find(at); t != marks.tracks.end()) track = std::to_string(t->second);
+        std::string event = "*";
+        if (auto e = marks.events.find(at); e != marks.events.end()) {
+            event = kind_name(e->second.kind);
+            if (e->second.channel >= 0) {
+                event += ' ';
+                event += std::to_string(e->second.channel);
+            }
+        }
+        result.append(track).append(" | ").append(event).append(" | ");
+        result.append(out.text, at, end - at).append("\n");
+        at = end + 1;
+    }
+    EXPECT_TRUE(marks.events.empty() || marks.events.rbegin()->first < out.text.size());
+    return result;
+}
+
+TEST(EventMarks, EveryKindOfLine)
+{
+    const Bytes file = smf_header(1, 2, 480) +
+                       track(hex(R"(00 90 3C 64 | 00 3C 00     # note on, then under running status
+                                    00 B0 07 64 | 00 C5 01     # control change, program change
+                                    00 A1 3C 10 | 00 D2 20     # polyphonic and channel pressure
+                                    00 E3 00 40                # pitch bend
+                                    00 FF 03 01 "x"            # a meta event leaves running status
+                                    00 50 00                   # ... so this continues the bend
+                                    00 F0 01 F7 | 00 F7 01 F7  # system exclusive, escape
+                                    00 F8 | 00 40              # real time, then a running status error
+                                    00 F4                      # undefined
+                                    00 F5 01 | 00 02           # F5 and its repeated data byte
+                                    00 FF 2F 00)")) +
+                       track(hex("00 99 24 64 | 00 FF 2F 00")) +
+                       hex("00 00"); // two bytes after the last track
+    EXPECT_EQ(marked_lines(file), "- | * | standard MIDI file\n"
+                                  "- | * | header length=6\n"
+                                  "- | * | format  =1\n"
+                                  "- | * | track   =2\n"
+                                  "- | * | division=480\n"
+                                  "- | * | mode    =delta time\n"
+                                  "- | * | \n"
+                                  "- | * | ----------\n"
+                                  "0 | * | track 0 data length=56\n"
+                                  "0 | note 0 |         0 ch=0 nt_on k=x3c v=x64  C 4\n"
+                                  "0 | note 0 |         0 ch=0 ----- k=x3c v=x 0  C 4\n"
+                                  "0 | controller 0 |         0 ch=0 contc p=  7 v=100 main volum(gm)(MSB)\n"
+                                  "0 | program 5 |         0 ch=5 progc p=  1 GM pf bright piano  LA acou piano 2 PCM a piano 2  \n"
+                                  "0 | pressure/bend 1 |         0 ch=1 after k=x3c v=x10  C 4\n"
+                                  "0 | pressure/bend 2 |         0 ch=2 c_prs v=32\n"
+                                  "0 | pressure/bend 3 |         0 ch=3 pitch l=x 0 m=x40 ;bend=0\n"
+                                  "0 | meta |         0 meta t=x 3 l=x 1 track_n=x\n"
+                                  "0 | pressure/bend 3 |         0 ch=3 ----- l=x50 m=x 0 ;bend=-8112\n"
+                                  "0 | sysex |         0 F0_sts l=1 f7\n"
+                                  "0 | sysex |         0 F7_sts l=1 f7 ;EOX\n"
+                                  "0 | system |         0 " TIMING_CLOCK "\n"
+                                  "0 | * |         0 ---- -----running status error 40\n"
+                                  "0 | * |         0 " UNDEFINED "\n"
+                                  "0 | system |         0 partch c=1\n"
+                                  "0 | system |         0 ---- ----- c=2\n"
+                                  "0 | meta |         0 meta t=x2f l=x 0 endtrack\n"
+                                  "0 | * | ---------- track 0 end\n"
+                                  "1 | * | track 1 data length=8\n"
+                                  "1 | note 9 |         0 ch=9 nt_on k=x24 v=x64  C 2 (GM) Bass Drum 1\n"
+                                  "1 | meta |         0 meta t=x2f l=x 0 endtrack\n"
+                                  "1 | * | ---------- track 1 end\n"
+                                  "1 | * |         0 ---------- track 2 end\n"
+                                  "1 | * | ch=9 ----- k=x 0---------- track 3 end\n"
+                                  "1 | * |  v=xffffffff  C -1\n");
+}
+
+// A track that its length cuts inside an event: the cut line is the event's,
+// and the track line after it starts the next track.
+TEST(EventMarks, EventCutByTheChunksEnd)
+{
+    const Bytes file = smf_header(0, 2, 480) + track_with_length(3, hex("00 90 3C")) +
+                       track(hex("00 FF 2F 00"));
+    const std::string lines = marked_lines(file, TimeMode::total);
+    EXPECT_NE(lines.find("0 | note 0 |         0 ch=0 nt_on k=x3c---------- track 0 end\n"
+                         "1 | * | track 1 data length=4\n"
+                         "1 | meta |         0 meta t=x2f l=x 0 endtrack\n"),
+              std::string::npos)
+        << lines;
+}
+
+} // namespace
+} // namespace smfscan::test
