@@ -23,7 +23,7 @@ const moduleText = [
   `const SMFSCAN_VERSION = ${JSON.stringify(version)};`,
   `const SMFSCAN_WASM = "${readFileSync(coreWasm).toString('base64')}";`,
   source('smfscan_api.js').trim(),
-  'export { loadSmfscan, SmfscanMemoryError };',
+  'export { loadSmfscan, EVENT_KINDS, SmfscanMemoryError };',
   '',
 ].join('\n');
 writeFileSync(join(outDir, 'smfscan.mjs'), moduleText);

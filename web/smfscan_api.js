@@ -13,6 +13,16 @@
 //               instead of `output`; `length` is then the total. A block is
 //               a view into the module's memory, good until onOutput returns:
 //               copy what is to be kept (block.slice()).
+//   onMarks     (marks) takes the marks of the lines, before the block that
+//               holds them: where each track line and event line begins and
+//               what it is. An Int32Array view, good until onMarks returns,
+//               of four numbers per mark: the low and high 32 bits of the
+//               line's offset in the listing, then -1 and the track number
+//               for a "track N data length=" line, or the event's kind (an
+//               index into EVENT_KINDS) and its channel (0..15, -1 for none).
+//               A line with no mark is no event (the header block, end lines,
+//               running status errors, undefined statuses, what follows the
+//               last track) and belongs to the track line above it.
 // Returns { output, status }: output is exactly what `smfscan [/t] [/u] NAME`
 // writes on standard output (lines end in LF), status its exit status (0, or
 // 1 after a failure message). A file or listing that does not fit in memory
@@ -20,6 +30,9 @@
 //
 // This file is joined to emscripten's loader (createSmfscanCore) and to the
 // module's wasm, as SMFSCAN_WASM in base64, by assemble.mjs.
+
+// The kinds of event lines, as onMarks numbers them.
+const EVENT_KINDS = Object.freeze(['note', 'controller', 'program', 'pressure_bend', 'meta', 'sysex', 'system']);
 
 class SmfscanMemoryError extends Error {
   constructor(message) {
@@ -66,7 +79,7 @@ async function loadSmfscan() {
     if (options == null || typeof options.name !== 'string')
       throw new TypeError('smfscan.list: options.name, a string, is required');
     if (busy) throw new Error('smfscan.list: a listing is already being made');
-    const { name, total = false, utf8 = false, onProgress, onOutput } = options;
+    const { name, total = false, utf8 = false, onProgress, onOutput, onMarks } = options;
     const nameBytes = encoder.encode(name);
     const size = bytes.length;
     // Bytes cross into the module through its memory, as they are.
@@ -86,6 +99,7 @@ async function loadSmfscan() {
     // be thrown back through the module's frames: a failure stops the run
     // (the module then returns -1) and is thrown from here afterwards.
     core.takeBlock = (data, n, bytesRead) => {
+      if (failure) return 1; // onMarks failed
       try {
         if (onOutput) onOutput(core.HEAPU8.subarray(data, data + n));
         else blocks.push(core.HEAPU8.slice(data, data + n));
@@ -97,17 +111,26 @@ async function loadSmfscan() {
         return 1;
       }
     };
+    core.takeMarks = (marks, count) => {
+      if (failure) return;
+      try {
+        onMarks(core.HEAP32.subarray(marks >> 2, (marks >> 2) + 4 * count));
+      } catch (e) {
+        failure = e;
+      }
+    };
     busy = true;
     let status;
     try {
-      status = core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0);
+      status = core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0);
     } finally {
       busy = false;
       core.takeBlock = null;
+      core.takeMarks = null;
       core._free(namePtr);
       core._free(filePtr);
     }
-    if (status < 0) throw failure instanceof RangeError ? tooLarge(`The listing (more than ${length} bytes)`) : failure;
+    if (status < 0 || failure) throw failure instanceof RangeError ? tooLarge(`The listing (more than ${length} bytes)`) : failure;
     if (onProgress) onProgress(size, size);
     if (onOutput) return { output: null, status, length };
     let output;
@@ -119,5 +142,5 @@ async function loadSmfscan() {
     return { output, status };
   }
 
-  return { list, version: SMFSCAN_VERSION, SmfscanMemoryError };
+  return { list, version: SMFSCAN_VERSION, EVENT_KINDS, SmfscanMemoryError };
 }

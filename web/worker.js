@@ -12,21 +12,10 @@ const ARENA_MASK = ARENA_SIZE - 1;
 // Offsets are 32-bit: a listing this long is more than a page can hold.
 const MAX_LISTING = 2 ** 32 - 1;
 
-// Kinds of lines, as the filters name them; 0 is "no event", which every kind
-// filter lets through.
-const KIND = { none: 0, note: 1, controller: 2, program: 3, pressure_bend: 4, meta: 5, sysex: 6, system: 7 };
-// The kind of each channel message word of the listing (ch=N WORD).
-const CHANNEL_WORDS = new Map([
-  ['n_off', KIND.note],
-  ['nt_on', KIND.note],
-  ['after', KIND.pressure_bend],
-  ['contc', KIND.controller],
-  ['progc', KIND.program],
-  ['c_prs', KIND.pressure_bend],
-  ['pitch', KIND.pressure_bend],
-]);
+// Kinds of lines, as the filters name them: the module's EVENT_KINDS from
+// 1 on; 0 is "no event", which every kind filter lets through.
+const NO_EVENT = 0;
 const LF = 10;
-const SPACE = 32;
 
 const decoder = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
@@ -53,10 +42,25 @@ class Listing {
     this.kind = new Uint8Array(1 << 16);
     this.channel = new Int8Array(1 << 16);
     this.tracks = []; // the track numbers of the track lines, in order
-    // What the text says of the lines as they close: the track of the last
-    // track line, and the kind of the channel message running status holds.
-    this.currentTrack = -1;
-    this.runningKind = KIND.none;
+    this.currentTrack = -1; // of the last track line so far
+    // The reader's marks of the lines (see onMarks), queued until their
+    // lines close: four numbers each, from markHead on.
+    this.marks = new Int32Array(1 << 16);
+    this.markHead = 0;
+    this.markTail = 0;
+  }
+
+  // Takes marks from the module (a view into its memory).
+  addMarks(view) {
+    if (this.markHead === this.markTail) this.markHead = this.markTail = 0;
+    else if (this.markHead > this.marks.length / 2) {
+      this.marks.copyWithin(0, this.markHead, this.markTail);
+      this.markTail -= this.markHead;
+      this.markHead = 0;
+    }
+    this.marks = grow(this.marks, this.markTail + view.length);
+    this.marks.set(view, this.markTail);
+    this.markTail += view.length;
   }
 
   byteAt(offset) {
@@ -127,66 +131,25 @@ class Listing {
     return decoder.decode(this.bytes(this.starts[line], this.end(line)));
   }
 
-  // Whether the ASCII text `word` stands at `at`, before `end`.
-  has(at, end, word) {
-    if (end - at < word.length) return false;
-    for (let i = 0; i < word.length; ++i) if (this.byteAt(at + i) !== word.charCodeAt(i)) return false;
-    return true;
-  }
-
-  // Track, kind and channel of a line, read back from its text. A line is an
-  // event when it starts with the time column: blanks, the number, a blank.
+  // Track, kind and channel of a line from the marks that fall in it: a
+  // track line's mark sets the track, an event's the kind and channel. A
+  // line with no event mark is no event, of the track line above it.
   classify(line, start, end) {
-    let kind = KIND.none;
+    let kind = NO_EVENT;
     let channel = -1;
-    if (this.has(start, end, 'track ') && this.byteAt(start + 6) !== SPACE) {
-      const m = /^track (-?\d+) data length=/.exec(decoder.decode(this.bytes(start, Math.min(end, start + 40))));
-      if (m) {
-        this.currentTrack = Number(m[1]);
+    const m = this.marks;
+    while (this.markHead < this.markTail) {
+      const h = this.markHead;
+      const at = (m[h] >>> 0) + m[h + 1] * 2 ** 32;
+      if (at > end) break;
+      if (m[h + 2] < 0) {
+        this.currentTrack = m[h + 3];
         this.tracks.push(this.currentTrack);
-        this.runningKind = KIND.none;
+      } else if (kind === NO_EVENT) {
+        kind = m[h + 2] + 1;
+        channel = m[h + 3];
       }
-    } else {
-      let p = start;
-      while (p < end && this.byteAt(p) === SPACE) ++p;
-      if (p < end && this.byteAt(p) === 45 /* - */) ++p;
-      const digits = p;
-      while (p < end && this.byteAt(p) >= 48 && this.byteAt(p) <= 57) ++p;
-      if (p > digits && p < end && this.byteAt(p) === SPACE) {
-        ++p;
-        const b = p < end ? this.byteAt(p) : -1;
-        if (this.has(p, end, 'ch=') && end - p >= 10) {
-          channel = parseInt(String.fromCharCode(this.byteAt(p + 3)), 16);
-          const word = String.fromCharCode(...this.bytes(p + 5, p + 10));
-          if (word === '-----') {
-            kind = this.runningKind;
-          } else {
-            kind = CHANNEL_WORDS.get(word) ?? KIND.none;
-            this.runningKind = kind;
-          }
-          if (Number.isNaN(channel)) channel = -1;
-        } else if (this.has(p, end, 'meta ')) {
-          kind = KIND.meta; // meta events leave running status alone
-        } else if (this.has(p, end, 'F0_sts') || this.has(p, end, 'F7_sts')) {
-          kind = KIND.sysex;
-          this.runningKind = KIND.none;
-        } else if (this.has(p, end, '---- ----- c=')) {
-          kind = KIND.system; // the data byte of F5 once more
-        } else if (this.has(p, end, '---- -----')) {
-          kind = KIND.none; // running status error
-        } else if (
-          b === 0xef || // the half-width katakana names of system messages
-          this.has(p, end, 'partch') ||
-          this.has(p, end, 'start') ||
-          this.has(p, end, 'continue') ||
-          this.has(p, end, 'stop')
-        ) {
-          kind = KIND.system;
-          this.runningKind = KIND.none;
-        } else if (b === 0xe6) {
-          this.runningKind = KIND.none; // an undefined status: no event
-        }
-      }
+      this.markHead += 4;
     }
     this.track[line] = this.currentTrack;
     this.kind[line] = kind;
@@ -271,6 +234,7 @@ function list(id, total) {
     total,
     utf8: true,
     onOutput: (block) => kept.append(block),
+    onMarks: (marks) => kept.addMarks(marks),
     onProgress: (read, size) => {
       const now = Date.now();
       if (now - last < 100) return;
@@ -308,7 +272,7 @@ function filterView(id, filter, query) {
       const c = L.channel[i];
       if (channel !== null && c !== -1 && c !== channel) continue;
       const k = L.kind[i];
-      if (k !== KIND.none && !(kinds & (1 << k))) continue;
+      if (k !== NO_EVENT && !(kinds & (1 << k))) continue;
       keep[count++] = i;
     }
     lines = keep.subarray(0, count);

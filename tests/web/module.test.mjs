@@ -221,3 +221,52 @@ test('a call from inside a run is refused', () => {
   });
   assert.ok(inner instanceof Error && /already/.test(inner.message));
 });
+
+// What the text of a line says of its event, after the time column: the
+// pattern an event line of each kind matches, its channel in the first group.
+// (A line may stop after the kind's word, where the track's end cut it.)
+const kindPatterns = {
+  note: /^ch=([0-9a-f]) (n_off|nt_on|-----)/,
+  controller: /^ch=([0-9a-f]) (contc|-----)/,
+  program: /^ch=([0-9a-f]) (progc|-----)/,
+  pressure_bend: /^ch=([0-9a-f]) (after|c_prs|pitch|-----)/,
+  meta: /^meta /,
+  sysex: /^F[07]_sts /,
+  system: /^(?!ch=|meta |F[07]_sts )\S/,
+};
+
+test('the marks of the lines agree with their text on every corpus file', () => {
+  if (!existsSync(corpusDir)) return;
+  const { EVENT_KINDS } = smfscan;
+  const wrong = [];
+  let marks = 0;
+  for (const path of filesUnder(corpusDir)) {
+    const bytes = readFileSync(join(corpusDir, path));
+    const kept = [];
+    const { output } = smfscan.list(bytes, { name: path, utf8: true, onMarks: (m) => kept.push(m.slice()) });
+    const text = Buffer.from(output.buffer, output.byteOffset, output.length);
+    let lastAt = -1;
+    for (const m of kept) {
+      for (let i = 0; i < m.length; i += 4) {
+        ++marks;
+        const at = (m[i] >>> 0) + m[i + 1] * 2 ** 32;
+        const end = text.indexOf(10, at);
+        const line = text.toString('utf8', at, end < 0 ? text.length : end);
+        const fault = (why) => wrong.push(`${path} at ${at}: ${why}: ${JSON.stringify(line.slice(0, 60))}`);
+        if (at <= lastAt || (at > 0 && text[at - 1] !== 10)) fault('not the start of a new line');
+        lastAt = at;
+        if (m[i + 2] < 0) {
+          if (!line.startsWith(`track ${m[i + 3]} data length=`)) fault(`track ${m[i + 3]}`);
+          continue;
+        }
+        const kind = EVENT_KINDS[m[i + 2]];
+        const time = /^ *-?\d+ /.exec(line);
+        const match = time && kindPatterns[kind].exec(line.slice(time[0].length));
+        if (!match) fault(kind);
+        else if (match[1] !== undefined ? parseInt(match[1], 16) !== m[i + 3] : m[i + 3] !== -1) fault(`${kind} on channel ${m[i + 3]}`);
+      }
+    }
+  }
+  console.log(`${marks} marks checked`);
+  assert.deepEqual(wrong.slice(0, 20), [], `${wrong.length} marks disagree with their lines`);
+});
