@@ -60,7 +60,7 @@ function joinBlocks(blocks, length) {
 }
 
 function tooLarge(what) {
-  return new SmfscanMemoryError(`${what} does not fit in the memory this browser or program gives`);
+  return new SmfscanMemoryError(`${what} does not fit in memory.`);
 }
 
 async function loadSmfscan() {
@@ -87,7 +87,7 @@ async function loadSmfscan() {
     const namePtr = filePtr ? core._malloc(Math.max(nameBytes.length, 1)) : 0;
     if (!namePtr) {
       if (filePtr) core._free(filePtr);
-      throw tooLarge(`A file of ${size} bytes`);
+      throw tooLarge(`A file of ${size.toLocaleString('en')} bytes`);
     }
     core.HEAPU8.set(bytes, filePtr); // the memory may have grown: HEAPU8 is read anew
     core.HEAPU8.set(nameBytes, namePtr);
@@ -130,14 +130,14 @@ async function loadSmfscan() {
       core._free(namePtr);
       core._free(filePtr);
     }
-    if (status < 0 || failure) throw failure instanceof RangeError ? tooLarge(`The listing (more than ${length} bytes)`) : failure;
+    if (status < 0 || failure) throw failure instanceof RangeError ? tooLarge(`The listing (more than ${length.toLocaleString('en')} bytes)`) : failure;
     if (onProgress) onProgress(size, size);
     if (onOutput) return { output: null, status, length };
     let output;
     try {
       output = joinBlocks(blocks, length);
     } catch (e) {
-      throw e instanceof RangeError ? tooLarge(`The listing (${length} bytes)`) : e;
+      throw e instanceof RangeError ? tooLarge(`The listing (${length.toLocaleString('en')} bytes)`) : e;
     }
     return { output, status };
   }

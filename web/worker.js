@@ -217,10 +217,13 @@ let view = { lines: null, count: 0, hits: null, matches: new Uint32Array(0) };
 
 const post = (message, transfer) => self.postMessage(message, transfer || []);
 
-function tooLargeMessage(e) {
-  return e && (e instanceof RangeError || e.name === 'SmfscanMemoryError' || e.name === 'NotReadableError')
-    ? `This file is too large for the memory this browser gives the page (${e.message}).`
-    : `The listing stopped: ${e && e.message ? e.message : e}`;
+const isMemoryError = (e) => e instanceof RangeError || (e && e.name === 'SmfscanMemoryError');
+
+// What the page says when a listing stops.
+function stopMessage(e) {
+  if (!isMemoryError(e)) return `The listing stopped: ${e && e.message ? e.message : e}`;
+  const why = e.name === 'SmfscanMemoryError' ? ` ${e.message}` : '';
+  return `This file is too large for the memory this browser gives the page.${why}`;
 }
 
 // Lists the open file in the UTF-8 view, keeping the listing.
@@ -349,7 +352,9 @@ async function handle(message) {
       try {
         bytes = new Uint8Array(await message.file.arrayBuffer());
       } catch (e) {
-        post({ type: 'failed', id, message: tooLargeMessage(e) });
+        // Chromium says NotReadableError for a file it cannot hold (2 GiB and more).
+        const size = message.file.size.toLocaleString('en');
+        post({ type: 'failed', id, message: `This file (${size} bytes) could not be read: it is too large for the memory this browser gives the page, or it can no longer be read.` });
         return;
       }
       file = { bytes, name: message.file.name };
@@ -369,7 +374,7 @@ async function handle(message) {
     }
   } catch (e) {
     listing = null;
-    post({ type: 'failed', id, message: tooLargeMessage(e) });
+    post({ type: 'failed', id, message: stopMessage(e) });
   }
 }
 

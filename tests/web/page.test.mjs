@@ -18,7 +18,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -393,6 +393,24 @@ test('a damaged file shows its listing as far as it goes, a file that is no MIDI
     }
     assert.deepEqual((await rows()).map((r) => r.text), lines.slice(0, 40), c.name);
   }
+  assertQuiet();
+});
+
+test('a file too large for the browser\'s memory gets a message, and the next file lists', async () => {
+  // 2.5 GB of nothing, sparse on disk: more than the browser reads into memory.
+  const huge = join(dir, 'huge.mid');
+  writeFileSync(huge, '');
+  truncateSync(huge, 2500 * 2 ** 20);
+  try {
+    const message = await choose(huge);
+    assert.match(message, /^This file \(2,621,440,000 bytes\) could not be read: it is too large for the memory/);
+    assert.ok(await page.$eval('.status', (s) => s.classList.contains('failed')));
+    assert.equal((await rows()).length, 0);
+    assert.ok(await page.$eval('#download-utf8', (b) => b.disabled));
+  } finally {
+    rmSync(huge);
+  }
+  assert.match(await choose(fixturePath(kindsFixture)), /status 0/);
   assertQuiet();
 });
 
