@@ -19,6 +19,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -460,6 +461,78 @@ test('every control has a label and the keyboard reaches each of them', async ()
   await settle();
   assert.equal((await rows())[0].text, lines[0]);
   assertQuiet();
+});
+
+test('a file dropped on the page is listed', async () => {
+  const bytes = [...readFileSync(join(root, 'examples/demo.mid'))];
+  const before = await page.evaluate(() => Number(document.body.dataset.listings || 0));
+  await page.evaluate((b) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(b)], 'dropped.mid'));
+    const main = document.querySelector('main');
+    main.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: data }));
+    main.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+  }, bytes);
+  await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before);
+  await settle();
+  assert.match(await page.textContent('#message'), /^dropped\.mid: 64 lines/);
+  assert.equal((await rows())[0].text, 'filename=dropped.mid');
+  assert.ok(!(await page.$eval('body', (b) => b.classList.contains('dragging'))));
+  assertQuiet();
+});
+
+test('from a static web server: the page lists, and a module worker imports smfscan.mjs', async () => {
+  // The build folder served on the loopback address, as any static host would.
+  const folder = dirname(pagePath);
+  const types = { '.html': 'text/html', '.mjs': 'text/javascript', '.js': 'text/javascript' };
+  const server = createServer((req, res) => {
+    const path = join(folder, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!path.startsWith(folder) || !existsSync(path)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': types[path.slice(path.lastIndexOf('.'))] || 'application/octet-stream' });
+    res.end(readFileSync(path));
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const context = await browser.newContext();
+  const served = await context.newPage();
+  const seen = [];
+  served.on('request', (r) => {
+    if (!r.url().startsWith(base) && !/^(blob|data):/.test(r.url())) seen.push(r.url());
+  });
+  served.on('pageerror', (e) => seen.push(`page error: ${e.message}`));
+  try {
+    await served.goto(`${base}/smfscan.html`);
+    await served.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    await served.setInputFiles('#file', fixturePath(kindsFixture));
+    await served.waitForFunction(() => Number(document.body.dataset.listings || 0) > 0);
+    assert.match(await served.textContent('#message'), /^kinds\.mid: 46 lines, .* status 0$/);
+    // A module worker of the caller's own, importing the module beside the page.
+    const bytes = [...kindsFixture.bytes];
+    const got = await served.evaluate(async (b) => {
+      const source = `import { loadSmfscan } from '${location.origin}/smfscan.mjs';
+        const smfscan = await loadSmfscan();
+        self.onmessage = (e) => {
+          const { output, status } = smfscan.list(new Uint8Array(e.data), { name: 'kinds.mid', utf8: true });
+          self.postMessage({ output, status }, [output.buffer]);
+        };
+        self.postMessage('ready');`;
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
+      await new Promise((r, j) => { worker.onmessage = r; worker.onerror = (e) => j(new Error(e.message)); });
+      const answer = await new Promise((r) => { worker.onmessage = (e) => r(e.data); worker.postMessage(b); });
+      worker.terminate();
+      return { output: [...answer.output], status: answer.status };
+    }, bytes);
+    const want = native(['/u'], kindsFixture.name);
+    assert.equal(got.status, want.status);
+    assert.ok(Buffer.from(got.output).equals(want.output));
+    assert.deepEqual(seen, []);
+  } finally {
+    await context.close();
+    await new Promise((r) => server.close(r));
+  }
 });
 
 // The last bytes of what a command writes, without keeping the rest.
