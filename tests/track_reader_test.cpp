@@ -279,15 +279,17 @@ TEST(TrackBoundaries, MoreThan255TracksAnnounced)
 {
     const Bytes end_only = track(hex("00 FF 2F 00"));
     Bytes file = smf_header(1, 258, 96);
-    std::string expected = header_listing(1, 258, 96);
+    std::string tracks;
     for (int t = 0; t < 258; ++t) {
         file = file + end_only;
-        expected += "track " + std::to_string(t) + " data length=4\n        0 meta t=x2f l=x 0 endtrack\n"
-                    "---------- track " + std::to_string(t) + " end\n";
+        tracks += "track " + std::to_string(t) + " data length=4\n        0 meta t=x2f l=x 0 endtrack\n"
+                  "---------- track " + std::to_string(t) + " end\n";
     }
-    const Listing l = list(file);
-    EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.text, expected);
+    for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
+        const Listing l = list(file, mode);
+        EXPECT_EQ(l.status, 0);
+        EXPECT_EQ(l.text, header_listing(1, 258, 96, mode) + tracks);
+    }
 }
 
 // A file of one announced track whose second, unannounced, track chunk has
