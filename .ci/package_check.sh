@@ -74,6 +74,10 @@ maintainer_form='^[^<>]*[^<> ] <[^<> ]+@[^<> ]+>$'
 [[ "$(field Maintainer)" =~ $maintainer_form ]] ||
     fail "Maintainer is '$(field Maintainer)', not 'Name <address>'"
 [ -n "$(field Description)" ] || fail "no Description"
+# The description tells of the UTF-8 view, and no longer sends users to iconv.
+description=$(field Description)
+grep -q '/u' <<<"$description" || fail "the Description does not name /u"
+! grep -q iconv <<<"$description" || fail "the Description still sends users to iconv"
 # Only the C and C++ runtimes may be needed.
 depends=$(field Depends)
 IFS=',' read -ra deps <<<"$depends"

@@ -231,6 +231,9 @@ done
 cmp -s README.md "$top/README.md" || fail "$zip: README.md differs from the repository's"
 cmp -s LICENSE "$top/LICENSE" || fail "$zip: LICENSE differs from the repository's"
 grep -q $'^SYNOPSIS\r$' "$top/smfscan.txt" || fail "$zip: smfscan.txt is not the manual page as text"
+# Every character of the page kept, in UTF-8: its example of a Latin-1 name.
+iconv -f UTF-8 -t UTF-8 "$top/smfscan.txt" >/dev/null 2>&1 || fail "$zip: smfscan.txt is not UTF-8"
+tr -s ' \r\n' ' ' <"$top/smfscan.txt" | grep -q 'Latin-1 Café shows as' || fail "$zip: smfscan.txt lost the é of Café"
 status=0
 "$wine" "$top/smfscan.exe" examples/demo.mid >"$unpacked/demo.txt" 2>&1 </dev/null || status=$?
 [ "$status" -eq 0 ] || fail "the zip's smfscan.exe examples/demo.mid: status $status"

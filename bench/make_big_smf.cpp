@@ -33,10 +33,10 @@
 //   meta    4 tracks of long text meta events (text, lyric, marker, cue point,
 //           instrument name), 100 to 1100 bytes of words each, a note between
 //           them now and then.
-//   tracks  255 tracks, the most a header announces (the reader takes the low
-//           byte of the count), one channel each in turn, every one a short
-//           song of its own: name, setup block, notes, controllers and an end
-//           of track. At 1 MiB each track is about 4 KiB.
+//   tracks  255 tracks, one channel each in turn, every one a short song of
+//           its own: name, setup block, notes, controllers and an end of
+//           track, so that track starts and ends weigh in. At 1 MiB each
+//           track is about 4 KiB.
 //
 // Meta events and system exclusive messages cancel running status, so the
 // next channel message after one always carries its status byte again, as a

@@ -38,8 +38,9 @@ sounds, controllers, programs in General MIDI, LA and PCM sound sets, meta
 events with texts and tempo, and many system exclusive messages: maker
 names, Roland GS, SC-55, MT-32 family, Yamaha XG and TG100, and the
 universal real-time and non-real-time messages.
-Its fixed texts are code page 932 (Shift_JIS); pipe the listing through
-iconv -f CP932 -t UTF-8 to read it on a UTF-8 terminal.")
+Its fixed texts are code page 932 (Shift_JIS), as are the lyrics of many
+files; with /u (smfscan /u song.mid) the listing is written in UTF-8
+instead, for a UTF-8 terminal, less and grep.")
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SMFSCAN_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

@@ -44,9 +44,10 @@ protected:
     ScratchDir dir_;
 };
 
-const char* const usage_text = "usage:smfscan [/t or /d] infile.mid\n"
+const char* const usage_text = "usage:smfscan [/t or /d] [/u] infile.mid\n"
                                "      /t : total time          \n"
-                               "      /d : delta time (default)\n";
+                               "      /d : delta time (default)\n"
+                               "      /u : UTF-8 instead of code page 932\n";
 
 const Bytes song = smf_header(0, 1, 480) + track(hex("00 90 3C 64 | 83 60 80 3C 40"));
 
@@ -63,6 +64,7 @@ TEST_F(Cli, ArgumentRules)
 {
     write_file("song.mid", song);
     write_file("my song.mid", song);
+    write_file("--help", song);
     const std::vector<Case> cases = {
         {{}, 1, usage_text},
         {{"a", "b", "c"}, 1, usage_text},
@@ -81,6 +83,17 @@ TEST_F(Cli, ArgumentRules)
         // A lone switch is a file name.
         {{"/t"}, 1, "filename=/t\nsmfscan:can't open\n"},
         {{"missing.mid"}, 1, "filename=missing.mid\nsmfscan:can't open\n"},
+        // Alone, --help and /? print the usage text and --version the
+        // version, on standard output with status 0; every other lone
+        // argument is a file name, and so is the argument after a switch.
+        {{"--help"}, 0, usage_text},
+        {{"/?"}, 0, usage_text},
+        {{"--version"}, 0, "smfscan " SMFSCAN_VERSION "\n"},
+        {{"--HELP"}, 1, "filename=--HELP\nsmfscan:can't open\n"},
+        {{"-h"}, 1, "filename=-h\nsmfscan:can't open\n"},
+        {{"--version", "song.mid"}, 1, usage_text},
+        {{"/t", "--help"}, 0, song_listing("--help", TimeMode::total)},
+        {{"./--help"}, 0, song_listing("./--help", TimeMode::delta)},
 #ifdef _WIN32
         // Windows opens no directory for reading, as fopen does not.
         {{"."}, 1, "filename=.\nsmfscan:can't open\n"},
@@ -172,6 +185,29 @@ TEST_F(Cli, FailedWriteIsReported)
     Result r = run({"song.mid"}, Stdout::unwritable);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, host_text("smfscan:can't write\n"));
+}
+
+// A limit on the size of the files it writes (ulimit -f) ends the run as a
+// full disk does, not with the signal of a file too large (POSIX).
+TEST_F(Cli, FileSizeLimitIsAFailedWrite)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no file-size limit";
+#else
+    Bytes notes;
+    const Bytes note = hex("00 90 3C 64");
+    for (int i = 0; i < 20000; ++i) notes.insert(notes.end(), note.begin(), note.end());
+    write_file("big.mid", smf_header(0, 1, 480) + track(notes));
+    // The soft limit of 10 blocks (5 or 10 KiB, by the shell) holds far less
+    // than the listing's 700 KB.
+    Result r = run_program("/bin/sh", {"-c", "ulimit -S -f 10 && exec \"$0\" big.mid", SMFSCAN_BINARY}, dir_.path());
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "smfscan:can't write\n");
+    EXPECT_GE(r.out.size(), 5120u);
+    EXPECT_LE(r.out.size(), 10240u);
+    EXPECT_EQ(r.out.substr(0, 18), "filename=big.mid\ns");
+#endif
 }
 
 // A reader that closes the pipe early: the tool's own status is 1 and it

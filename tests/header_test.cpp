@@ -45,10 +45,14 @@ TEST(Header, Blocks)
          0,
          "standard MIDI file\nheader length=8\nformat  =1\ntrack   =1\ndivision=480\nmode    =delta time\n"
          "12 3\n----------\n" + one_track_listing},
-        {"only the low byte of the track count: 01 00 is 0", hex(R"("MThd" 00 00 00 06 00 00 01 00 00 60)") + one_track,
-         0,
-         "standard MIDI file\nheader length=6\nformat  =0\ntrack   =0\ndivision=96\nmode    =delta time\n"
-         "\n----------\n" + one_track_listing},
+        {"both bytes of the track count: 01 00 is 256, and one track is too few",
+         hex(R"("MThd" 00 00 00 06 00 00 01 00 00 60)") + one_track, 1,
+         "standard MIDI file\nheader length=6\nformat  =0\ntrack   =256\ndivision=96\nmode    =delta time\n"
+         "\n----------\n" + one_track_listing + "smfscan:can't read\n"},
+        {"no track announced and none held: the listing ends with the header",
+         hex(R"("MThd" 00 00 00 06 00 01 00 00 01 E0)"), 0,
+         "standard MIDI file\nheader length=6\nformat  =1\ntrack   =0\ndivision=480\nmode    =delta time\n"
+         "\n----------\n"},
         {"SMPTE division printed as one number", hex(R"("MThd" 00 00 00 06 00 00 00 01 E7 28)") + one_track, 0,
          "standard MIDI file\nheader length=6\nformat  =0\ntrack   =1\ndivision=59176\nmode    =delta time\n"
          "\n----------\n" + one_track_listing},
@@ -66,10 +70,18 @@ TEST(Header, Blocks)
         {"body cut short", hex(R"("MThd" 00 00 00 06 00 01 00)"), 1,
          "standard MIDI file\nheader length=6\nsmfscan:can't read\n"},
     };
+    // The files' only times are 0: in total mode the listing differs in its
+    // mode line alone.
     for (const HeaderCase& c : cases) {
         Listing l = list(c.file);
         EXPECT_EQ(l.status, c.status) << c.name;
         EXPECT_EQ(l.text, c.listing) << c.name;
+        std::string total = c.listing;
+        if (std::size_t at = total.find("mode    =delta time"); at != std::string::npos)
+            total.replace(at, 19, "mode    =total time");
+        l = list(c.file, TimeMode::total);
+        EXPECT_EQ(l.status, c.status) << c.name << " (total mode)";
+        EXPECT_EQ(l.text, total) << c.name << " (total mode)";
     }
 }
 

@@ -13,12 +13,21 @@
 #include <initializer_list>
 #include <regex>
 #include <set>
+#include <span>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "process.h"
 #include "support.h"
+#include "tables/bank_lsb_values.h"
+#include "tables/bank_msb_values.h"
+#include "tables/nrpn_lsb_values.h"
+#include "tables/nrpn_msb_values.h"
+#include "tables/rpn_lsb_values.h"
+#include "tables/rpn_msb_values.h"
+#include "text/controller_texts.h"
 
 namespace smfscan::test {
 namespace {
@@ -306,8 +315,8 @@ TEST(ManPage, ExampleListingIsTheToolsOutput)
     EXPECT_EQ(example_block(page, "A one-track file with a tempo"), "filename=song.mid\n" + l.text);
 }
 
-// Every switch has its entry under OPTIONS and its place in the synopsis:
-// those of the usage text, and /u.
+// Every switch of the usage text has its line there, its entry under OPTIONS
+// and its place in the synopsis.
 TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
 {
     const std::string page = slurp(man_page);
@@ -322,8 +331,9 @@ TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
     for (auto it = std::sregex_iterator(first_line.begin(), first_line.end(), switch_word);
          it != std::sregex_iterator(); ++it)
         switches.insert(it->str());
-    ASSERT_EQ(switches, (std::set<std::string>{"/d", "/t"})) << first_line;
-    switches.insert("/u"); // the UTF-8 view, which the usage text leaves out
+    ASSERT_EQ(switches, (std::set<std::string>{"/d", "/t", "/u"})) << first_line;
+    // Each switch has its line below the first.
+    for (const std::string& s : switches) EXPECT_NE(text.find("\n      " + s + " : "), std::string::npos) << s;
 
     const std::size_t synopsis = page.find(".SH SYNOPSIS\n");
     const std::size_t description = page.find(".SH DESCRIPTION\n");
@@ -439,8 +449,11 @@ TEST(Docs, DamagedFileListingsAreTheToolsOutput)
         {"cut after the key of the second note-on", song_cut_to(11), "track 0 data length=20", -1, true, true},
         {"one zero byte after the last track", smf_header(0, 1, 96) + track(damaged_song_data) + hex("00"),
          "        0 meta t=x2f l=x 0 endtrack", -1, true, true},
+        {"a track chunk after the last announced track",
+         smf_header(0, 1, 96) + track(damaged_song_data) + track(hex("00 FF 2F 00")),
+         "        0 meta t=x2f l=x 0 endtrack", -1, true, true},
         {"300 tracks: the header", many_tracks(300), "filename=many.mid", 7, true, false},
-        {"300 tracks: after track 43", many_tracks(300), "---------- track 43 end", 10, true, false},
+        {"300 tracks: the end", many_tracks(300), "---------- track 298 end", -1, true, false},
         {"a RIFF file's wrapper lines", riff_song(), "RIFF format", 5, false, true},
     };
     const std::string readme = slurp(source_dir / "README.md");
@@ -460,9 +473,41 @@ TEST(Docs, DamagedFileListingsAreTheToolsOutput)
                 << c.what << ": the manual page has no block\n" << as_roff(shown);
         }
     }
-    // What the texts say of a count of 256 or more.
-    EXPECT_NE(list(many_tracks(300)).text.find("\ntrack   =44\n"), std::string::npos);
-    EXPECT_NE(list(many_tracks(256)).text.find("\ntrack   =0\n"), std::string::npos);
+    // What the texts say of a header that announces no track and holds none.
+    const Listing none = list(smf_header(1, 0, 96));
+    EXPECT_EQ(none.status, 0);
+    EXPECT_TRUE(none.text.ends_with("\n----------\n")) << none.text;
+}
+
+// The README's and the manual page's table of the listing's own spellings:
+// every spelling they tell users to grep for is in the listing's tables of
+// controller, RPN, NRPN and bank names, as it stands, so the table cannot
+// drift from them.
+TEST(Docs, ListingsOwnSpellingsAreTheTablesTexts)
+{
+    std::string names;
+    for (const char* text : controller_texts) names += std::string(text) + "\n";
+    using Values = std::span<const ValueName>;
+    for (Values values : {Values(rpn_lsb_values), Values(rpn_msb_values), Values(nrpn_lsb_values),
+                          Values(nrpn_msb_values), Values(bank_msb_values), Values(bank_lsb_values)})
+        for (const ValueName& v : values) names += std::string(v.text) + "\n";
+    const std::string readme = slurp(source_dir / "README.md");
+    const std::string page = slurp(man_page);
+    const std::size_t table = readme.find("\n| to find | grep for | in the line of |\n");
+    ASSERT_NE(table, std::string::npos) << "README.md has no table of spellings";
+    std::istringstream rows(readme.substr(table + 1, readme.find("\n\n", table + 1) - table - 1));
+    std::string row;
+    int spellings = 0;
+    while (std::getline(rows, row)) {
+        const std::regex code("`([^`]+)`");
+        for (auto it = std::sregex_iterator(row.begin(), row.end(), code); it != std::sregex_iterator(); ++it) {
+            const std::string spelling = (*it)[1];
+            ++spellings;
+            EXPECT_NE(names.find(spelling), std::string::npos) << spelling << " is in no table";
+            EXPECT_NE(page.find(spelling), std::string::npos) << spelling << " is not in the manual page's list";
+        }
+    }
+    EXPECT_GE(spellings, 15);
 }
 
 
@@ -531,8 +576,8 @@ TEST(Docs, ChannelNotesRecipeKeepsThatChannelsNotes)
 }
 
 
-// The README and the manual page's footer name the version that CMake's
-// project() gives the build and the package.
+// The README, the manual page's footer and --version name the version that
+// CMake's project() gives the build and the package.
 TEST(Docs, NameTheProjectsVersion)
 {
     const std::string cmake = slurp(source_dir / "CMakeLists.txt");
@@ -545,6 +590,11 @@ TEST(Docs, NameTheProjectsVersion)
         << "the manual page's .TH line does not name smfscan " << version;
     EXPECT_NE(slurp(source_dir / "README.md").find("\n`smfscan` " + version + " "), std::string::npos)
         << "README.md does not name smfscan " << version;
+    // And so does the tool itself.
+    StringOutput out, err;
+    EXPECT_EQ(run_command(Arguments::from_utf8({"smfscan", "--version"}), out, err), 0);
+    EXPECT_EQ(out.text, "smfscan " + version + "\n");
+    EXPECT_EQ(err.text, "");
 }
 
 } // namespace

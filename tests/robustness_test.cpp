@@ -152,16 +152,23 @@ std::vector<Case> chunk_cases()
          header_listing(1, 3, 480) + "track 0 data length=3\n        0 ch=0 c_prs v=32\n---------- track 0 end\n"
                                      "track 1 data length=3\n        0 ch=0 c_prs v=33\n---------- track 1 end\n"
                                      "smfscan:can't read\n"},
-        // The second chunk, its header included, is read as events of the
-        // first, each read writing an end line.
+        // A track chunk after the announced ones is read as a track.
         {"fewer tracks announced than the file holds", smf_header(0, 1, 480) + track(note) + track({}), 0,
+         one_track_header + "track 0 data length=4\n" + note_line +
+             "---------- track 0 end\n"
+             "track 1 data length=0\n"
+             "---------- track 1 end\n"},
+        // Bytes after them that start no track chunk ("MTrx") are read as
+        // events of the last track, each read writing an end line.
+        {"a chunk of another kind after the announced tracks",
+         smf_header(0, 1, 480) + track(note) + hex(R"("MTrx" 00 00 00 00)"), 0,
          one_track_header + "track 0 data length=4\n" + note_line +
              "---------- track 0 end\n"
              "       77 ---------- track 1 end\n"
              "ch=0 ----- k=x54---------- track 2 end\n"
              " v=x72  C 6\n"
              "---------- track 3 end\n"
-             "      107 ---------- track 4 end\n"
+             "      120 ---------- track 4 end\n"
              "ch=0 ----- k=x 0---------- track 5 end\n"
              " v=x 0  C -1\n"
              "---------- track 6 end\n"

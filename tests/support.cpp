@@ -83,7 +83,7 @@ Bytes track(const Bytes& data)
 std::string header_listing(int format, int tracks, int division, TimeMode mode)
 {
     return "standard MIDI file\nheader length=6\nformat  =" + std::to_string(format & 0xFF) +
-           "\ntrack   =" + std::to_string(tracks & 0xFF) + "\ndivision=" + std::to_string(division & 0xFFFF) +
+           "\ntrack   =" + std::to_string(tracks & 0xFFFF) + "\ndivision=" + std::to_string(division & 0xFFFF) +
            (mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n") + "\n----------\n";
 }
 

@@ -2,6 +2,15 @@
 // messages, note/pressure/bend printers, and what happens at track boundaries.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <thread>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "process.h"
 #include "support.h"
 
 namespace smfscan::test {
@@ -165,10 +174,48 @@ TEST(TrackBoundaries, ChunkLengthsAndTrackCounts)
          "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
          "---------- track 1 end\n"
          "smfscan:can't read\n"},
-        {"no track announced: track 0 is still listed", smf_header(0, 0, 96) + track(note), 0,
+        {"no track announced, but bytes after the header: track 0 is still listed",
+         smf_header(0, 0, 96) + track(note), 0,
          "track 0 data length=4\n"
          "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
          "---------- track 0 end\n"},
+        {"no track announced and none held: the listing ends with the header", smf_header(1, 0, 96), 0, ""},
+        {"a count of 01 00 with one track: the track, then the missing ones", smf_header(1, 256, 96) + track(note),
+         1,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"
+         "smfscan:can't read\n"},
+        {"a track chunk after the announced ones is read as a track",
+         smf_header(1, 1, 96) + track(note) + track(hex("00 FF 2F 00")), 0,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"
+         "track 1 data length=4\n"
+         "        0 meta t=x2f l=x 0 endtrack\n"
+         "---------- track 1 end\n"},
+        {"a stray byte before it: an end line for the byte, then the track",
+         smf_header(1, 1, 96) + track(note) + hex("00") + track(hex("00 FF 2F 00")), 0,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"
+         "        0 ---------- track 1 end\n"
+         "track 2 data length=4\n"
+         "        0 meta t=x2f l=x 0 endtrack\n"
+         "---------- track 2 end\n"},
+        {"an M that starts no track chunk is read as a byte",
+         smf_header(1, 1, 96) + track(note) + hex(R"(00 "MTr" 00 "M")"), 0,
+         "track 0 data length=4\n"
+         "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
+         "---------- track 0 end\n"
+         "        0 ---------- track 1 end\n"
+         "ch=0 ----- k=x4d---------- track 2 end\n"
+         " v=x54  F 5\n"
+         "---------- track 3 end\n"
+         "      114 ---------- track 4 end\n"
+         "ch=0 ----- k=x 0---------- track 5 end\n"
+         " v=x4d  C -1\n"
+         "---------- track 6 end\n"},
         {"a chunk that ends inside a note-on: the line stops at the key", 
          smf_header(1, 2, 96) + track(hex("00 90 3C")) + track(note), 0,
          "track 0 data length=3\n"
@@ -215,10 +262,112 @@ TEST(TrackBoundaries, ChunkLengthsAndTrackCounts)
          "---------- track 0 end\n"
          "track 1smfscan:can't read\n"},
     };
+    // Every time in these files is 0 in both modes.
     for (const FileCase& c : cases) {
-        Listing l = list(c.file);
-        EXPECT_EQ(l.status, c.status) << c.name;
-        EXPECT_EQ(l.text, header_listing(c.file[9], c.file[11], 96) + c.tracks) << c.name;
+        for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
+            Listing l = list(c.file, mode);
+            const char* mode_name = mode == TimeMode::delta ? " (delta mode)" : " (total mode)";
+            EXPECT_EQ(l.status, c.status) << c.name << mode_name;
+            EXPECT_EQ(l.text, header_listing(c.file[9], c.file[10] << 8 | c.file[11], 96, mode) + c.tracks)
+                << c.name << mode_name;
+        }
+    }
+}
+
+// Both bytes of the header's count, 01 02: all 258 tracks are listed.
+TEST(TrackBoundaries, MoreThan255TracksAnnounced)
+{
+    const Bytes end_only = track(hex("00 FF 2F 00"));
+    Bytes file = smf_header(1, 258, 96);
+    std::string tracks;
+    for (int t = 0; t < 258; ++t) {
+        file = file + end_only;
+        tracks += "track " + std::to_string(t) + " data length=4\n        0 meta t=x2f l=x 0 endtrack\n"
+                  "---------- track " + std::to_string(t) + " end\n";
+    }
+    for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
+        const Listing l = list(file, mode);
+        EXPECT_EQ(l.status, 0);
+        EXPECT_EQ(l.text, header_listing(1, 258, 96, mode) + tracks);
+    }
+}
+
+// A file of one announced track whose second, unannounced, track chunk has
+// its "MTrk" tag at byte `at`: track 0 is one text event long enough to
+// reach there.
+Bytes tag_at(std::size_t at)
+{
+    const std::size_t text = at - 28; // header 14, chunk header 8, "00 FF 01" and a 3-byte length
+    const Bytes data = hex("00 FF 01") + varlen(static_cast<std::uint32_t>(text)) + Bytes(text, 'a');
+    const Bytes file = smf_header(0, 1, 96) + track(data) + track(hex("00 FF 2F 00"));
+    EXPECT_EQ(std::string(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at) + 4),
+              "MTrk");
+    return file;
+}
+
+Listing list_input(Input& in)
+{
+    StringOutput out;
+    auto writer = std::make_unique<Writer>(out);
+    Listing l;
+    l.status = list_to(in, *writer, TimeMode::delta);
+    l.text = out.text;
+    return l;
+}
+
+// The look for "Trk" behind an M after the last announced track reads on
+// past the block of the input that holds the M: with the tag at every offset
+// across the edge of the first block, read from a file, and from a pipe that
+// hands over the tag a byte at a time, the listing is the one made from
+// memory, second track included.
+TEST(TrackBoundaries, TrackTagAcrossTheInputsBlockEdges)
+{
+    ScratchDir dir;
+#ifndef _WIN32
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    for (std::size_t at = Input::block_size - 6; at <= Input::block_size + 2; ++at) {
+        SCOPED_TRACE("tag at byte " + std::to_string(at));
+        const Bytes file = tag_at(at);
+        const Listing expected = list(file);
+        ASSERT_EQ(expected.status, 0);
+        ASSERT_NE(expected.text.find("\ntrack 1 data length=4\n        0 meta t=x2f l=x 0 endtrack\n"),
+                  std::string::npos);
+
+        const fs::path path = dir.write("tag.mid", file);
+        Input from_file;
+        ASSERT_TRUE(from_file.open(path.native().c_str()));
+        const Listing l = list_input(from_file);
+        EXPECT_EQ(l.status, 0);
+        EXPECT_TRUE(l.text == expected.text) << "from a file";
+
+#ifndef _WIN32
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::thread writer([&file, at, fd = fds[1]] {
+            // Up to the M, then the rest of the tag a byte at a time.
+            std::size_t from = 0;
+            for (std::size_t to : {at + 1, at + 2, at + 3, file.size()}) {
+                for (std::size_t done = from; done < to;) {
+                    ssize_t n = write(fd, file.data() + done, to - done);
+                    if (n <= 0) break;
+                    done += static_cast<std::size_t>(n);
+                }
+                from = to;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            close(fd);
+        });
+        Input from_pipe;
+        const bool opened = from_pipe.open(("/dev/fd/" + std::to_string(fds[0])).c_str());
+        const Listing p = opened ? list_input(from_pipe) : Listing{-1, ""};
+        from_pipe.close();
+        close(fds[0]); // a writer left with no reader then fails (SIGPIPE is ignored) and ends
+        writer.join();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_TRUE(p.text == expected.text) << "from a pipe";
+#endif
     }
 }
 

@@ -64,6 +64,10 @@ TEST(Utf8View, MetaTexts)
              {"UTF-8 name", R"(FF 03 05 "Caf" C3 A9)", "meta t=x 3 l=x 5 track_n=Café"},
              {"UTF-8 kana", "FF 03 09 E3 81 95 E3 81 8F E3 82 89", "meta t=x 3 l=x 9 track_n=さくら"},
              {"Latin-1 name", R"(FF 03 04 "Caf" E9)", "meta t=x 3 l=x 4 track_n=Caf\\xe9"},
+             // Latin-1 read as code page 932, as the documents show it: å (E5)
+             // leads a kanji with the r after it, © (A9) is a katakana.
+             {"Latin-1 å", R"(FF 03 04 "Sp" E5 "r")", "meta t=x 3 l=x 4 track_n=Sp蚌"},
+             {"Latin-1 ©", "FF 02 01 A9", "meta t=x 2 l=x 1 cpright=ｩ"},
              {"lead byte, invalid second byte", R"(FF 01 03 82 "!a")", "meta t=x 1 l=x 3 txt_dat=\\x82!a"},
              {"bytes that are no character", "FF 01 05 80 A0 FD FE FF",
               "meta t=x 1 l=x 5 txt_dat=\\x80\\xa0\\xfd\\xfe\\xff"},

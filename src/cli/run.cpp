@@ -8,11 +8,15 @@ namespace smfscan {
 
 namespace {
 
-void usage(Writer& w)
+constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] infile.mid\n"
+                              "      /t : total time          \n"
+                              "      /d : delta time (default)\n"
+                              "      /u : UTF-8 instead of code page 932\n";
+
+// A command line the tool cannot read: the usage text, status 1.
+[[noreturn]] void usage(Writer& w)
 {
-    w.put_text("usage:smfscan [/t or /d] infile.mid\n"
-               "      /t : total time          \n"
-               "      /d : delta time (default)\n");
+    w.put_text(usage_text);
     throw Failure{1};
 }
 
@@ -32,19 +36,28 @@ Switch switch_of(const char* arg)
 }
 
 // What the command line asks for.
+enum class Action { list, help, version };
 struct Choices {
     int name; // the index of the file name among the arguments
+    Action action = Action::list;
     TimeMode mode = TimeMode::delta;
     bool utf8 = false;
 };
 
 // Applies the argument rules: [/t or /d] [/u] infile.mid, the switches in
-// either order, the file name always last.
+// either order, the file name always last. As the only argument, --help and
+// /? ask for the usage text and --version for the version; any other lone
+// argument is a file name, even "/t" ("./--help" names a file --help).
 Choices parse_arguments(const Arguments& args, Writer& w)
 {
     const int argc = args.count();
     Choices a{argc - 1};
-    if (argc == 2) return a; // a lone argument is a file name, even "/t"
+    if (argc == 2) {
+        const std::string& only = args.text(1);
+        if (only == "--help" || only == "/?") a.action = Action::help;
+        if (only == "--version") a.action = Action::version;
+        return a;
+    }
     if (argc != 3 && argc != 4) usage(w);
     bool time_switch = false;
     for (int i = 1; i < argc - 1; ++i) {
@@ -82,6 +95,34 @@ int list_to(Input& in, Output& out, TimeMode mode, Charset charset)
     return list_to(in, *writer, mode);
 }
 
+namespace {
+
+// The listing of the file the command line names; returns the status.
+int list_file(const Arguments& args, const Choices& choices, Writer& w)
+{
+    // The name as the command line gave it: in the system's code page (the
+    // ANSI code page on Windows), as the console shows the plain listing, and
+    // in UTF-8 in the UTF-8 view. On POSIX systems both are the bytes as
+    // given.
+    const std::string& shown = choices.utf8 ? args.utf8(choices.name) : args.text(choices.name);
+    w.put_text("filename=");
+    w.put_bytes(shown.data(), shown.size());
+    w.put_char('\n');
+    Input in;
+    if (!in.open(args.native(choices.name))) {
+        w.put_text("smfscan:can't open\n");
+        return 1;
+    }
+    int status = list_to(in, w, choices.mode);
+    if (status == 0 && !in.close()) {
+        w.put_text("smfscan:can't close\n");
+        return 1;
+    }
+    return status;
+}
+
+} // namespace
+
 int run_command(const Arguments& args, Output& out, Output& err)
 {
     Utf8Encoder utf8;
@@ -91,24 +132,17 @@ int run_command(const Arguments& args, Output& out, Output& err)
     try {
         try {
             const Choices choices = parse_arguments(args, w);
-            if (choices.utf8) w.set_encoder(&utf8);
-            // The name as the command line gave it: in the system's code page
-            // (the ANSI code page on Windows), as the console shows the plain
-            // listing, and in UTF-8 in the UTF-8 view. On POSIX systems both
-            // are the bytes as given.
-            const std::string& shown = choices.utf8 ? args.utf8(choices.name) : args.text(choices.name);
-            w.put_text("filename=");
-            w.put_bytes(shown.data(), shown.size());
-            w.put_char('\n');
-            Input in;
-            if (!in.open(args.native(choices.name))) {
-                w.put_text("smfscan:can't open\n");
-                throw Failure{1};
-            }
-            status = list_to(in, w, choices.mode);
-            if (status == 0 && !in.close()) {
-                w.put_text("smfscan:can't close\n");
-                throw Failure{1};
+            switch (choices.action) {
+            case Action::help:
+                w.put_text(usage_text);
+                break;
+            case Action::version:
+                w.put_text("smfscan " SMFSCAN_VERSION "\n");
+                break;
+            case Action::list:
+                if (choices.utf8) w.set_encoder(&utf8);
+                status = list_file(args, choices, w);
+                break;
             }
         } catch (const Failure& f) {
             status = f.status;

@@ -43,7 +43,10 @@ int end_track(Run& run, int c)
     run.out.put_dec(run.track_no);
     run.out.put_text(" end\n");
     run.track_no = wrap_add(run.track_no, 1);
-    if (run.track_no < run.track_count) {
+    // The reader starts on the next track while the header announces one, and
+    // after the announced ones wherever a track chunk begins: a file may hold
+    // more than it announces (two files joined, a count never updated).
+    if (run.track_no < run.track_count || (c == 'M' && run.in.next_bytes_are("Trk", 3))) {
         run.in.unget(c);
         throw TrackRestart{};
     }

@@ -4,10 +4,6 @@
 
 namespace smfscan {
 
-namespace {
-constexpr std::size_t block_size = 1 << 16;
-}
-
 bool Input::open(const NativeChar* name)
 {
     sys::File file = sys::open_for_reading(name);
@@ -37,6 +33,38 @@ bool Input::close()
     cur_ = end_ = limit_ = nullptr;
     at_end_ = true;
     return ok;
+}
+
+bool Input::next_bytes_are(const char* bytes, std::size_t n)
+{
+    not_lent();
+    if (static_cast<std::size_t>(end_ - cur_) < n) read_ahead(n);
+    limit_ = cur_;
+    return static_cast<std::size_t>(end_ - cur_) >= n && std::memcmp(cur_, bytes, n) == 0;
+}
+
+// Brings at least n bytes after the cursor into the block, or all that are
+// left: the unread bytes, and the one before the cursor, move to the block's
+// start, and the file is read behind them (a pipe may hand over a few bytes at
+// a time).
+void Input::read_ahead(std::size_t n)
+{
+    if (at_end_ || file_ == sys::no_file) return;
+    std::uint8_t* const block = buf_.get();
+    const std::size_t before = cur_ > block ? 1 : 0;
+    const auto unread = static_cast<std::size_t>(end_ - cur_);
+    std::memmove(block, cur_ - before, before + unread);
+    cur_ = block + before;
+    std::size_t filled = before + unread;
+    while (filled - before < n) {
+        std::ptrdiff_t got = sys::read(file_, block + filled, block_size - filled);
+        if (got <= 0) { // the end, or a read error, which counts as the end
+            at_end_ = true;
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    end_ = block + filled;
 }
 
 int Input::refill()

@@ -101,6 +101,15 @@ public:
         return cur_;
     }
 
+    // Whether the n bytes after the cursor are `bytes`, reading on into the
+    // file past the block if need be; nothing is taken, the limit is put back
+    // to "nothing to take", and unget() still works for the byte before the
+    // cursor. Fewer than n bytes left: false.
+    bool next_bytes_are(const char* bytes, std::size_t n);
+
+    // A file is read this many bytes at a time.
+    static constexpr std::size_t block_size = 1 << 16;
+
     // Closes the file if one is open; false if the close reported failure.
     bool close();
 
@@ -111,6 +120,7 @@ private:
         if constexpr (detail::check_leases) lent_ = lent;
     }
     int refill();
+    void read_ahead(std::size_t n);
 
     const std::uint8_t* cur_ = nullptr;
     const std::uint8_t* end_ = nullptr;

@@ -72,6 +72,10 @@ File standard_output()
     // the run ends quietly with status 1 whatever the caller left the signal
     // set to, as it does on Windows, which has no such signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // A limit on the size of files (ulimit -f) makes the write that passes
+    // it fail with EFBIG instead of killing the process with SIGXFSZ: the run
+    // ends as on a full disk, with "smfscan:can't write" and status 1.
+    std::signal(SIGXFSZ, SIG_IGN);
     return STDOUT_FILENO;
 }
 

@@ -213,6 +213,13 @@ void list_track(Run& run, Marks& marks)
 template <class Marks>
 void list_tracks(Run& run, Marks& marks)
 {
+    // A header that announces no track, with nothing after it, is a whole
+    // file: the listing ends with the header block.
+    if (run.track_count == 0) {
+        int c = run.in.get();
+        if (c == end_of_input) return;
+        run.in.unget(c);
+    }
     run.track_no = 0;
     for (;;) {
         try {

@@ -62,12 +62,15 @@ void dump_header(Run& run)
     read_block(run, run.chunk_len);
 
     // A short body leaves older bytes in the field positions; they are
-    // printed as they are, the way the listing always showed them.
+    // printed as they are, the way the listing always showed them. The track
+    // count of a whole header is both bytes of its field, high byte first (a
+    // file may hold up to 65535 tracks); a short header keeps its low byte
+    // alone, stale or not.
     w.put_text("format  =");
     w.put_dec(buf[1]);
+    run.track_count = run.chunk_len >= 6 ? buf[2] << 8 | buf[3] : buf[3];
     w.put_text("\ntrack   =");
-    w.put_dec(buf[3]);
-    run.track_count = buf[3];
+    w.put_dec(run.track_count);
     w.put_text("\ndivision=");
     w.put_dec(buf[4] * 256 + buf[5]);
     w.put_text(run.time_mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n");
