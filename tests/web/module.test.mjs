@@ -256,7 +256,8 @@ test('the marks of the lines agree with their text on every corpus file', () => 
         if (at <= lastAt || (at > 0 && text[at - 1] !== 10)) fault('not the start of a new line');
         lastAt = at;
         if (m[i + 2] < 0) {
-          if (!line.startsWith(`track ${m[i + 3]} data length=`)) fault(`track ${m[i + 3]}`);
+          // The length may be missing: the file ended, and the failure message follows.
+          if (!new RegExp(`^track ${m[i + 3]}( data length=|smfscan:can't read$)`).test(line)) fault(`track ${m[i + 3]}`);
           continue;
         }
         const kind = EVENT_KINDS[m[i + 2]];
