@@ -5,7 +5,8 @@
 // for byte; a damaged and a non-MIDI file show what the command line shows;
 // a 30 MB file lists while the page goes on answering; every control has a
 // label and is reached with the keyboard. A screenshot of the page with the
-// demo is left beside the page (SMFSCAN_SCREENSHOT names another place).
+// demo (track 1, middle C searched) is left beside the page
+// (SMFSCAN_SCREENSHOT names another place; docs/page.png is one).
 //
 // Environment (defaults in brackets):
 //   SMFSCAN_PAGE          the page [build-web/web/smfscan.html]
@@ -223,10 +224,17 @@ test('the demo: its listing in the UTF-8 view, the status, and the screenshot', 
     lines.slice(0, shown.length),
   );
   assert.ok(lines.some((l) => l.includes('lyric  =さくら')));
-  await page.setViewportSize({ width: 1280, height: 800 });
+  // The screenshot: track 1 of the demo, middle C searched.
+  await page.setViewportSize({ width: 1100, height: 700 });
+  await page.selectOption('#track', '1');
+  await page.fill('#search', 'c 4');
+  await page.waitForFunction(() => /^1 of 2 lines$/.test(document.getElementById('matches').value));
   await settle();
   await page.screenshot({ path: screenshotPath });
+  await page.fill('#search', '');
+  await page.selectOption('#track', '');
   await page.setViewportSize({ width: 1280, height: 1400 });
+  await page.waitForTimeout(400);
   await settle();
   assertQuiet();
 });
