@@ -126,11 +126,21 @@ test('every listing equals the command line\'s, in all four modes', () => {
       }
     }
   }
-  // Every pinned listing of the sets compared here was made.
+  // Every pinned listing was made, but the corpus's when it is absent.
   if (expected.pins) {
     const covered = new Set(sets.map((s) => s.set));
-    for (const key of expected.pins.keys())
-      if (covered.has(key.split('\t')[0]) && !compared.has(key)) differing.push(`${key}: pinned, but no such input`);
+    const missingSets = new Set();
+    for (const key of expected.pins.keys()) {
+      const set = key.split('\t')[0];
+      if (covered.has(set)) {
+        if (!compared.has(key)) differing.push(`${key}: pinned, but no such input`);
+      } else if (set !== 'corpus') {
+        missingSets.add(set);
+      }
+    }
+    for (const set of missingSets)
+      differing.push(`the pinned set ${set} was not made${set === 'seeds' ? ` (no seed_files: build it in ${join(root, 'build')})` : ''}`);
+    if (!covered.has('corpus')) console.log(`no corpus at ${corpusDir}: its pinned listings are not compared`);
   }
   console.log(`${count} listings of ${sets.map((s) => `${s.paths.length} ${s.set}`).join(', ')} against ${expected.from}`);
   assert.deepEqual(differing.slice(0, 20), [], `${differing.length} listings differ`);
