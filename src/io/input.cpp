@@ -9,7 +9,9 @@ bool Input::open(const NativeChar* name)
     sys::File file = sys::open_for_reading(name);
     if (file == sys::no_file) return false;
     file_ = file;
-    buf_ = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
+    // Uninitialized, as make_unique_for_overwrite leaves it (missing from
+    // emscripten's libc++ 14).
+    buf_.reset(new std::uint8_t[block_size]);
     cur_ = end_ = limit_ = buf_.get();
     at_end_ = false;
     return true;

@@ -286,8 +286,11 @@ public:
 
 class Writer {
 public:
+    // The buffer is left uninitialized, as make_unique_for_overwrite would
+    // leave it; that function is missing from some C++ libraries still in use
+    // (emscripten's libc++ 14), so the new expression says the same.
     explicit Writer(Output& out)
-        : out_(out), size_(out.write_size()), buf_(std::make_unique_for_overwrite<char[]>(size_)), pos_(buf_.get()),
+        : out_(out), size_(out.write_size()), buf_(new char[size_]), pos_(buf_.get()),
           limit_(buf_.get() + size_)
     {
     }

@@ -1,0 +1,283 @@
+// The module under Node: its listings equal the command line's, byte for
+// byte and status for status, for every input the suite has (the shared
+// corpus, the demo, the fuzz seeds and regression inputs) in the four modes;
+// and list() keeps its promises (the name line, progress, blocks, errors).
+//
+// What the listings are compared with: tests/listings.sha256 (the pinned
+// digests of the native listings) when it is there, else the native binary
+// run on the same file. Environment:
+//   SMFSCAN_MODULE      smfscan.mjs (default build-web/web/smfscan.mjs)
+//   SMFSCAN_NATIVE      the native smfscan (default build/smfscan)
+//   SMFSCAN_SEED_FILES  the native tool that writes the fuzz seeds as files
+//                       (default: seed_files in build/)
+//   SMFSCAN_CORPUS_DIR  the shared corpus (default ../shared/corpus)
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const modulePath = resolve(process.env.SMFSCAN_MODULE || join(root, 'build-web/web/smfscan.mjs'));
+const nativePath = resolve(process.env.SMFSCAN_NATIVE || join(root, 'build/smfscan'));
+const corpusDir = resolve(process.env.SMFSCAN_CORPUS_DIR || join(root, '../shared/corpus'));
+const pinsPath = join(root, 'tests/listings.sha256');
+
+const { loadSmfscan, SmfscanMemoryError } = await import(pathToFileURL(modulePath).href);
+const smfscan = await loadSmfscan();
+
+// The modes as the command line spells them, and as list() takes them.
+const modes = [
+  { args: ['/d'], total: false, utf8: false },
+  { args: ['/t'], total: true, utf8: false },
+  { args: ['/u'], total: false, utf8: true },
+  { args: ['/t', '/u'], total: true, utf8: true },
+];
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+function filesUnder(dir) {
+  const found = [];
+  const walk = (d) => {
+    for (const entry of readdirSync(d, { withFileTypes: true })) {
+      const p = join(d, entry.name);
+      if (entry.isDirectory()) walk(p);
+      else if (entry.isFile()) found.push(relative(dir, p));
+    }
+  };
+  walk(dir);
+  return found.sort();
+}
+
+// The native tool that writes fuzz/seeds.hex as files, if it was built.
+function seedFilesTool() {
+  if (process.env.SMFSCAN_SEED_FILES) return process.env.SMFSCAN_SEED_FILES;
+  const build = join(root, 'build');
+  for (const p of [join(build, 'seed_files'), join(build, 'tests/seed_files'), join(build, 'fuzz/seed_files')])
+    if (existsSync(p)) return p;
+  return null;
+}
+
+// The sets of inputs: name, folder, paths relative to it.
+function inputSets() {
+  const sets = [];
+  if (existsSync(corpusDir)) sets.push({ set: 'corpus', dir: corpusDir, paths: filesUnder(corpusDir) });
+  sets.push({ set: 'demo', dir: join(root, 'examples'), paths: ['demo.mid'] });
+  const regressions = join(root, 'fuzz/regressions');
+  sets.push({ set: 'regressions', dir: regressions, paths: filesUnder(regressions) });
+  const tool = seedFilesTool();
+  if (tool) {
+    const dir = mkdtempSync(join(tmpdir(), 'smfscan-seeds-'));
+    process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+    const made = spawnSync(tool, [join(root, 'fuzz/seeds.hex'), dir]);
+    if (made.status !== 0) throw new Error(`${tool} failed: ${made.stderr}`);
+    sets.push({ set: 'seeds', dir, paths: filesUnder(dir) });
+  }
+  return sets;
+}
+
+// What the command line writes: from the pinned digests, or from the binary.
+function expectedListings() {
+  if (existsSync(pinsPath)) {
+    const pins = new Map();
+    for (const line of readFileSync(pinsPath, 'utf8').split('\n')) {
+      if (line === '') continue;
+      const [set, path, mode, status, digest] = line.split('\t');
+      pins.set(`${set}\t${path}\t${mode}`, { status: Number(status), digest });
+    }
+    return { from: pinsPath, pins, get: (set, dir, path, mode) => pins.get(`${set}\t${path}\t${mode.args.join(' ')}`) };
+  }
+  assert.ok(existsSync(nativePath), `no pinned digests (${pinsPath}) and no native binary at ${nativePath}`);
+  return {
+    from: nativePath,
+    pins: null,
+    get(set, dir, path, mode) {
+      const run = spawnSync(nativePath, [...mode.args, path], { cwd: dir, maxBuffer: 1 << 30 });
+      return { status: run.status, digest: sha256(run.stdout) };
+    },
+  };
+}
+
+test('every listing equals the command line\'s, in all four modes', () => {
+  const expected = expectedListings();
+  const sets = inputSets();
+  const differing = [];
+  const compared = new Set();
+  let count = 0;
+  for (const { set, dir, paths } of sets) {
+    assert.ok(paths.length > 0, `no inputs in the set ${set}`);
+    for (const path of paths) {
+      const bytes = readFileSync(join(dir, path));
+      for (const mode of modes) {
+        const want = expected.get(set, dir, path, mode);
+        const key = `${set}\t${path}\t${mode.args.join(' ')}`;
+        compared.add(key);
+        ++count;
+        if (!want) {
+          differing.push(`${key}: not pinned`);
+          continue;
+        }
+        const { output, status } = smfscan.list(bytes, { name: path, total: mode.total, utf8: mode.utf8 });
+        if (status !== want.status || sha256(output) !== want.digest)
+          differing.push(`${key}: status ${status}, want ${want.status}${sha256(output) === want.digest ? '' : '; bytes differ'}`);
+      }
+    }
+  }
+  // Every pinned listing was made, but the corpus's when it is absent.
+  if (expected.pins) {
+    const covered = new Set(sets.map((s) => s.set));
+    const missingSets = new Set();
+    for (const key of expected.pins.keys()) {
+      const set = key.split('\t')[0];
+      if (covered.has(set)) {
+        if (!compared.has(key)) differing.push(`${key}: pinned, but no such input`);
+      } else if (set !== 'corpus') {
+        missingSets.add(set);
+      }
+    }
+    for (const set of missingSets)
+      differing.push(`the pinned set ${set} was not made${set === 'seeds' ? ` (no seed_files: build it in ${join(root, 'build')})` : ''}`);
+    if (!covered.has('corpus')) console.log(`no corpus at ${corpusDir}: its pinned listings are not compared`);
+  }
+  console.log(`${count} listings of ${sets.map((s) => `${s.paths.length} ${s.set}`).join(', ')} against ${expected.from}`);
+  assert.deepEqual(differing.slice(0, 20), [], `${differing.length} listings differ`);
+});
+
+test('the name is written on the first line as its UTF-8 bytes, in both character sets', () => {
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  for (const utf8 of [false, true]) {
+    const { output } = smfscan.list(demo, { name: 'さくら 1.mid', utf8 });
+    const first = output.subarray(0, output.indexOf(10) + 1);
+    assert.deepEqual(Buffer.from(first), Buffer.from('filename=さくら 1.mid\n', 'utf8'));
+  }
+});
+
+test('list() refuses what is not bytes, and a missing name', () => {
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  for (const [bytes, options] of [
+    [demo, undefined],
+    [demo, {}],
+    [demo, { name: 7 }],
+    ['MThd', { name: 'a.mid' }],
+    [Array.from(demo), { name: 'a.mid' }],
+  ])
+    assert.throws(() => smfscan.list(bytes, options), TypeError);
+});
+
+// A file large enough for several blocks: the demo's tracks repeated.
+function largeFile() {
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  const body = demo.subarray(14); // the tracks after the header
+  const copies = 2000; // about 600 KB, a listing of several MiB
+  const file = Buffer.alloc(14 + body.length * copies);
+  demo.copy(file, 0, 0, 14);
+  file.writeUInt16BE(3 * copies % 256, 10); // the low byte of the track count is what counts
+  for (let i = 0; i < copies; ++i) body.copy(file, 14 + i * body.length);
+  return file;
+}
+
+test('blocks and progress: onOutput gets the listing in order, onProgress climbs to the file\'s size', () => {
+  const file = largeFile();
+  const whole = smfscan.list(file, { name: 'big.mid' });
+  const blocks = [];
+  const progress = [];
+  const streamed = smfscan.list(file, {
+    name: 'big.mid',
+    onOutput: (b) => blocks.push(b.slice()),
+    onProgress: (read, total) => progress.push([read, total]),
+  });
+  assert.equal(streamed.output, null);
+  assert.equal(streamed.status, whole.status);
+  assert.ok(blocks.length > 2, `${blocks.length} blocks`);
+  assert.equal(streamed.length, whole.output.length);
+  assert.equal(sha256(Buffer.concat(blocks)), sha256(whole.output));
+  assert.ok(progress.length >= blocks.length);
+  for (let i = 1; i < progress.length; ++i) assert.ok(progress[i][0] >= progress[i - 1][0]);
+  assert.ok(progress.every(([, total]) => total === file.length));
+  assert.deepEqual(progress.at(-1), [file.length, file.length]);
+  assert.ok(progress[0][0] < file.length);
+});
+
+test('a listing that runs out of room ends in SmfscanMemoryError, and the module lists on afterwards', () => {
+  const file = largeFile();
+  let calls = 0;
+  assert.throws(
+    () => smfscan.list(file, { name: 'big.mid', onOutput: () => { if (++calls === 2) new Uint8Array(2 ** 53); } }),
+    SmfscanMemoryError,
+  );
+  assert.equal(calls, 2, 'the run stopped at the block that failed');
+  // A failure of the caller's own is thrown as it is.
+  const mine = new Error('mine');
+  assert.throws(() => smfscan.list(file, { name: 'big.mid', onOutput: () => { throw mine; } }), (e) => e === mine);
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  const again = smfscan.list(demo, { name: 'demo.mid' });
+  assert.equal(again.status, 0);
+  assert.ok(Buffer.from(again.output).toString('latin1').endsWith('---------- track 2 end\n'));
+});
+
+test('a call from inside a run is refused', () => {
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  let inner;
+  smfscan.list(largeFile(), {
+    name: 'big.mid',
+    onOutput: () => {
+      if (!inner) {
+        try { smfscan.list(demo, { name: 'x' }); } catch (e) { inner = e; }
+      }
+    },
+  });
+  assert.ok(inner instanceof Error && /already/.test(inner.message));
+});
+
+// What the text of a line says of its event, after the time column: the
+// pattern an event line of each kind matches, its channel in the first group.
+// (A line may stop after the kind's word, where the track's end cut it.)
+const kindPatterns = {
+  note: /^ch=([0-9a-f]) (n_off|nt_on|-----)/,
+  controller: /^ch=([0-9a-f]) (contc|-----)/,
+  program: /^ch=([0-9a-f]) (progc|-----)/,
+  pressure_bend: /^ch=([0-9a-f]) (after|c_prs|pitch|-----)/,
+  meta: /^meta /,
+  sysex: /^F[07]_sts /,
+  system: /^(?!ch=|meta |F[07]_sts )\S/,
+};
+
+test('the marks of the lines agree with their text on every corpus file', () => {
+  if (!existsSync(corpusDir)) return;
+  const { EVENT_KINDS } = smfscan;
+  const wrong = [];
+  let marks = 0;
+  for (const path of filesUnder(corpusDir)) {
+    const bytes = readFileSync(join(corpusDir, path));
+    const kept = [];
+    const { output } = smfscan.list(bytes, { name: path, utf8: true, onMarks: (m) => kept.push(m.slice()) });
+    const text = Buffer.from(output.buffer, output.byteOffset, output.length);
+    let lastAt = -1;
+    for (const m of kept) {
+      for (let i = 0; i < m.length; i += 4) {
+        ++marks;
+        const at = (m[i] >>> 0) + m[i + 1] * 2 ** 32;
+        const end = text.indexOf(10, at);
+        const line = text.toString('utf8', at, end < 0 ? text.length : end);
+        const fault = (why) => wrong.push(`${path} at ${at}: ${why}: ${JSON.stringify(line.slice(0, 60))}`);
+        if (at <= lastAt || (at > 0 && text[at - 1] !== 10)) fault('not the start of a new line');
+        lastAt = at;
+        if (m[i + 2] < 0) {
+          // The length may be missing: the file ended, and the failure message follows.
+          if (!new RegExp(`^track ${m[i + 3]}( data length=|smfscan:can't read$)`).test(line)) fault(`track ${m[i + 3]}`);
+          continue;
+        }
+        const kind = EVENT_KINDS[m[i + 2]];
+        const time = /^ *-?\d+ /.exec(line);
+        const match = time && kindPatterns[kind].exec(line.slice(time[0].length));
+        if (!match) fault(kind);
+        else if (match[1] !== undefined ? parseInt(match[1], 16) !== m[i + 3] : m[i + 3] !== -1) fault(`${kind} on channel ${m[i + 3]}`);
+      }
+    }
+  }
+  console.log(`${marks} marks checked`);
+  assert.deepEqual(wrong.slice(0, 20), [], `${wrong.length} marks disagree with their lines`);
+});

@@ -1,0 +1,621 @@
+// The page in headless Chromium, opened from file:// as a user opens it:
+// no request leaves the page and nothing reaches the console; a file chosen
+// through the file input is listed; search and every filter give the known
+// answers on a fixture; both downloads are the native binary's listings byte
+// for byte; a damaged and a non-MIDI file show what the command line shows;
+// a 30 MB file lists while the page goes on answering; every control has a
+// label and is reached with the keyboard. A screenshot of the page with the
+// demo (track 1, middle C searched) is left beside the page
+// (SMFSCAN_SCREENSHOT names another place; docs/page.png is one).
+//
+// Environment (defaults in brackets):
+//   SMFSCAN_PAGE          the page [build-web/web/smfscan.html]
+//   SMFSCAN_NATIVE        the native smfscan [build/smfscan]
+//   SMFSCAN_CHROMIUM      the browser [chromium on PATH]
+//   SMFSCAN_MAKE_BIG_SMF  the benchmark's generator, for the 30 MB file
+//                         [build-bench/bench/make_big_smf]; without it that
+//                         test is skipped, unless SMFSCAN_WEB_REQUIRE_BIG=1
+//   SMFSCAN_CORPUS_DIR    the shared corpus [../shared/corpus]
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const pagePath = resolve(process.env.SMFSCAN_PAGE || join(root, 'build-web/web/smfscan.html'));
+const nativePath = resolve(process.env.SMFSCAN_NATIVE || join(root, 'build/smfscan'));
+const corpusDir = resolve(process.env.SMFSCAN_CORPUS_DIR || join(root, '../shared/corpus'));
+const makeBigSmf = resolve(process.env.SMFSCAN_MAKE_BIG_SMF || join(root, 'build-bench/bench/make_big_smf'));
+const screenshotPath = resolve(process.env.SMFSCAN_SCREENSHOT || join(dirname(pagePath), 'page.png'));
+
+function findChromium() {
+  if (process.env.SMFSCAN_CHROMIUM) return process.env.SMFSCAN_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter))
+    for (const name of ['chromium', 'chromium-browser'])
+      if (existsSync(join(dir, name))) return join(dir, name);
+  throw new Error('no chromium on PATH: install it (Debian: apt-get install chromium) or set SMFSCAN_CHROMIUM');
+}
+
+// --- fixtures -----------------------------------------------------------
+
+// Hex pairs, "text" for its ASCII bytes.
+const hex = (s) =>
+  Buffer.from(
+    s
+      .replace(/"([^"]*)"/g, (_, t) => [...Buffer.from(t)].map((b) => b.toString(16).padStart(2, '0')).join(' '))
+      .trim()
+      .split(/\s+/)
+      .map((h) => parseInt(h, 16)),
+  );
+const chunk = (tag, body) => {
+  const head = Buffer.alloc(8);
+  head.write(tag);
+  head.writeUInt32BE(body.length, 4);
+  return Buffer.concat([head, body]);
+};
+
+// Every kind of line, and lines that are no event, in two tracks and after
+// the last one. `lines` is what each line of its listing is: [track, kind,
+// channel], track -1 for the header block, channel -1 for none.
+const kindsFixture = {
+  name: 'kinds.mid',
+  bytes: Buffer.concat([
+    chunk('MThd', hex('00 01 00 02 00 60')),
+    chunk(
+      'MTrk',
+      hex(`00 FF 03 04 "Cond"           # track name
+           00 F0 05 7E 7F 09 01 F7      # GM on
+           00 F1 05  00 F5 02  00 03    # quarter frame, song select... F5 and its data byte again
+           00 F4  00 05                 # undefined, then a data byte under it
+           00 FE  00 F7 02 01 02  00 FF 2F 00`.replace(/#[^\n]*/g, '')),
+    ),
+    chunk(
+      'MTrk',
+      hex(`00 C3 05  00 93 3C 64  10 40 64          # program, note on, running status
+           00 B5 07 64  00 0A 40  00 FF 01 02 "hi"  00 0B 7F   # a meta event leaves running status
+           00 A3 3C 20  00 3C 10  00 D3 30  00 E3 00 40
+           00 F8  00 40  00 83 3C 40  00 FF 2F 00`.replace(/#[^\n]*/g, '')),
+    ),
+    hex('00 3C 40 00 FF'), // after the last track
+  ]),
+};
+const K = { none: 0, note: 1, controller: 2, program: 3, pressure_bend: 4, meta: 5, sysex: 6, system: 7 };
+{
+  const none0 = [0, K.none, -1];
+  const none1 = [1, K.none, -1];
+  kindsFixture.lines = [
+    ...Array(9).fill([-1, K.none, -1]), // filename= ... ----------
+    none0, // track 0 data length=
+    [0, K.meta, -1],
+    [0, K.sysex, -1],
+    [0, K.system, -1], // quarter frame
+    [0, K.system, -1], // partch
+    [0, K.system, -1], // ---- ----- c=3
+    none0, // undefined status
+    none0, // running status error
+    [0, K.system, -1], // active sensing
+    [0, K.sysex, -1], // F7_sts
+    [0, K.meta, -1],
+    none0, // track 0 end
+    none1, // track 1 data length=
+    [1, K.program, 3],
+    [1, K.note, 3],
+    [1, K.note, 3],
+    [1, K.controller, 5],
+    [1, K.controller, 5],
+    [1, K.meta, -1],
+    [1, K.controller, 5],
+    [1, K.pressure_bend, 3],
+    [1, K.pressure_bend, 3],
+    [1, K.pressure_bend, 3],
+    [1, K.pressure_bend, 3],
+    [1, K.system, -1], // timing clock
+    none1, // running status error
+    [1, K.note, 3],
+    [1, K.meta, -1],
+    ...Array(9).fill(none1), // track 1 end, then what follows the last track
+  ];
+}
+
+let dir;
+const fixturePath = (f) => join(dir, f.name);
+function native(args, name, cwd = dir) {
+  const run = spawnSync(nativePath, [...args, name], { cwd, maxBuffer: 1 << 30 });
+  return { output: run.stdout, status: run.status };
+}
+
+// --- the browser --------------------------------------------------------
+
+let browser;
+let page;
+let problems = []; // requests that left the page, errors, console messages
+
+before(async () => {
+  assert.ok(existsSync(pagePath), `no page at ${pagePath}: build it first (see README)`);
+  assert.ok(existsSync(nativePath), `no native smfscan at ${nativePath}`);
+  dir = mkdtempSync(join(tmpdir(), 'smfscan-page-'));
+  writeFileSync(fixturePath(kindsFixture), kindsFixture.bytes);
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+  });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1400 }, acceptDownloads: true });
+  // The page and the Blob URLs it makes of its own scripts are all it loads.
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (/^(file|blob|data):/.test(url)) return route.continue();
+    problems.push(`request: ${url}`);
+    return route.abort();
+  });
+  context.on('request', (r) => {
+    if (!/^(file|blob|data):/.test(r.url())) problems.push(`request: ${r.url()}`);
+  });
+  page = await context.newPage();
+  page.on('console', (m) => problems.push(`console ${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('worker', (w) => w.on('console', (m) => problems.push(`worker console: ${m.text()}`)));
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+});
+
+after(async () => {
+  await browser?.close();
+  if (dir) rmSync(dir, { recursive: true, force: true });
+});
+
+// Each test ends with no request made and nothing on the console.
+function assertQuiet() {
+  const seen = problems;
+  problems = [];
+  assert.deepEqual(seen, []);
+}
+
+// Chooses a file through the file input and waits for its listing.
+async function choose(path, { total = false } = {}) {
+  const listings = () => page.evaluate(() => Number(document.body.dataset.listings || 0));
+  if ((await page.isChecked('input[name=time][value=total]')) !== total) {
+    const before = await listings();
+    await page.check(`input[name=time][value=${total ? 'total' : 'delta'}]`);
+    if (await page.evaluate(() => document.getElementById('download-utf8').disabled === false || document.getElementById('progress').hidden === false))
+      await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before, { timeout: 120_000 });
+  }
+  const before = await listings();
+  await page.setInputFiles('#file', path);
+  await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before, { timeout: 120_000 });
+  await settle();
+  return page.evaluate(() => document.getElementById('message').textContent);
+}
+
+// Waits until the rows drawn are those of the view now asked for.
+async function settle() {
+  await page.evaluate(() => new Promise((r) => setTimeout(() => requestAnimationFrame(() => setTimeout(r, 50)), 50)));
+}
+
+// The line numbers and texts of the rows drawn.
+const rows = () =>
+  page.$$eval('#rows .row', (divs) =>
+    divs.map((d) => ({ n: Number(d.querySelector('.n').textContent), text: d.textContent.slice(d.querySelector('.n').textContent.length) })),
+  );
+
+async function setFilters({ track = '', channel = '', kinds = [1, 2, 3, 4, 5, 6, 7] } = {}) {
+  await page.selectOption('#track', track);
+  await page.selectOption('#channel', channel);
+  for (let k = 1; k <= 7; ++k) await page.setChecked(`#kinds input[value="${k}"]`, kinds.includes(k));
+  await page.waitForTimeout(100);
+  await settle();
+}
+
+// --- the tests ----------------------------------------------------------
+
+test('the demo: its listing in the UTF-8 view, the status, and the screenshot', async () => {
+  const message = await choose(join(root, 'examples/demo.mid'));
+  const want = native(['/u'], 'demo.mid', join(root, 'examples'));
+  const lines = want.output.toString('utf8').split('\n').slice(0, -1);
+  assert.match(message, new RegExp(`demo.mid: ${lines.length} lines, ${want.output.length.toLocaleString('en')} bytes, status 0`));
+  const shown = await rows();
+  assert.ok(shown.length > 30, `${shown.length} rows drawn`);
+  assert.deepEqual(
+    shown.map((r) => r.text),
+    lines.slice(0, shown.length),
+  );
+  assert.ok(lines.some((l) => l.includes('lyric  =さくら')));
+  // The screenshot: track 1 of the demo, middle C searched.
+  await page.setViewportSize({ width: 1100, height: 700 });
+  await page.selectOption('#track', '1');
+  await page.fill('#search', 'c 4');
+  await page.waitForFunction(() => /^1 of 2 lines$/.test(document.getElementById('matches').value));
+  await settle();
+  await page.screenshot({ path: screenshotPath });
+  await page.fill('#search', '');
+  await page.selectOption('#track', '');
+  await page.setViewportSize({ width: 1280, height: 1400 });
+  await page.waitForTimeout(400);
+  await settle();
+  assertQuiet();
+});
+
+test('time column: total time lists the file as /t /u does', async () => {
+  await choose(join(root, 'examples/demo.mid'), { total: true });
+  const want = native(['/t', '/u'], 'demo.mid', join(root, 'examples')).output.toString('utf8').split('\n');
+  const shown = await rows();
+  assert.deepEqual(shown.map((r) => r.text), want.slice(0, shown.length));
+  assert.ok(shown.some((r) => r.text === 'mode    =total time'));
+  await page.check('input[name=time][value=delta]');
+  await page.waitForFunction(() => /status/.test(document.getElementById('message').textContent));
+  await settle();
+  assert.ok((await rows()).some((r) => r.text === 'mode    =delta time'));
+  assertQuiet();
+});
+
+test('filters by track, channel and kind leave the lines the reader says', async () => {
+  await choose(fixturePath(kindsFixture));
+  const table = kindsFixture.lines;
+  const native_ = native(['/u'], kindsFixture.name).output.toString('utf8').split('\n').slice(0, -1);
+  assert.equal(native_.length, table.length, 'the fixture table has a row per line');
+  const cases = [
+    { name: 'everything', filters: {} },
+    { name: 'track 0', filters: { track: '0' } },
+    { name: 'track 1', filters: { track: '1' } },
+    { name: 'channel 3', filters: { channel: '3' } },
+    { name: 'channel 5', filters: { channel: '5' } },
+    { name: 'channel 9, on which nothing plays', filters: { channel: '9' } },
+    { name: 'notes', filters: { kinds: [K.note] } },
+    { name: 'controllers and programs', filters: { kinds: [K.controller, K.program] } },
+    { name: 'pressure and bend', filters: { kinds: [K.pressure_bend] } },
+    { name: 'meta events', filters: { kinds: [K.meta] } },
+    { name: 'system exclusive', filters: { kinds: [K.sysex] } },
+    { name: 'system common and real time', filters: { kinds: [K.system] } },
+    { name: 'no kind at all: only lines that are no event', filters: { kinds: [] } },
+    { name: 'track 1, channel 3, notes', filters: { track: '1', channel: '3', kinds: [K.note] } },
+  ];
+  for (const { name, filters } of cases) {
+    await setFilters(filters);
+    const { track = '', channel = '', kinds = [1, 2, 3, 4, 5, 6, 7] } = filters;
+    const want = [];
+    table.forEach(([t, k, c], i) => {
+      if (track !== '' && t !== -1 && t !== Number(track)) return;
+      if (channel !== '' && c !== -1 && c !== Number(channel)) return;
+      if (k !== K.none && !kinds.includes(k)) return;
+      want.push({ n: i + 1, text: native_[i] });
+    });
+    assert.deepEqual(await rows(), want, name);
+  }
+  assert.deepEqual(
+    await page.$$eval('#track option', (o) => o.map((x) => x.textContent)),
+    ['all', 'track 0', 'track 1'],
+  );
+  await setFilters();
+  assertQuiet();
+});
+
+test('search: the lines that hold a text, ASCII letters in either case, within the filters, match to match', async () => {
+  await choose(fixturePath(kindsFixture));
+  const search = async (text) => {
+    await page.fill('#search', text);
+    await page.waitForFunction((t) => document.getElementById('search').value === t && document.getElementById('matches').value !== '', text);
+    await page.waitForTimeout(400);
+    await settle();
+    return page.$eval('#matches', (o) => o.value);
+  };
+  const current = async () => page.$eval('#rows .row.current .n', (n) => Number(n.textContent));
+  // "C 4": the notes and pressures on middle C, and the note cut after the last track.
+  for (const text of ['C 4', 'c 4']) {
+    assert.match(await search(text), /^1 of 5 lines$/);
+    assert.deepEqual(await page.$$eval('#rows .row.hit .n', (n) => n.map((x) => Number(x.textContent))), [24, 30, 31, 36, 41]);
+  }
+  assert.equal(await page.$eval('#rows .row.current mark', (m) => m.textContent), 'C 4');
+  // From match to match, around the end and back.
+  assert.match(await search('META'), /^1 of 5 lines$/);
+  const visited = [await current()];
+  for (let i = 0; i < 5; ++i) {
+    await page.click('#next');
+    await settle();
+    visited.push(await current());
+  }
+  assert.deepEqual(visited, [11, 20, 28, 37, 44, 11]);
+  await page.click('#previous');
+  await settle();
+  assert.equal(await current(), 44);
+  await page.focus('#search');
+  await page.keyboard.press('Enter');
+  await settle();
+  assert.equal(await current(), 11);
+  await page.keyboard.press('Shift+Enter');
+  await settle();
+  assert.equal(await current(), 44);
+  // Meta events filtered out: what is left of "meta" is the end line's.
+  await setFilters({ kinds: [K.note, K.controller, K.program, K.pressure_bend, K.sysex, K.system] });
+  await page.waitForTimeout(300);
+  assert.match(await page.$eval('#matches', (o) => o.value), /^1 of 1 line$/);
+  assert.equal(await current(), 44);
+  await setFilters();
+  // Non-ASCII text is matched as it is.
+  assert.match(await search('ｸｵｰﾀｰ'), /^1 of 1 line$/);
+  assert.equal(await current(), 13);
+  assert.match(await search('no such text'), /^0 lines$/);
+  await page.fill('#search', '');
+  await page.waitForTimeout(400);
+  assertQuiet();
+});
+
+test('both downloads are the command line\'s listings byte for byte, in either time mode', async () => {
+  for (const total of [false, true]) {
+    await choose(fixturePath(kindsFixture), { total });
+    for (const [button, args] of [
+      ['#download-cp932', total ? ['/t'] : []],
+      ['#download-utf8', total ? ['/t', '/u'] : ['/u']],
+    ]) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+      const saved = join(dir, `download-${total}-${button.slice(1)}`);
+      await download.saveAs(saved);
+      const want = native(args, kindsFixture.name);
+      assert.ok(readFileSync(saved).equals(want.output), `${button} ${total ? '/t' : '/d'}`);
+      assert.equal(download.suggestedFilename(), button === '#download-utf8' ? 'kinds.mid.utf8.txt' : 'kinds.mid.txt');
+    }
+  }
+  // The demo's lyric is code page 932 in the one, UTF-8 in the other.
+  await choose(join(root, 'examples/demo.mid'));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-cp932')]);
+  const saved = join(dir, 'demo.txt');
+  await download.saveAs(saved);
+  assert.ok(readFileSync(saved).equals(native([], 'demo.mid', join(root, 'examples')).output));
+  assert.ok(readFileSync(saved).includes(Buffer.from('82b382ad82e7', 'hex'))); // さくら in Shift_JIS
+  assertQuiet();
+});
+
+test('a damaged file shows its listing as far as it goes, a file that is no MIDI file says so', async (t) => {
+  const cases = [
+    { name: 'not MIDI', bytes: Buffer.from('This is not a MIDI file, only text.\n'), failure: 'smfscan:this file is not midi file' },
+    { name: 'cut in a track', bytes: kindsFixture.bytes.subarray(0, 60), failure: null },
+    { name: 'cut in the header', bytes: kindsFixture.bytes.subarray(0, 10), failure: "smfscan:can't read" },
+    { name: 'empty', bytes: Buffer.alloc(0), failure: "smfscan:can't read" },
+  ];
+  if (existsSync(corpusDir)) {
+    cases.push(
+      { name: 'not MIDI, from the corpus', path: join(corpusDir, 'test-midi-files/test-not-a-midi-file.mid'), failure: 'smfscan:this file is not midi file' },
+      { name: 'a byte missing, from the corpus', path: join(corpusDir, 'test-midi-files/test-corrupt-file-missing-byte.mid'), failure: null },
+    );
+  } else {
+    t.diagnostic(`no corpus at ${corpusDir}: its non-MIDI file is not tried`);
+  }
+  for (const c of cases) {
+    let path = c.path;
+    if (!path || !existsSync(path)) {
+      if (c.path) continue;
+      path = join(dir, `${c.name.replace(/ /g, '-')}.mid`);
+      writeFileSync(path, c.bytes);
+    }
+    const message = await choose(path);
+    const base = path.split('/').pop();
+    const want = native(['/u'], base, dirname(path));
+    const lines = want.output.toString('utf8').split('\n').slice(0, -1);
+    assert.ok(message.includes(`status ${want.status}`), `${c.name}: ${message}`);
+    if (c.failure) {
+      assert.equal(want.status, 1, c.name);
+      assert.ok(message.endsWith(c.failure), `${c.name}: ${message}`);
+      assert.ok(await page.$eval('.status', (s) => s.classList.contains('failed')));
+    }
+    assert.deepEqual((await rows()).map((r) => r.text), lines.slice(0, 40), c.name);
+  }
+  assertQuiet();
+});
+
+test('a file too large for the browser\'s memory gets a message, and the next file lists', async () => {
+  // 2.5 GB of nothing, sparse on disk: more than the browser reads into memory.
+  const huge = join(dir, 'huge.mid');
+  writeFileSync(huge, '');
+  truncateSync(huge, 2500 * 2 ** 20);
+  try {
+    const message = await choose(huge);
+    assert.match(message, /^This file \(2,621,440,000 bytes\) could not be read: it is too large for the memory/);
+    assert.ok(await page.$eval('.status', (s) => s.classList.contains('failed')));
+    assert.equal((await rows()).length, 0);
+    assert.ok(await page.$eval('#download-utf8', (b) => b.disabled));
+  } finally {
+    rmSync(huge);
+  }
+  assert.match(await choose(fixturePath(kindsFixture)), /status 0/);
+  assertQuiet();
+});
+
+test('window.smfscan is the module, and lists as the command line does', async () => {
+  const bytes = [...kindsFixture.bytes];
+  const got = await page.evaluate((b) => {
+    const { output, status } = window.smfscan.list(new Uint8Array(b), { name: 'kinds.mid', total: true });
+    return { output: [...output], status };
+  }, bytes);
+  const want = native(['/t'], kindsFixture.name);
+  assert.equal(got.status, want.status);
+  assert.ok(Buffer.from(got.output).equals(want.output));
+  assertQuiet();
+});
+
+test('every control has a label and the keyboard reaches each of them', async () => {
+  const unlabelled = await page.$$eval('input, select, button, output, progress, #listing', (els) =>
+    els
+      .filter((e) => {
+        const labelled = (e.labels && e.labels.length > 0) || e.getAttribute('aria-label') || e.getAttribute('title');
+        const text = e.tagName === 'BUTTON' && e.textContent.trim() !== '';
+        return !(labelled || text);
+      })
+      .map((e) => e.outerHTML.slice(0, 80)),
+  );
+  assert.deepEqual(unlabelled, []);
+  // Tab from the top reaches every control that takes input, and the listing.
+  await choose(join(root, 'examples/demo.mid'));
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
+  const reached = new Set();
+  for (let i = 0; i < 40; ++i) {
+    await page.keyboard.press('Tab');
+    reached.add(await page.evaluate(() => {
+      const e = document.activeElement;
+      return e.id || (e.name && `${e.name}=${e.value}`) || (e.type === 'checkbox' && `kind ${e.value}`) || e.tagName;
+    }));
+  }
+  for (const id of ['file', 'time=delta', 'search', 'previous', 'next', 'track', 'channel', 'kind 1', 'kind 7', 'download-cp932', 'download-utf8', 'listing'])
+    assert.ok(reached.has(id), `${id} not reached by Tab: ${[...reached].join(', ')}`);
+  // The listing scrolls by keys.
+  await page.focus('#listing');
+  await page.keyboard.press('End');
+  await settle();
+  const lines = native(['/u'], 'demo.mid', join(root, 'examples')).output.toString('utf8').split('\n').slice(0, -1);
+  assert.equal((await rows()).at(-1).text, lines.at(-1));
+  await page.keyboard.press('Home');
+  await settle();
+  assert.equal((await rows())[0].text, lines[0]);
+  assertQuiet();
+});
+
+test('a file dropped on the page is listed', async () => {
+  const bytes = [...readFileSync(join(root, 'examples/demo.mid'))];
+  const before = await page.evaluate(() => Number(document.body.dataset.listings || 0));
+  await page.evaluate((b) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(b)], 'dropped.mid'));
+    const main = document.querySelector('main');
+    main.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: data }));
+    main.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+  }, bytes);
+  await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before);
+  await settle();
+  assert.match(await page.textContent('#message'), /^dropped\.mid: 64 lines/);
+  assert.equal((await rows())[0].text, 'filename=dropped.mid');
+  assert.ok(!(await page.$eval('body', (b) => b.classList.contains('dragging'))));
+  assertQuiet();
+});
+
+test('from a static web server: the page lists, and a module worker imports smfscan.mjs', async () => {
+  // The build folder served on the loopback address, as any static host would.
+  const folder = dirname(pagePath);
+  const types = { '.html': 'text/html', '.mjs': 'text/javascript', '.js': 'text/javascript' };
+  const server = createServer((req, res) => {
+    const path = join(folder, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!path.startsWith(folder) || !existsSync(path)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': types[path.slice(path.lastIndexOf('.'))] || 'application/octet-stream' });
+    res.end(readFileSync(path));
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const context = await browser.newContext();
+  const served = await context.newPage();
+  const seen = [];
+  served.on('request', (r) => {
+    if (!r.url().startsWith(base) && !/^(blob|data):/.test(r.url())) seen.push(r.url());
+  });
+  served.on('pageerror', (e) => seen.push(`page error: ${e.message}`));
+  try {
+    await served.goto(`${base}/smfscan.html`);
+    await served.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    await served.setInputFiles('#file', fixturePath(kindsFixture));
+    await served.waitForFunction(() => Number(document.body.dataset.listings || 0) > 0);
+    assert.match(await served.textContent('#message'), /^kinds\.mid: 46 lines, .* status 0$/);
+    // A module worker of the caller's own, importing the module beside the page.
+    const bytes = [...kindsFixture.bytes];
+    const got = await served.evaluate(async (b) => {
+      const source = `import { loadSmfscan } from '${location.origin}/smfscan.mjs';
+        const smfscan = await loadSmfscan();
+        self.onmessage = (e) => {
+          const { output, status } = smfscan.list(new Uint8Array(e.data), { name: 'kinds.mid', utf8: true });
+          self.postMessage({ output, status }, [output.buffer]);
+        };
+        self.postMessage('ready');`;
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
+      await new Promise((r, j) => { worker.onmessage = r; worker.onerror = (e) => j(new Error(e.message)); });
+      const answer = await new Promise((r) => { worker.onmessage = (e) => r(e.data); worker.postMessage(b); });
+      worker.terminate();
+      return { output: [...answer.output], status: answer.status };
+    }, bytes);
+    const want = native(['/u'], kindsFixture.name);
+    assert.equal(got.status, want.status);
+    assert.ok(Buffer.from(got.output).equals(want.output));
+    assert.deepEqual(seen, []);
+  } finally {
+    await context.close();
+    await new Promise((r) => server.close(r));
+  }
+});
+
+// The last bytes of what a command writes, without keeping the rest.
+function tailOf(command, args, cwd, keep) {
+  return new Promise((resolveTail, reject) => {
+    const child = spawn(command, args, { cwd });
+    let tail = Buffer.alloc(0);
+    child.stdout.on('data', (d) => {
+      tail = Buffer.concat([tail, d]);
+      if (tail.length > 2 * keep) tail = tail.subarray(tail.length - keep);
+    });
+    child.on('error', reject);
+    child.on('close', () => resolveTail(tail.subarray(Math.max(0, tail.length - keep))));
+  });
+}
+
+test('a 30 MB file lists and scrolls while the page goes on answering', { timeout: 300_000 }, async (t) => {
+  if (!existsSync(makeBigSmf)) {
+    if (process.env.SMFSCAN_WEB_REQUIRE_BIG === '1') assert.fail(`no ${makeBigSmf}`);
+    t.skip(`no ${makeBigSmf} (build it: cmake -DSMFSCAN_BENCH=ON)`);
+    return;
+  }
+  const big = join(dir, 'mix.mid');
+  execFileSync(makeBigSmf, ['30', big, 'mix'], { stdio: 'ignore' });
+  await page.check('input[name=time][value=delta]');
+  await page.setInputFiles('#file', big);
+  // While it lists, the page answers within a fraction of a second, and the
+  // progress bar moves.
+  const waits = [];
+  const progress = [];
+  const start = Date.now();
+  for (;;) {
+    const asked = Date.now();
+    const state = await page.evaluate(() => ({
+      message: document.getElementById('message').textContent,
+      progress: document.getElementById('progress').hidden ? null : document.getElementById('progress').value,
+    }));
+    waits.push(Date.now() - asked);
+    if (state.progress !== null) progress.push(state.progress);
+    if (/status \d/.test(state.message) || /too large/.test(state.message)) {
+      t.diagnostic(`listed in ${((Date.now() - start) / 1000).toFixed(1)} s: ${state.message}`);
+      assert.match(state.message, /mix\.mid: [\d,]+ lines, [\d,]+ bytes, status 0/);
+      break;
+    }
+    assert.ok(Date.now() - start < 240_000, 'the listing took more than 4 minutes');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  t.diagnostic(`longest answer while listing: ${Math.max(...waits)} ms over ${waits.length} questions`);
+  assert.ok(Math.max(...waits) < 1000, `the page took ${Math.max(...waits)} ms to answer`);
+  assert.ok(progress.some((p) => p > 0 && p < 1), `progress seen: ${progress.slice(0, 10).join(' ')}`);
+  const lines = Number((await page.textContent('#message')).match(/([\d,]+) lines/)[1].replace(/,/g, ''));
+  assert.ok(lines > 8_000_000, `${lines} lines`);
+  // The scroll range is scaled below what the browser allows an element.
+  assert.ok((await page.$eval('#spacer', (s) => s.offsetHeight)) <= 8_000_000);
+  // The end of the listing, as the command line ends it.
+  const tail = (await tailOf(nativePath, ['/u', 'mix.mid'], dir, 4000)).toString('utf8').split('\n').slice(0, -1);
+  await page.focus('#listing');
+  await page.keyboard.press('End');
+  await settle();
+  const shown = await rows();
+  assert.deepEqual(shown.map((r) => r.text), tail.slice(-shown.length));
+  assert.equal(shown.at(-1).n, lines);
+  // Halfway down by the scroll bar, then a line at a time.
+  await page.$eval('#listing', (l) => { l.scrollTop = (l.scrollHeight - l.clientHeight) / 2; });
+  await settle();
+  const middle = (await rows())[0].n;
+  assert.ok(Math.abs(middle - lines / 2) < lines / 100, `row ${middle} halfway down`);
+  await page.keyboard.press('ArrowDown');
+  await settle();
+  assert.equal((await rows())[0].n, middle + 1);
+  // A search over the whole listing, the page answering meanwhile.
+  const asked = Date.now();
+  await page.fill('#search', 'yamaha');
+  await page.waitForFunction(() => /lines?$/.test(document.getElementById('matches').value), null, { timeout: 120_000 });
+  t.diagnostic(`search: ${await page.$eval('#matches', (o) => o.value)} in ${Date.now() - asked} ms`);
+  await page.fill('#search', '');
+  assertQuiet();
+});
