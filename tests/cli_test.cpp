@@ -89,7 +89,12 @@ TEST_F(Cli, ArgumentRules)
         {{"--help"}, 0, usage_text},
         {{"/?"}, 0, usage_text},
         {{"--version"}, 0, "smfscan " SMFSCAN_VERSION "\n"},
+#ifdef _WIN32
+        // Windows finds the file --help under that name too.
+        {{"--HELP"}, 0, song_listing("--HELP", TimeMode::delta)},
+#else
         {{"--HELP"}, 1, "filename=--HELP\nsmfscan:can't open\n"},
+#endif
         {{"-h"}, 1, "filename=-h\nsmfscan:can't open\n"},
         {{"--version", "song.mid"}, 1, usage_text},
         {{"/t", "--help"}, 0, song_listing("--help", TimeMode::total)},
