@@ -141,7 +141,14 @@ report_changes() { # report_changes OLD NEW [OLD_BINARY]
                     local where line
                     where=$(cmp "$tmp/old.txt" "$tmp/new.txt" 2>&1 || true)
                     line=$(sed -n 's/.* line \([0-9]*\)$/\1/p' <<<"$where")
-                    if [ -n "$line" ]; then
+                    if [[ $where == *"EOF on $tmp/new.txt"* ]]; then
+                        # The new listing is the old one cut short.
+                        line=$(sed -n 's/.* after byte [0-9]*, line \([0-9]*\)$/\1/p' <<<"$where")
+                        printf '    now ends after line %s; was: %s\n' "$line" "$(sed -n "$((line + 1))p" "$tmp/old.txt")"
+                    elif [[ $where == *"EOF on $tmp/old.txt"* ]]; then
+                        line=$(sed -n 's/.* after byte [0-9]*, line \([0-9]*\)$/\1/p' <<<"$where")
+                        printf '    was ended after line %s; now: %s\n' "$line" "$(sed -n "$((line + 1))p" "$tmp/new.txt")"
+                    elif [ -n "$line" ]; then
                         printf '    line %s was: %s\n' "$line" "$(sed -n "${line}p" "$tmp/old.txt")"
                         printf '    line %s now: %s\n' "$line" "$(sed -n "${line}p" "$tmp/new.txt")"
                     else
