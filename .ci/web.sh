@@ -16,20 +16,12 @@ jobs=${1:-$(nproc)}
 stage_start=$SECONDS
 
 note() { echo "web: $*"; }
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+. .ci/packages.sh
 
 # --- emscripten, Chromium, Node -------------------------------------------------
 packages=(cmake make g++ emscripten chromium nodejs)
 command -v npm > /dev/null || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    note "installing: ${missing[*]}"
-    as_root apt-get update
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing "web:" "${packages[@]}"
 note "$(node --version), $(emcc --version | head -1), $(chromium --version 2>/dev/null || echo 'chromium: no version')"
 
 # --- the native tools the tests compare with ------------------------------------

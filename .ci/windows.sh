@@ -15,20 +15,11 @@ stage_start=$SECONDS
 
 fail() { echo "windows: FAIL: $*" >&2; exit 1; }
 note() { echo "windows: $*"; }
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+. .ci/packages.sh
 
 # --- toolchain and Wine -------------------------------------------------------
 # locales: the ja_JP definitions for the tests run as on a Japanese system.
-packages=(cmake make g++ libgtest-dev g++-mingw-w64-x86-64-posix mingw-w64 wine64 locales groff-base)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    note "installing: ${missing[*]}"
-    as_root apt-get update
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing "windows:" cmake make g++ libgtest-dev g++-mingw-w64-x86-64-posix mingw-w64 wine64 locales groff-base
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || fail "no wine64 (Debian installs it in /usr/lib/wine)"
