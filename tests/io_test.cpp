@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "io/crlf_output.h"
 #include "io/input.h"
 #include "io/process.h"
+#include "io/store.h"
 #include "io/writer.h"
 #include "process.h"
 #include "support.h"

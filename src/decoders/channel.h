@@ -7,6 +7,7 @@
 
 #include "core/run_record.h"
 #include "decoders/event_line.h"
+#include "io/store.h"
 #include "io/writer.h"
 #include "text/key_texts.h"
 

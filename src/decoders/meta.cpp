@@ -39,7 +39,7 @@ void print_hex(Run& run, std::uint32_t count)
     std::uint32_t stored = count < msg_buf_size ? count : msg_buf_size;
     for (std::uint32_t i = 0; i < stored; ++i) {
         w.put_char(' ');
-        w.put_hex(run.msg_buf[i], 2);
+        w.put_hex2(run.msg_buf[i]);
     }
     if (count > msg_buf_size) w.put_text(" ...");
 }
@@ -66,12 +66,12 @@ int print_meta(Run& run, int type)
 {
     Writer& w = run.out;
     w.put_text("t=x");
-    w.put_hex(static_cast<std::uint32_t>(type), 2);
+    w.put_hex2(static_cast<std::uint32_t>(type));
     Varlen varlen = read_varlen(run);
     if (varlen.end_of_input) return end_of_input;
     auto length = static_cast<std::uint32_t>(varlen.value);
     w.put_text(" l=x");
-    w.put_hex(length, 2);
+    w.put_hex2(length);
     w.put_char(' ');
 
     // An empty body returns the last length byte: its bit 7 is clear and its

@@ -27,7 +27,7 @@ inline int print_data_hex(Run& run)
 {
     int c = read_byte(run);
     run.out.put_text(" x");
-    run.out.put_hex(static_cast<std::uint32_t>(c), 2);
+    run.out.put_hex2(static_cast<std::uint32_t>(c));
     return c;
 }
 

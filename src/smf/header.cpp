@@ -21,7 +21,7 @@ void print_riff_size(Run& run, const std::uint8_t* field)
     w.put_char(':');
     for (int i = 0; i < 4; ++i) {
         w.put_char(' ');
-        w.put_hex(field[i], 2);
+        w.put_hex2(field[i]);
     }
     w.put_char('\n');
 }
@@ -74,7 +74,7 @@ void dump_header(Run& run)
     w.put_text("\ndivision=");
     w.put_dec(buf[4] * 256 + buf[5]);
     w.put_text(run.time_mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n");
-    for (int i = 6; i < run.chunk_len; ++i) w.put_hex(buf[i], 2);
+    for (int i = 6; i < run.chunk_len; ++i) w.put_hex2(buf[i]);
     w.put_text("\n----------\n");
 }
 
