@@ -17,9 +17,9 @@ const char* meta_label(int type)
     return type >= 0 && type < 0x80 ? meta_labels[type] : other_label;
 }
 
-// The body as text: the stored bytes up to the first zero, and never the last
-// position of msg_buf, which is the terminator of a long body. No character
-// set is assumed (Shift_JIS lyrics included): the text is the file's.
+// The body as text: the stored bytes up to the first zero, and at most
+// msg_buf_size - 1 of them, as the tool has always shown a long text. No
+// character set is assumed (Shift_JIS lyrics included): the text is the file's.
 // cut_by_end: the last value read was end of input, stored as FF after the
 // bytes really read; if the text reaches it, it is no byte of the text.
 void print_text(Run& run, std::uint32_t count, bool cut_by_end)
@@ -112,9 +112,6 @@ int print_meta(Run& run, int type)
         print_hex(run, count);
         if (type == tempo_type && real >= 3) print_tempo(run);
     }
-    // The terminator goes in after the dump, so that the 1024th byte of a long
-    // body shows as it was read.
-    run.msg_buf[count < msg_buf_size ? count : msg_buf_size - 1] = 0;
     return last;
 }
 
