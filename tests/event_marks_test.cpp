@@ -53,7 +53,7 @@ std::string marked_lines(const Bytes& file, TimeMode mode = TimeMode::delta)
     RecordedMarks marks;
     Input in(file);
     auto writer = std::make_unique<Writer>(out);
-    list_to(in, *writer, mode, marks);
+    list_to(in, *writer, mode, &marks);
     std::string result;
     std::string track = "-";
     for (std::size_t at = 0; at < out.text.size();) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "text/cp932.h"
+#include "smf/listing.h"
 
 namespace smfscan {
 
@@ -38,10 +38,9 @@ Switch switch_of(const char* arg)
 // What the command line asks for.
 enum class Action { list, help, version };
 struct Choices {
-    int name; // the index of the file name among the arguments
+    int name = 0; // the index of the file name among the arguments
     Action action = Action::list;
-    TimeMode mode = TimeMode::delta;
-    bool utf8 = false;
+    ListOptions listing; // the time mode and the charset
 };
 
 // Applies the argument rules: [/t or /d] [/u] infile.mid, the switches in
@@ -51,7 +50,8 @@ struct Choices {
 Choices parse_arguments(const Arguments& args, Writer& w)
 {
     const int argc = args.count();
-    Choices a{argc - 1};
+    Choices a;
+    a.name = argc - 1;
     if (argc == 2) {
         const std::string& only = args.text(1);
         if (only == "--help" || only == "/?") a.action = Action::help;
@@ -64,12 +64,12 @@ Choices parse_arguments(const Arguments& args, Writer& w)
         Switch s = switch_of(args.text(i).c_str());
         if (s == Switch::none) usage(w);
         if (s == Switch::utf8) {
-            if (a.utf8) usage(w);
-            a.utf8 = true;
+            if (a.listing.charset == Charset::utf8) usage(w);
+            a.listing.charset = Charset::utf8;
         } else {
             if (time_switch) usage(w);
             time_switch = true;
-            if (s == Switch::total) a.mode = TimeMode::total;
+            if (s == Switch::total) a.listing.mode = TimeMode::total;
         }
     }
     return a;
@@ -87,14 +87,6 @@ void write_failure_message(Output& err)
 
 } // namespace
 
-int list_to(Input& in, Output& out, TimeMode mode, Charset charset)
-{
-    Utf8Encoder utf8;
-    auto writer = std::make_unique<Writer>(out);
-    if (charset == Charset::utf8) writer->set_encoder(&utf8);
-    return list_to(in, *writer, mode);
-}
-
 namespace {
 
 // The listing of the file the command line names; returns the status.
@@ -104,28 +96,15 @@ int list_file(const Arguments& args, const Choices& choices, Writer& w)
     // ANSI code page on Windows), as the console shows the plain listing, and
     // in UTF-8 in the UTF-8 view. On POSIX systems both are the bytes as
     // given.
-    const std::string& shown = choices.utf8 ? args.utf8(choices.name) : args.text(choices.name);
-    w.put_text("filename=");
-    w.put_bytes(shown.data(), shown.size());
-    w.put_char('\n');
-    Input in;
-    if (!in.open(args.native(choices.name))) {
-        w.put_text("smfscan:can't open\n");
-        return 1;
-    }
-    int status = list_to(in, w, choices.mode);
-    if (status == 0 && !in.close()) {
-        w.put_text("smfscan:can't close\n");
-        return 1;
-    }
-    return status;
+    const bool utf8 = choices.listing.charset == Charset::utf8;
+    const std::string& shown = utf8 ? args.utf8(choices.name) : args.text(choices.name);
+    return list_named(w, {.shown_name = shown, .file = args.native(choices.name)}, choices.listing);
 }
 
 } // namespace
 
 int run_command(const Arguments& args, Output& out, Output& err)
 {
-    Utf8Encoder utf8;
     auto writer = std::make_unique<Writer>(out);
     Writer& w = *writer;
     int status = 0;
@@ -140,7 +119,6 @@ int run_command(const Arguments& args, Output& out, Output& err)
                 w.put_text("smfscan " SMFSCAN_VERSION "\n");
                 break;
             case Action::list:
-                if (choices.utf8) w.set_encoder(&utf8);
                 status = list_file(args, choices, w);
                 break;
             }
@@ -163,7 +141,7 @@ int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& 
     StringOutput out;
     out.text.swap(listing);
     Input in(bytes);
-    int status = list_to(in, out, mode, charset);
+    int status = list_to(in, out, {.mode = mode, .charset = charset});
     listing.swap(out.text);
     return status;
 }

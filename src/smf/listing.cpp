@@ -3,20 +3,63 @@
 #include <memory>
 
 #include "smf/header.h"
+#include "text/cp932.h"
 
 namespace smfscan {
 
 namespace {
 
-template <class ListTracks>
-int list_with(Input& in, Writer& out, TimeMode mode, ListTracks list_tracks)
+// It keeps nothing between texts: one serves every listing.
+Utf8Encoder utf8_encoder;
+
+// Tells the front end which Input is being read, for as long as it is.
+class Reading {
+public:
+    Reading(const NamedInput& input, const Input& in) : to_(input.reading)
+    {
+        if (to_ != nullptr) *to_ = &in;
+    }
+    ~Reading()
+    {
+        if (to_ != nullptr) *to_ = nullptr;
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+private:
+    const Input** to_;
+};
+
+// The listing of the named input once it is open, and its close.
+int list_open(Writer& w, Input& in, const NamedInput& input, const ListOptions& options)
+{
+    const Reading reading(input, in);
+    int status = list_to(in, w, options.mode, options.marks);
+    if (status == 0 && !in.close()) {
+        w.put_text("smfscan:can't close\n");
+        status = 1;
+    }
+    return status;
+}
+
+} // namespace
+
+TextEncoder* encoder_for(Charset charset)
+{
+    return charset == Charset::utf8 ? &utf8_encoder : nullptr;
+}
+
+int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks)
 {
     int status = 0;
     try {
         // The record is large (msg_buf) and lives for exactly one listing.
         auto run = std::make_unique<Run>(in, out, mode);
         dump_header(*run);
-        list_tracks(*run);
+        if (marks != nullptr)
+            dump_tracks(*run, *marks);
+        else
+            dump_tracks(*run);
     } catch (const Failure& f) {
         status = f.status;
     }
@@ -24,16 +67,34 @@ int list_with(Input& in, Writer& out, TimeMode mode, ListTracks list_tracks)
     return status;
 }
 
-} // namespace
-
-int list_to(Input& in, Writer& out, TimeMode mode)
+int list_to(Input& in, Output& out, const ListOptions& options)
 {
-    return list_with(in, out, mode, [](Run& run) { dump_tracks(run); });
+    auto writer = std::make_unique<Writer>(out);
+    writer->set_encoder(encoder_for(options.charset));
+    return list_to(in, *writer, options.mode, options.marks);
 }
 
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks& marks)
+int list_named(Writer& w, const NamedInput& input, const ListOptions& options)
 {
-    return list_with(in, out, mode, [&marks](Run& run) { dump_tracks(run, marks); });
+    w.set_encoder(encoder_for(options.charset));
+    w.put_text("filename=");
+    w.put_bytes(input.shown_name.data(), input.shown_name.size());
+    w.put_char('\n');
+    int status;
+    if (input.file == nullptr) {
+        Input in(input.bytes);
+        status = list_open(w, in, input, options);
+    } else {
+        Input in;
+        if (in.open(input.file)) {
+            status = list_open(w, in, input, options);
+        } else {
+            w.put_text("smfscan:can't open\n");
+            status = 1;
+        }
+    }
+    w.flush();
+    return status;
 }
 
 } // namespace smfscan
