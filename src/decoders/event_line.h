@@ -7,6 +7,7 @@
 // anything reads through read_byte or writes through the Writer, and
 // take_over() takes them again afterwards, with room for a line. Debug
 // builds assert in the Writer and the Input that nobody uses them meanwhile.
+// handed_back(write) makes that pair around a piece that needs them.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,19 @@ public:
     {
         run_.out.line_done(out);
         run_.in.give_back(cur_);
+    }
+
+    // Hands the lease back for `write`, which writes through the Writer and
+    // reads through read_byte, and takes it again afterwards, with room for a
+    // line; returns what `write` returns, the event's last byte. When `write`
+    // throws, the lease stays handed back, as at the end of a track.
+    template <class Write>
+    int handed_back(Write write)
+    {
+        hand_back();
+        const int last = write(run_);
+        take_over();
+        return last;
     }
 
     // read_byte through the lease: below the limit the byte is taken from the

@@ -102,6 +102,106 @@ inline int print_running_system(Run& run, int running_status, int first)
     return first;
 }
 
+// The rest of a channel message's line, after its channel and label: `first`
+// is its first data byte (or end of input), read already. Returns the
+// message's last byte. Any other event (status 0) is written already: its
+// last byte, in `first`, comes back as it is.
+inline int print_channel_fields(EventLine& line, int status, int first)
+{
+    const int kind = status >> 4;
+    if (kind == 0x9) [[likely]] { // note on: most events of a real file
+        const int last = print_key(line, first);
+        print_drum_name(line, status, first);
+        return last;
+    }
+    switch (kind) {
+    case 0x8:
+    case 0xA:
+        return print_key(line, first);
+    case 0xB:
+        return print_control(line, first);
+    case 0xC:
+        return print_program(line, first);
+    case 0xD:
+        return print_pressure(line, first);
+    case 0xE:
+        return print_bend(line, first);
+    default:
+        return first;
+    }
+}
+
+// What comes where a status byte was due and is no channel message: a system
+// message (F0..FF), or a data byte (or end of input) while running status
+// holds no channel message. Written through the Writer and read through
+// read_byte, since a system message's body has no bound. Returns the event's
+// last byte.
+template <class Marks>
+int print_other_event(Run& run, Marks& marks, int& running_status, int status)
+{
+    if (status >= 0xF0) {
+        // Meta events leave running status alone; every other system status
+        // byte replaces it.
+        if (status != 0xFF) running_status = status;
+        marks.system_event(run, status);
+        return print_system(run, status);
+    }
+    marks.running_system_event(run, running_status);
+    return print_running_system(run, running_status, status);
+}
+
+// The events of a track chunk, one line each, to the end of the listing:
+// delta time, then a channel message with its status byte or under running
+// status, or anything else.
+template <class Marks>
+void list_events(Run& run, Marks& marks)
+{
+    int running_status = 0;
+    std::int32_t total_time = 0;
+
+    // Each event line is stored through `line` with one check of the Writer's
+    // room (see EventLine and io/store.h), and the bytes of channel messages
+    // are read through it; the other events take the checked path through the
+    // Writer and read_byte, with the lease handed back.
+    EventLine line(run);
+    for (;;) {
+        marks.line_starts(line);
+        Varlen delta = line.read_varlen();
+        if (delta.end_of_input) break;
+        total_time = wrap_add(total_time, delta.value);
+        line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
+
+        const int status = line.read_byte();
+        int channel_status = 0; // 0 for any other event
+        int first;              // its first data byte; any other event's last
+        if (status >= 0x80 && status <= 0xEF) {
+            // A channel message with its status byte, which running status
+            // then holds.
+            running_status = status;
+            marks.channel_event(run, status);
+            line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
+                                  channel_field_size);
+            channel_status = status;
+            first = line.read_byte();
+        } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
+            // A data byte, or end of input, continues the channel message
+            // running status holds.
+            marks.channel_event(run, running_status);
+            line.out = store::row(line.out, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
+                                  channel_field_size);
+            channel_status = running_status;
+            first = status;
+        } else {
+            first = line.handed_back([&](Run& r) { return print_other_event(r, marks, running_status, status); });
+        }
+        const int last = print_channel_fields(line, channel_status, first);
+        *line.out++ = '\n';
+        if (last == end_of_input) break;
+        line.next_line();
+    }
+    line.hand_back();
+}
+
 // One track chunk, from its tag to the end of the listing.
 template <class Marks>
 void list_track(Run& run, Marks& marks)
@@ -123,91 +223,7 @@ void list_track(Run& run, Marks& marks)
     w.put_dec(length);
     w.put_char('\n');
     start_chunk(run, length);
-    int running_status = 0;
-    std::int32_t total_time = 0;
-
-    // Each event line is stored through `line` with one check of the Writer's
-    // room (see EventLine and namespace store), and the bytes of channel messages
-    // are read through it; the system messages, whose bodies have no bound,
-    // take the checked path through the Writer and read_byte.
-    EventLine line(run);
-    for (;;) {
-        marks.line_starts(line);
-        Varlen delta = line.read_varlen();
-        if (delta.end_of_input) break;
-        total_time = wrap_add(total_time, delta.value);
-        line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
-
-        int status = line.read_byte();
-        int last;
-        // A channel message, with its status byte or under running status (a
-        // data byte, or end of input, continues the message running status
-        // holds), is stored here; system messages take the checked path.
-        int channel_status;
-        int first;
-        if (status >= 0x80 && status <= 0xEF) {
-            running_status = channel_status = status;
-            marks.channel_event(run, status);
-            line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
-                                  channel_field_size);
-            first = line.read_byte();
-        } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
-            channel_status = running_status;
-            marks.channel_event(run, running_status);
-            line.out = store::row(line.out, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
-                                  channel_field_size);
-            first = status;
-        } else {
-            line.hand_back();
-            if (status >= 0xF0) {
-                // Meta events leave running status alone; every other system
-                // status byte replaces it.
-                if (status != 0xFF) running_status = status;
-                marks.system_event(run, status);
-                last = print_system(run, status);
-            } else {
-                marks.running_system_event(run, running_status);
-                last = print_running_system(run, running_status, status);
-            }
-            line.take_over();
-            channel_status = 0;
-            first = 0;
-        }
-        const int kind = channel_status >> 4;
-        if (kind == 0x9) [[likely]] { // note on: most events of a real file
-            last = print_key(line, first);
-            print_drum_name(line, channel_status, first);
-        } else {
-            switch (kind) {
-            case 0x8:
-            case 0xA:
-                last = print_key(line, first);
-                break;
-            case 0xB:
-                line.hand_back();
-                last = print_control(run, first);
-                line.take_over();
-                break;
-            case 0xC:
-                line.hand_back();
-                last = print_program(run, first);
-                line.take_over();
-                break;
-            case 0xD:
-                last = print_pressure(line, first);
-                break;
-            case 0xE:
-                last = print_bend(line, first);
-                break;
-            default: // a system message, already written
-                break;
-            }
-        }
-        *line.out++ = '\n';
-        if (last == end_of_input) break;
-        line.next_line();
-    }
-    line.hand_back();
+    list_events(run, marks);
 }
 
 template <class Marks>
