@@ -16,7 +16,6 @@
 #include "core/byte_gate.h"
 #include "core/run_record.h"
 #include "io/input.h"
-#include "io/store.h"
 #include "io/writer.h"
 
 namespace smfscan {

@@ -15,6 +15,7 @@
 #include "core/byte_gate.h"
 #include "decoders/decoders.h"
 #include "decoders/event_line.h"
+#include "io/store.h"
 #include "tables/system_labels.h"
 #include "tables/undefined_text.h"
 #include "text/channel_fields.h"
