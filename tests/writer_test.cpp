@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -230,6 +231,42 @@ TEST(Writer, ListingOfManyBuffersIsExact)
     EXPECT_TRUE(l.text == expected) << "first difference at byte "
                                     << std::mismatch(l.text.begin(), l.text.end(), expected.begin()).first -
                                            l.text.begin();
+}
+
+// Control and program changes, whose names go out through the Writer with
+// the event line's lease handed back, line after line across several buffer
+// edges, in both charsets (the names hold code page 932): a control change
+// with its status byte and under running status, a program change, a bank
+// select. Each line must be the one the event makes alone.
+TEST(Writer, ControlAndProgramLinesAcrossBufferEdges)
+{
+    const char* const events[] = {"B0 07 64", "07 50", "C5 01", "B3 00 79"};
+    for (Charset charset : {Charset::cp932, Charset::utf8}) {
+        std::string alone[std::size(events)];
+        for (std::size_t k = 0; k < std::size(events); ++k) {
+            // Under running status the line is the one with the status byte,
+            // the label ----- in place of contc.
+            alone[k] = k == 1 ? "ch=0 -----" + event_line(hex("B0 07 50"), charset).substr(10)
+                              : event_line(hex(events[k]), charset);
+        }
+        Bytes data;
+        std::string lines;
+        for (int i = 0; i < 12000; ++i) {
+            const auto delta = static_cast<std::uint32_t>(i * 37 % 300);
+            const std::size_t k = static_cast<std::size_t>(i) % std::size(events);
+            append(data, varlen(delta));
+            append(data, hex(events[k]));
+            lines += printf_text("%9ld ", static_cast<long>(delta)) + alone[k] + "\n";
+        }
+        const std::string expected = "track 0 data length=" + std::to_string(data.size()) + "\n" + lines +
+                                     "---------- track 0 end\n";
+        ASSERT_GT(expected.size(), 3u * 65536);
+        const std::string text = list_track_data(data, TimeMode::delta, charset);
+        ASSERT_EQ(text.size(), expected.size()) << (charset == Charset::utf8 ? "UTF-8" : "code page 932");
+        EXPECT_TRUE(text == expected) << (charset == Charset::utf8 ? "UTF-8" : "code page 932")
+                                      << ": first difference at byte "
+                                      << std::mismatch(text.begin(), text.end(), expected.begin()).first - text.begin();
+    }
 }
 
 } // namespace
