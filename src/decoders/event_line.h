@@ -1,6 +1,6 @@
 // The event loop's lease on the listing and the input while it stores event
 // lines: where the next byte of the line goes (in the Writer's buffer, see
-// namespace store), and the byte gate's cursor and limit. Held in the
+// io/store.h), and the byte gate's cursor and limit. Held in the
 // object's members, which the compiler keeps in registers, they make a note
 // line a few stores and compares with no call. The Writer's and the Input's
 // own state is out of date while they are lent: hand_back() must come before
