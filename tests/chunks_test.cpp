@@ -4,10 +4,18 @@
 // sets and end of input anywhere in them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
+#include "process.h"
 #include "support.h"
 
 namespace smfscan::test {
@@ -317,6 +325,84 @@ TEST(Chunks, RiffEndOfMidiData)
              "---------- track 1 end\n" + riff_line + info_lines},
     };
     run_cases(cases);
+}
+
+// A wrapped file whose data chunk ends at byte `at`, its one track a text
+// event long enough to reach there, followed by a chunk whose ID starts with
+// an M: the reader looks for "Trk" behind it, past the block if need be.
+Bytes data_end_at(std::size_t at)
+{
+    const std::size_t text = at - 48; // wrapper 20, header 14, chunk header 8, "00 FF 01" and a 3-byte length
+    const Bytes midi = smf_header(0, 1, 96) + track(hex("00 FF 01") + varlen(static_cast<std::uint32_t>(text)) +
+                                                    Bytes(text, 'a'));
+    const Bytes file = rmid(midi, riff_chunk("Mark", hex(R"("ab")")));
+    EXPECT_EQ(file[at], 'M');
+    return file;
+}
+
+Listing list_input(Input& in)
+{
+    StringOutput out;
+    auto writer = std::make_unique<Writer>(out);
+    Listing l;
+    l.status = list_to(in, *writer, TimeMode::delta);
+    l.text = out.text;
+    return l;
+}
+
+// Where the data chunk ends is counted across the input's blocks: with the
+// end at every offset across the edge of the first block, read from a file,
+// and from a pipe that hands over the bytes around the end one at a time,
+// the listing is the one made from memory.
+TEST(Chunks, RiffDataEndAcrossTheInputsBlockEdges)
+{
+    ScratchDir dir;
+#ifndef _WIN32
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    const std::string tail = "---------- track 0 end\nRIFF chunks after the MIDI data\n"
+                             "chunk ID=Mark\nchunk size=2:  2  0  0  0\n       61 62\n";
+    for (std::size_t at = Input::block_size - 4; at <= Input::block_size + 2; ++at) {
+        SCOPED_TRACE("data chunk's end at byte " + std::to_string(at));
+        const Bytes file = data_end_at(at);
+        const Listing expected = list(file);
+        ASSERT_EQ(expected.status, 0);
+        ASSERT_TRUE(expected.text.ends_with(tail));
+
+        const fs::path path = dir.write("rmid.mid", file);
+        Input from_file;
+        ASSERT_TRUE(from_file.open(path.native().c_str()));
+        const Listing l = list_input(from_file);
+        EXPECT_EQ(l.status, 0);
+        EXPECT_TRUE(l.text == expected.text) << "from a file";
+
+#ifndef _WIN32
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::thread writer([&file, at, fd = fds[1]] {
+            std::size_t from = 0;
+            for (std::size_t to : {at - 1, at, at + 1, at + 2, file.size()}) {
+                for (std::size_t done = from; done < to;) {
+                    ssize_t n = write(fd, file.data() + done, to - done);
+                    if (n <= 0) break;
+                    done += static_cast<std::size_t>(n);
+                }
+                from = to;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            close(fd);
+        });
+        Input from_pipe;
+        const bool opened = from_pipe.open(("/dev/fd/" + std::to_string(fds[0])).c_str());
+        const Listing p = opened ? list_input(from_pipe) : Listing{-1, ""};
+        from_pipe.close();
+        close(fds[0]);
+        writer.join();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_TRUE(p.text == expected.text) << "from a pipe";
+#endif
+    }
 }
 
 } // namespace
