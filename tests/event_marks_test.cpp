@@ -142,5 +142,33 @@ TEST(EventMarks, EventCutByTheChunksEnd)
         << lines;
 }
 
+// A chunk the reader does not know, before a track, and a RIFF file's own
+// chunks after its tracks: no line of them is an event, and the track after
+// the unknown chunk is still track 0. The last event before the RIFF chunks is
+// marked as ever.
+TEST(EventMarks, OtherChunksAreNoEvents)
+{
+    const Bytes midi = smf_header(0, 1, 480) + hex(R"("Junk" 00 00 00 02 61 62)") + track(hex("00 FF 2F 00"));
+    const Bytes after = hex(R"("LIST" 0E 00 00 00 "INFO" "INAM" 02 00 00 00 "ab")");
+    Bytes file = hex(R"("RIFF")") + Bytes{static_cast<std::uint8_t>(12 + midi.size() + after.size()), 0, 0, 0} +
+                 hex(R"("RMID" "data")") + Bytes{static_cast<std::uint8_t>(midi.size()), 0, 0, 0} + midi + after;
+    const std::string lines = marked_lines(file);
+    EXPECT_NE(lines.find("- | * | ----------\n"
+                         "- | * | chunk Junk length=2\n"
+                         "- | * |        61 62\n"
+                         "0 | * | track 0 data length=4\n"
+                         "0 | meta |         0 meta t=x2f l=x 0 endtrack\n"
+                         "0 | * | ---------- track 0 end\n"
+                         "0 | * | RIFF chunks after the MIDI data\n"
+                         "0 | * | chunk ID=LIST\n"
+                         "0 | * | chunk size=14:  e  0  0  0\n"
+                         "0 | * | form  type=INFO\n"
+                         "0 | * | chunk ID=INAM\n"
+                         "0 | * | chunk size=2:  2  0  0  0\n"
+                         "0 | * | text=ab\n"),
+              std::string::npos)
+        << lines;
+}
+
 } // namespace
 } // namespace smfscan::test

@@ -38,6 +38,10 @@ struct Run {
     const std::uint8_t* counted_from = nullptr;
     std::int32_t track_no = 0;
     std::int32_t track_count = 0;
+    // A file in a RIFF wrapper: its MIDI data ends at offset 20 plus the data
+    // chunk's size (unsigned), where the RIFF file's other chunks begin.
+    bool riff_wrapped = false;
+    std::uint64_t midi_data_end = 0;
 };
 
 // Two's complement addition on the 32-bit counters of a run: the file decides

@@ -12,7 +12,8 @@ bool Input::open(const NativeChar* name)
     // Uninitialized, as make_unique_for_overwrite leaves it (missing from
     // emscripten's libc++ 14).
     buf_.reset(new std::uint8_t[block_size]);
-    cur_ = end_ = limit_ = buf_.get();
+    cur_ = end_ = limit_ = block_ = buf_.get();
+    block_offset_ = 0;
     at_end_ = false;
     return true;
 }
@@ -30,7 +31,8 @@ bool Input::close()
         file_ = sys::no_file;
     }
     buf_.reset();
-    cur_ = end_ = limit_ = nullptr;
+    cur_ = end_ = limit_ = block_ = nullptr;
+    block_offset_ = 0;
     at_end_ = true;
     return ok;
 }
@@ -53,6 +55,7 @@ void Input::read_ahead(std::size_t n)
     std::uint8_t* const block = buf_.get();
     const std::size_t before = cur_ > block ? 1 : 0;
     const auto unread = static_cast<std::size_t>(end_ - cur_);
+    block_offset_ += static_cast<std::uint64_t>(cur_ - before - block);
     std::memmove(block, cur_ - before, before + unread);
     cur_ = block + before;
     std::size_t filled = before + unread;
@@ -78,6 +81,8 @@ int Input::refill()
         at_end_ = true;
         return end_of_input;
     }
+    // The block read before is used up: the new one follows it in the file.
+    block_offset_ += static_cast<std::uint64_t>(end_ - block_);
     cur_ = limit_ = buf_.get() + 1;
     end_ = buf_.get() + n;
     return buf_[0];

@@ -16,6 +16,8 @@
 #include "decoders/decoders.h"
 #include "decoders/event_line.h"
 #include "io/store.h"
+#include "smf/chunk_lines.h"
+#include "smf/riff_chunks.h"
 #include "tables/system_labels.h"
 #include "tables/undefined_text.h"
 #include "text/channel_fields.h"
@@ -203,17 +205,30 @@ void list_events(Run& run, Marks& marks)
     line.hand_back();
 }
 
-// One track chunk, from its tag to the end of the listing.
+// One track chunk, from its tag (after any chunks the reader does not know)
+// to the end of the listing.
 template <class Marks>
 void list_track(Run& run, Marks& marks)
 {
     Writer& w = run.out;
-    read_block(run, 4);
-    if (std::memcmp(run.msg_buf, "MTrk", 4) != 0) {
-        // The tag as text, up to a zero byte, and never more than its 4 bytes.
-        w.put_file_text(run.msg_buf, strnlen(reinterpret_cast<const char*>(run.msg_buf), 4));
-        w.put_char('\n');
-        fail(run, "smfscan:this file is not midi file");
+    for (;;) {
+        read_block(run, 4);
+        if (std::memcmp(run.msg_buf, "MTrk", 4) == 0) break;
+        if (!is_chunk_name(run.msg_buf)) {
+            // The tag as text, up to a zero byte, and never more than its 4 bytes.
+            w.put_file_text(run.msg_buf, strnlen(reinterpret_cast<const char*>(run.msg_buf), 4));
+            w.put_char('\n');
+            fail(run, "smfscan:this file is not midi file");
+        }
+        // A chunk of a type the reader does not know is shown and passed, as
+        // the file format asks; the track is still to come. With no track
+        // due, the file may end after it.
+        if (!list_unknown_chunk(run)) return;
+        if (run.track_no >= run.track_count) {
+            int c = run.in.get();
+            if (c == end_of_input) return;
+            run.in.unget(c);
+        }
     }
     marks.track_line(run);
     w.put_text("track ");
@@ -245,6 +260,12 @@ void list_tracks(Run& run, Marks& marks)
         } catch (const TrackRestart&) {
             // The chunk ran out, possibly inside an event: whatever was being
             // decoded is dropped and the next chunk starts here.
+        } catch (const MidiDataEnd&) {
+            // Past the tracks of a RIFF file, at the end of its data chunk:
+            // whatever was being decoded is dropped, and the rest of the
+            // file is the RIFF file's own chunks.
+            list_riff_chunks(run);
+            return;
         }
     }
 }
