@@ -110,6 +110,12 @@ int run_command(const Arguments& args, Output& out, Output& err)
     int status = 0;
     try {
         try {
+            // The JSON view of one file (smf/records.h).
+            if (args.count() == 3 && args.text(1) == "/j") {
+                status = list_records({.shown_name = args.utf8(2), .file = args.native(2)}, w);
+                w.flush();
+                return status;
+            }
             const Choices choices = parse_arguments(args, w);
             switch (choices.action) {
             case Action::help:

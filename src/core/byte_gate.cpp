@@ -39,6 +39,8 @@ int read_byte_at_limit(Run& run)
 
 int end_track(Run& run, int c)
 {
+    // The end line begins before the byte whose read wrote it.
+    note_line(run, LineKind::end, run.in.offset() - (c == end_of_input ? 0 : 1));
     run.out.put_text("---------- track ");
     run.out.put_dec(run.track_no);
     run.out.put_text(" end\n");

@@ -4,6 +4,13 @@ namespace smfscan {
 
 void fail(Run& run, const char* message)
 {
+    fail(run, message, run.in.offset());
+}
+
+void fail(Run& run, const char* message, std::uint64_t shown_from)
+{
+    note_line(run, LineKind::failure, shown_from);
+    if (run.notes != nullptr) run.notes->stopped_at(run.in.offset());
     run.out.put_text(message);
     run.out.put_char('\n');
     run.in.close();
@@ -12,10 +19,12 @@ void fail(Run& run, const char* message)
 
 void read_block(Run& run, int n)
 {
-    if (n <= 0) fail(run, "smfscan:can't read");
+    // The message owns what the short read took.
+    const std::uint64_t from = run.in.offset();
+    if (n <= 0) fail(run, "smfscan:can't read", from);
     for (int i = 0; i < n; ++i) {
         int c = run.in.get();
-        if (c < 0) fail(run, "smfscan:can't read");
+        if (c < 0) fail(run, "smfscan:can't read", from);
         run.msg_buf[i] = static_cast<std::uint8_t>(c);
     }
 }

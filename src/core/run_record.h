@@ -20,6 +20,32 @@ struct Failure {
 
 inline constexpr int msg_buf_size = 1024;
 
+// What a line of the listing is, for the JSON view, which writes one record
+// per line with the input bytes the line owns.
+enum class LineKind : std::uint8_t {
+    header,  // the header block, a RIFF wrapper's lines included
+    track,   // "track N data length="
+    end,     // "---------- track N end"
+    event,   // an event of a track, whose kind the event loop tells
+    chunk,   // a chunk the reader does not know, a RIFF file's own chunks
+    other,   // a running status error, an undefined status, debris
+    failure, // a "smfscan:" message
+};
+
+// Told where lines begin: `at` in the listing (Writer::taken), `offset` in
+// the input, the first byte the line owns. The readers tell it only on their
+// slow paths (the header, the chunks, a track's end, a failure); the event
+// loop's lines come through its Marks (see smf/records.cpp).
+class LineNotes {
+public:
+    virtual ~LineNotes() = default;
+    virtual void line(std::uint64_t at, LineKind kind, std::uint64_t offset) = 0;
+    // A meta event's text begins at `at` in the listing.
+    virtual void text_starts(std::uint64_t at) = 0;
+    // The listing read the input up to `offset`; its input is closed now.
+    virtual void stopped_at(std::uint64_t offset) = 0;
+};
+
 struct Run {
     Run(Input& input, Writer& writer, TimeMode mode) : in(input), out(writer), time_mode(mode) {}
 
@@ -42,7 +68,17 @@ struct Run {
     // chunk's size (unsigned), where the RIFF file's other chunks begin.
     bool riff_wrapped = false;
     std::uint64_t midi_data_end = 0;
+    // Where the lines begin, for the JSON view; null for every other.
+    LineNotes* notes = nullptr;
 };
+
+// Tells the run's notes, if any, that a line of `kind` begins here in the
+// listing, owning the input from `offset` on.
+inline void note_line(Run& run, LineKind kind, std::uint64_t offset)
+{
+    if (run.notes != nullptr) [[unlikely]]
+        run.notes->line(run.out.taken(), kind, offset);
+}
 
 // Two's complement addition on the 32-bit counters of a run: the file decides
 // how large delta times and lengths get, so overflow must wrap, not be undefined.
@@ -52,7 +88,10 @@ inline std::int32_t wrap_add(std::int32_t a, std::int32_t b)
 }
 
 // Writes the message as a line, closes the input and ends the run with status 1.
+// The line owns the input from `shown_from` on (the bytes it tells of), or
+// none when that is not given.
 [[noreturn]] void fail(Run& run, const char* message);
+[[noreturn]] void fail(Run& run, const char* message, std::uint64_t shown_from);
 
 // Reads exactly n bytes into msg_buf from position 0, or fails the run with
 // "smfscan:can't read" (also for n = 0).

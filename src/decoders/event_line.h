@@ -87,6 +87,8 @@ public:
 
     // How many bytes of the listing there are up to `out`.
     std::uint64_t taken() const { return run_.out.taken_up_to(out); }
+    // The offset in the input of the next byte the line reads.
+    std::uint64_t offset() const { return run_.in.offset_at(cur_); }
 
     // Where the next byte of the line goes; the stores move it on.
     char* out;

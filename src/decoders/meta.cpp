@@ -107,6 +107,8 @@ int print_meta(Run& run, int type)
     // end of its chunk cuts off leaves the line with its type and length.
     w.put_text(meta_label(type));
     if (type >= first_text_type && type <= last_text_type) {
+        if (run.notes != nullptr) [[unlikely]]
+            run.notes->text_starts(w.taken());
         print_text(run, count, last == end_of_input);
     } else {
         print_hex(run, count);

@@ -108,6 +108,11 @@ public:
         not_lent();
         return block_offset_ + static_cast<std::uint64_t>(cur_ - block_);
     }
+    // The same for a cursor lent out (see lend), in the block in memory.
+    std::uint64_t offset_at(const std::uint8_t* p) const
+    {
+        return block_offset_ + static_cast<std::uint64_t>(p - block_);
+    }
 
     // Whether the n bytes after the cursor are `bytes`, reading on into the
     // file past the block if need be; nothing is taken, the limit is put back

@@ -29,7 +29,10 @@ bool dump_body_bytes(Run& run, std::uint64_t n)
             if (c == end_of_input) break;
             line[got] = static_cast<std::uint8_t>(c);
         }
-        if (got != 0) put_byte_line(run.out, line, got);
+        if (got != 0) {
+            note_line(run, LineKind::chunk, run.in.offset() - got);
+            put_byte_line(run.out, line, got);
+        }
         if (got < want) return false;
         n -= got;
     }
@@ -54,6 +57,7 @@ bool list_unknown_chunk(Run& run)
     }
     const std::int32_t length = big_endian32(field);
     Writer& w = run.out;
+    note_line(run, LineKind::chunk, run.in.offset() - 8);
     w.put_text("chunk ");
     w.put_file_text(run.msg_buf, 4);
     w.put_text(" length=");

@@ -7,7 +7,8 @@
 // kind and channel are known: track_line(run) before the track line,
 // line_starts(line) before each event, channel_event(run, status),
 // system_event(run, status) and running_system_event(run, running_status)
-// once the event's kind is known (see MarksTo in event_marks.cpp).
+// once the event's kind is known (see MarksTo in event_marks.cpp), and
+// time_column(line, delta, tick) before the time column is stored.
 #pragma once
 
 #include <cstring>
@@ -172,6 +173,7 @@ void list_events(Run& run, Marks& marks)
         Varlen delta = line.read_varlen();
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
+        marks.time_column(line, delta.value, total_time);
         line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
 
         const int status = line.read_byte();
@@ -216,6 +218,7 @@ void list_track(Run& run, Marks& marks)
         if (std::memcmp(run.msg_buf, "MTrk", 4) == 0) break;
         if (!is_chunk_name(run.msg_buf)) {
             // The tag as text, up to a zero byte, and never more than its 4 bytes.
+            note_line(run, LineKind::other, run.in.offset() - 4);
             w.put_file_text(run.msg_buf, strnlen(reinterpret_cast<const char*>(run.msg_buf), 4));
             w.put_char('\n');
             fail(run, "smfscan:this file is not midi file");

@@ -17,6 +17,7 @@ public:
         marks_.track_line(run.out.taken(), track_);
     }
     void line_starts(const EventLine& line) { at_ = line.taken(); }
+    void time_column(const EventLine&, std::int32_t, std::int32_t) {}
     // A channel message, with its status byte or under running status.
     void channel_event(const Run& run, int status)
     {

@@ -34,10 +34,16 @@ private:
 int list_open(Writer& w, Input& in, const NamedInput& input, const ListOptions& options)
 {
     const Reading reading(input, in);
-    int status = list_to(in, w, options.mode, options.marks);
-    if (status == 0 && !in.close()) {
-        w.put_text("smfscan:can't close\n");
-        status = 1;
+    int status = list_to(in, w, options.mode, options.marks, options.notes);
+    if (status == 0) {
+        // A failure has closed the input and told the notes already.
+        const std::uint64_t stopped = in.offset();
+        if (options.notes != nullptr) options.notes->stopped_at(stopped);
+        if (!in.close()) {
+            if (options.notes != nullptr) options.notes->line(w.taken(), LineKind::failure, stopped);
+            w.put_text("smfscan:can't close\n");
+            status = 1;
+        }
     }
     return status;
 }
@@ -49,14 +55,17 @@ TextEncoder* encoder_for(Charset charset)
     return charset == Charset::utf8 ? &utf8_encoder : nullptr;
 }
 
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks)
+int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks, RecordNotes* notes)
 {
     int status = 0;
     try {
         // The record is large (msg_buf) and lives for exactly one listing.
         auto run = std::make_unique<Run>(in, out, mode);
+        run->notes = notes;
         dump_header(*run);
-        if (marks != nullptr)
+        if (notes != nullptr)
+            dump_tracks(*run, *notes);
+        else if (marks != nullptr)
             dump_tracks(*run, *marks);
         else
             dump_tracks(*run);
@@ -89,6 +98,7 @@ int list_named(Writer& w, const NamedInput& input, const ListOptions& options)
         if (in.open(input.file)) {
             status = list_open(w, in, input, options);
         } else {
+            if (options.notes != nullptr) options.notes->line(w.taken(), LineKind::failure, 0);
             w.put_text("smfscan:can't open\n");
             status = 1;
         }

@@ -13,6 +13,7 @@
 #include "io/output.h"
 #include "io/text_encoder.h"
 #include "io/writer.h"
+#include "smf/records.h"
 #include "smf/track_reader.h"
 
 namespace smfscan {
@@ -32,6 +33,9 @@ struct ListOptions {
     // Told where the lines of tracks and events begin, for a front end that
     // filters lines; none when null.
     EventMarks* marks = nullptr;
+    // Told where every line begins and what it is, for the JSON view
+    // (smf/records.h); none when null.
+    RecordNotes* notes = nullptr;
 };
 
 // Lists the open input and flushes the writer, whose encoder (if any) writes
@@ -39,7 +43,7 @@ struct ListOptions {
 // status: 0, or 1 after a failure, whose message ends the listing (the input
 // is then closed). What the Output throws (a write failure, a closed pipe)
 // passes through.
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks = nullptr);
+int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks = nullptr, RecordNotes* notes = nullptr);
 // The same through a Writer of its own in front of `out`, in the options'
 // charset.
 int list_to(Input& in, Output& out, const ListOptions& options);

@@ -41,11 +41,11 @@ public:
             }
             std::size_t got = read_some(header, sizeof header);
             if (got < sizeof header) {
-                if (got != 0) put_byte_line(w_, header, got);
+                if (got != 0) put_bytes_line(header, got);
                 return;
             }
             use(sizeof header);
-            print_riff_chunk_header(w_, header);
+            print_riff_chunk_header(run_, header, LineKind::chunk);
             const auto size = static_cast<std::uint32_t>(little_endian32(header + 4));
             // A body that runs past the LIST's end shows what the LIST holds.
             const std::uint64_t body = !lists_.empty() && size > lists_.back().left ? lists_.back().left : size;
@@ -54,9 +54,10 @@ public:
             if (std::memcmp(header, "LIST", 4) == 0 && body >= sizeof type) {
                 got = read_some(type, sizeof type);
                 if (got < sizeof type) {
-                    if (got != 0) put_byte_line(w_, type, got);
+                    if (got != 0) put_bytes_line(type, got);
                     return;
                 }
+                note_line(run_, LineKind::chunk, run_.in.offset() - sizeof type);
                 w_.put_text("form  type=");
                 w_.put_file_text(type, sizeof type);
                 w_.put_char('\n');
@@ -105,6 +106,7 @@ private:
         std::string text;
         bool ended = false;
         bool zero_seen = false;
+        note_line(run_, LineKind::chunk, run_.in.offset());
         for (std::uint64_t i = 0; i < body; ++i) {
             int c = run_.in.get();
             if (c == end_of_input) {
@@ -135,8 +137,15 @@ private:
     bool read_bytes_as_line(std::uint8_t* buf, std::size_t n)
     {
         std::size_t got = read_some(buf, n);
-        if (got != 0) put_byte_line(w_, buf, got);
+        if (got != 0) put_bytes_line(buf, got);
         return got == n;
+    }
+
+    // The n bytes just read, as a line that owns them.
+    void put_bytes_line(const std::uint8_t* bytes, std::size_t n)
+    {
+        note_line(run_, LineKind::chunk, run_.in.offset() - n);
+        put_byte_line(w_, bytes, n);
     }
 
     Run& run_;
@@ -158,21 +167,27 @@ void print_riff_size(Writer& w, const std::uint8_t* field)
     w.put_char('\n');
 }
 
-void print_riff_chunk_header(Writer& w, const std::uint8_t* header)
+void print_riff_chunk_header(Run& run, const std::uint8_t* header, LineKind kind)
 {
+    Writer& w = run.out;
+    const std::uint64_t at = run.in.offset() - 8;
+    note_line(run, kind, at);
     w.put_text("chunk ID=");
     w.put_file_text(header, 4);
     w.put_char('\n');
+    note_line(run, kind, at + 4);
     print_riff_size(w, header + 4);
 }
 
 void list_riff_chunks(Run& run)
 {
+    note_line(run, LineKind::chunk, run.in.offset());
     run.out.put_text("RIFF chunks after the MIDI data\n");
     // An odd-sized data chunk is followed by a pad byte of 0.
     if (run.midi_data_end % 2 != 0 && run.in.offset() == run.midi_data_end) {
         int c = run.in.get();
         if (c == 0) {
+            note_line(run, LineKind::chunk, run.in.offset() - 1);
             run.out.put_text("pad byte\n");
         } else {
             run.in.unget(c);

@@ -10,8 +10,8 @@
 namespace smfscan {
 
 // "chunk ID=%c%c%c%c" and "chunk size=%ld: %2x %2x %2x %2x" for the 8 bytes
-// of a chunk header (ID, little-endian size).
-void print_riff_chunk_header(Writer& w, const std::uint8_t* header);
+// of a chunk header (ID, little-endian size), just read: lines of `kind`.
+void print_riff_chunk_header(Run& run, const std::uint8_t* header, LineKind kind);
 
 // "chunk size=%ld:" and the four bytes of the field as " %2x" each.
 void print_riff_size(Writer& w, const std::uint8_t* field);

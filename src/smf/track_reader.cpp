@@ -14,6 +14,7 @@ struct NoMarks {
     void channel_event(const Run&, int) {}
     void system_event(const Run&, int) {}
     void running_system_event(const Run&, int) {}
+    void time_column(const EventLine&, std::int32_t, std::int32_t) {}
 };
 
 } // namespace

@@ -1,0 +1,60 @@
+// The listing as data (/j): one JSON object per line of the UTF-8 listing,
+// each with the input bytes that the line owns, so that the bytes of a
+// file's records, in order, are the whole file.
+//
+// Who owns which byte: an event's record begins at the first byte of its
+// delta time; an end line begins before the byte whose read wrote it; a byte
+// pushed back belongs to the record that reads it again; a line that shows no
+// byte of its own (the name line, a dashed line, the mode line) owns none;
+// every other line begins at the first byte it shows. A record owns the bytes
+// from its offset up to the next record's.
+#pragma once
+
+#include <cstdint>
+
+#include "core/run_record.h"
+#include "io/writer.h"
+#include "smf/track_reader.h"
+
+namespace smfscan {
+
+struct NamedInput;
+
+// What the event loop tells of a line, on top of the readers' LineNotes: a
+// track line with its number, and each event line with its kind, channel,
+// status and times.
+class RecordNotes : public LineNotes {
+public:
+    // An event line's kind, or what it is instead.
+    enum class Event : std::uint8_t {
+        note,
+        controller,
+        program,
+        pressure_bend,
+        meta,
+        sysex,
+        system,
+        other, // a running status error, an undefined status, what follows the last track
+    };
+    struct EventNote {
+        std::uint64_t at;     // in the listing
+        std::uint64_t offset; // the delta time's first byte
+        Event kind;
+        int channel;          // 0..15, or -1
+        int status;           // the channel message's status in effect, or 0
+        std::int32_t delta;
+        std::int32_t tick;
+    };
+    virtual void track_line(std::uint64_t at, std::uint64_t offset, std::int32_t track) = 0;
+    virtual void event_line(const EventNote& note) = 0;
+};
+
+// The tracks, as dump_tracks lists them, telling `notes` about every line.
+// The event loop is the same code made a third time.
+void dump_tracks(Run& run, RecordNotes& notes);
+
+// The records of one named input to `out`: its lines, then the bytes it did
+// not read, then its status record. Returns the input's exit status, 0 or 1.
+int list_records(const NamedInput& input, Writer& out);
+
+} // namespace smfscan
