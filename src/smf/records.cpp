@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "smf/event_loop.h"
 #include "smf/listing.h"
@@ -171,43 +174,103 @@ struct HexPairs {
         }
     }
 };
-constexpr HexPairs hex_pairs;
+constexpr HexPairs hex_bytes;
 
-void put_u64(Writer& w, std::uint64_t value)
+// The records are stored straight into the Writer's buffer, a piece of
+// known longest size at a time (Writer::line_room, io/store.h): most of a
+// record is short fixed texts and numbers.
+
+// "%llu" and "%lld": the values of 32 bits, nearly all, through the
+// listing's own conversion.
+inline char* u32(char* p, std::uint32_t v)
 {
-    char digits[20];
-    const auto r = std::to_chars(digits, digits + sizeof digits, value);
-    w.put_bytes(digits, static_cast<std::size_t>(r.ptr - digits));
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    const int digits = v < 100          ? 2
+                       : v < 1000       ? 3
+                       : v < 10000      ? 4
+                       : v < 100000     ? 5
+                       : v < 1000000    ? 6
+                       : v < 10000000   ? 7
+                       : v < 100000000  ? 8
+                       : v < 1000000000 ? 9
+                                        : 10;
+    decimal_digits(p + digits, v);
+    return p + digits;
+}
+inline char* u64(char* p, std::uint64_t value)
+{
+    if (value <= UINT32_MAX) [[likely]]
+        return u32(p, static_cast<std::uint32_t>(value));
+    return std::to_chars(p, p + 20, value).ptr;
+}
+inline char* i64(char* p, std::int64_t value)
+{
+    if (value >= 0 && value <= UINT32_MAX) [[likely]]
+        return u32(p, static_cast<std::uint32_t>(value));
+    return std::to_chars(p, p + 21, value).ptr;
+}
+char* number_or_null(char* p, bool has, std::int64_t value)
+{
+    return has ? i64(p, value) : store::text(p, "null");
 }
 
-void put_i64(Writer& w, std::int64_t value)
+// A JSON string's characters: `"`, `\` and the control characters escaped,
+// every other byte as it is (the UTF-8 listing has no invalid byte). At most
+// six bytes for one.
+inline constexpr std::size_t escaped_size = 6;
+char* json_chars(char* p, const char* s, std::size_t n)
 {
-    char digits[21];
-    const auto r = std::to_chars(digits, digits + sizeof digits, value);
-    w.put_bytes(digits, static_cast<std::size_t>(r.ptr - digits));
-}
-
-// A JSON string: `"`, `\` and the control characters escaped, every other
-// byte as it is (the UTF-8 listing has no invalid byte).
-void put_json_string(Writer& w, std::string_view s)
-{
-    w.put_char('"');
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t i = 0;
+    // Eight bytes at a time while none of them needs escaping: a byte below
+    // 0x20, '"' (0x22) or '\\' (0x5C) sets the high bit of its lane.
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        const std::uint64_t low = (w - ones * 0x20) & ~w;
+        const std::uint64_t quote = w ^ (ones * 0x22);
+        const std::uint64_t backslash = w ^ (ones * 0x5C);
+        const std::uint64_t hits = (low | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
+        if (hits != 0) break;
+        std::memcpy(p, s + i, 8);
+        p += 8;
+    }
+    for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        w.put_bytes(s.data() + from, i - from);
-        from = i + 1;
-        if (c == '"' || c == '\\') {
-            const char escaped[2] = {'\\', static_cast<char>(c)};
-            w.put_bytes(escaped, 2);
+        if (c >= 0x20 && c != '"' && c != '\\') [[likely]] {
+            *p++ = static_cast<char>(c);
+        } else if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(c);
         } else {
-            const char escaped[6] = {'\\', 'u', '0', '0', hex_pairs.pairs[2 * c], hex_pairs.pairs[2 * c + 1]};
-            w.put_bytes(escaped, 6);
+            p = store::text(p, "\\u00");
+            std::memcpy(p, &hex_bytes.pairs[2 * c], 2);
+            p += 2;
         }
     }
-    w.put_bytes(s.data() + from, s.size() - from);
-    w.put_char('"');
+    return p;
+}
+
+// A JSON string of any length, in pieces that fit the Writer's buffer.
+void put_json_string(Writer& w, std::string_view s)
+{
+    constexpr std::size_t piece = 2048;
+    char* p = w.line_room(2 + escaped_size * std::min(piece, s.size()));
+    *p++ = '"';
+    for (;;) {
+        const std::size_t n = std::min(piece, s.size());
+        p = json_chars(p, s.data(), n);
+        s.remove_prefix(n);
+        if (s.empty()) break;
+        w.line_done(p);
+        p = w.line_room(1 + escaped_size * std::min(piece, s.size()));
+    }
+    *p++ = '"';
+    w.line_done(p);
 }
 
 // A variable-length quantity in b[i..n): its value (low 32 bits) and the
@@ -346,20 +409,19 @@ public:
                 if (got == 0) break;
                 begin_record(size);
                 put_hex(got);
-                out_.put_text("\",\"kind\":\"unread\"}\n");
+                out_.put_bytes("\",\"kind\":\"unread\"}\n", 18);
                 size += got;
             }
         }
-        out_.put_text("{\"n\":");
-        put_u64(out_, ++count_);
-        out_.put_text(",\"kind\":\"status\",\"status\":");
-        out_.put_dec(status);
-        out_.put_text(",\"size\":");
-        if (opened)
-            put_u64(out_, size);
-        else
-            out_.put_text("null");
-        out_.put_text("}\n");
+        char* p = out_.line_room(head_room);
+        p = store::text(p, "{\"n\":");
+        p = u64(p, ++count_);
+        p = store::text(p, ",\"kind\":\"status\",\"status\":");
+        p = store::dec(p, status);
+        p = store::text(p, ",\"size\":");
+        p = opened ? u64(p, size) : store::text(p, "null");
+        p = store::text(p, "}\n");
+        out_.line_done(p);
     }
 
 private:
@@ -406,7 +468,12 @@ private:
             last_offset_ = own.offset;
         }
         if (own.text_at != 0) own.text_at -= line_start_;
-        lines_.push_back({std::move(line_), own, track_});
+        // The waiting lines keep their texts' room from line to line.
+        if (waiting_ == lines_.size()) lines_.emplace_back();
+        Line& l = lines_[waiting_++];
+        l.text.swap(line_);
+        l.note = own;
+        l.track = track_;
         line_.clear();
         line_start_ = taken_;
     }
@@ -414,23 +481,40 @@ private:
     // The waiting lines, now that the next record begins at `next`.
     void flush_lines(std::uint64_t next)
     {
-        for (Line& l : lines_) write_record(l, next);
-        lines_.clear();
+        for (std::size_t i = 0; i < waiting_; ++i) write_record(lines_[i], next);
+        waiting_ = 0;
     }
+
+    // Room for the fixed fields of a record: its number, its offset, the
+    // kind and the numbers after it, "ms" and "bar" (a /b field is at most
+    // 32 bytes), and the event fields.
+    static constexpr std::size_t head_room = 128;
+    static constexpr std::size_t middle_room = 256;
+    static constexpr std::size_t fields_room = 256;
 
     void begin_record(std::uint64_t offset)
     {
-        out_.put_text("{\"n\":");
-        put_u64(out_, ++count_);
-        out_.put_text(",\"offset\":");
-        put_u64(out_, offset);
-        out_.put_text(",\"bytes\":\"");
+        char* p = out_.line_room(head_room);
+        p = store::text(p, "{\"n\":");
+        p = u64(p, ++count_);
+        p = store::text(p, ",\"offset\":");
+        p = u64(p, offset);
+        p = store::text(p, ",\"bytes\":\"");
+        out_.line_done(p);
     }
 
     // Up to n bytes of the input, from where the records have come, into buf_.
     std::size_t read_bytes(std::size_t n)
     {
         std::size_t got = 0;
+        if (n <= 32) { // most records: a few bytes, one at a time
+            for (; got < n; ++got) {
+                const int c = bytes_.get();
+                if (c == end_of_input) break;
+                buf_[got] = static_cast<std::uint8_t>(c);
+            }
+            return got;
+        }
         while (got < n) {
             const int c = bytes_.get();
             if (c == end_of_input) break;
@@ -441,22 +525,17 @@ private:
         return got;
     }
 
+    // The first n bytes of buf_ in hexadecimal, in pieces that fit the
+    // Writer's buffer.
     void put_hex(std::size_t n)
     {
-        char pairs[256];
+        constexpr std::size_t piece = 4096;
         for (std::size_t i = 0; i < n;) {
-            std::size_t k = 0;
-            for (; k < sizeof pairs && i < n; k += 2, ++i) std::memcpy(pairs + k, &hex_pairs.pairs[2 * buf_[i]], 2);
-            out_.put_bytes(pairs, k);
+            const std::size_t end = std::min(n, i + piece);
+            char* p = out_.line_room(2 * piece);
+            for (; i < end; ++i, p += 2) std::memcpy(p, &hex_bytes.pairs[2 * buf_[i]], 2);
+            out_.line_done(p);
         }
-    }
-
-    void put_null_or(bool has, std::int64_t value)
-    {
-        if (has)
-            put_i64(out_, value);
-        else
-            out_.put_text("null");
     }
 
     void write_record(const Line& l, std::uint64_t next)
@@ -468,21 +547,28 @@ private:
         first = read_bytes(first);
         begin_record(offset);
         put_hex(first);
-        out_.put_text("\",\"kind\":\"");
-        out_.put_text(kind_names[static_cast<int>(n.kind)]);
-        out_.put_text("\",\"track\":");
-        put_null_or(l.track >= 0, l.track);
-        out_.put_text(",\"channel\":");
-        put_null_or(n.channel >= 0, n.channel);
-        out_.put_text(",\"delta\":");
-        put_null_or(n.timed, n.delta);
-        out_.put_text(",\"tick\":");
-        put_null_or(n.timed, n.tick);
-        write_times(l);
-        out_.put_text(",\"text\":");
+        char* p = out_.line_room(middle_room);
+        p = store::text(p, "\",\"kind\":\"");
+        const char* kind = kind_names[static_cast<int>(n.kind)];
+        const std::size_t kind_size = std::strlen(kind);
+        std::memcpy(p, kind, kind_size);
+        p += kind_size;
+        p = store::text(p, "\",\"track\":");
+        p = number_or_null(p, l.track >= 0, l.track);
+        p = store::text(p, ",\"channel\":");
+        p = number_or_null(p, n.channel >= 0, n.channel);
+        p = store::text(p, ",\"delta\":");
+        p = number_or_null(p, n.timed, n.delta);
+        p = store::text(p, ",\"tick\":");
+        p = number_or_null(p, n.timed, n.tick);
+        p = write_times(p, l);
+        p = store::text(p, ",\"text\":");
+        out_.line_done(p);
         put_json_string(out_, l.text);
-        if (n.fields) write_fields(l, first, size);
-        out_.put_text("}\n");
+        p = out_.line_room(fields_room);
+        if (n.fields) p = write_fields(p, l, first, size);
+        p = store::text(p, "}\n");
+        out_.line_done(p);
         // The rest of a long line's bytes.
         std::uint64_t at = offset + first;
         while (at < next) {
@@ -491,13 +577,13 @@ private:
             if (got == 0) break;
             begin_record(at);
             put_hex(got);
-            out_.put_text("\",\"kind\":\"more\"}\n");
+            out_.put_bytes("\",\"kind\":\"more\"}\n", 16);
             at += got;
         }
     }
 
     // "ms" and "bar" from the line's own fields after its time column.
-    void write_times(const Line& l)
+    char* write_times(char* p, const Line& l)
     {
         std::string_view ms_text, bar_text;
         if (l.note.timed && columns_.any()) {
@@ -507,40 +593,41 @@ private:
             if (columns_.bars) bar_text = next_token(l.text, i);
         }
         std::uint64_t ms = 0;
-        out_.put_text(",\"ms\":");
-        if (parse_ms(ms_text, ms))
-            put_u64(out_, ms);
-        else
-            out_.put_text("null");
-        out_.put_text(",\"bar\":");
-        if (bar_text.empty() || bar_text == "-")
-            out_.put_text("null");
-        else
-            put_json_string(out_, bar_text);
+        p = store::text(p, ",\"ms\":");
+        p = parse_ms(ms_text, ms) ? u64(p, ms) : store::text(p, "null");
+        p = store::text(p, ",\"bar\":");
+        if (bar_text.empty() || bar_text == "-" || bar_text.size() > 32) return store::text(p, "null");
+        *p++ = '"';
+        p = json_chars(p, bar_text.data(), bar_text.size());
+        *p++ = '"';
+        return p;
     }
 
-    void field(const char* key, std::int64_t value)
+    template <std::size_t N>
+    static char* field(char* p, const char (&key)[N], std::int64_t value)
     {
-        out_.put_text(",\"");
-        out_.put_text(key);
-        out_.put_text("\":");
-        put_i64(out_, value);
+        p = store::text(p, ",\"");
+        p = store::text(p, key);
+        p = store::text(p, "\":");
+        return i64(p, value);
     }
-    void flag(const char* key, bool value)
+    template <std::size_t N>
+    static char* flag(char* p, const char (&key)[N], bool value)
     {
-        out_.put_text(",\"");
-        out_.put_text(key);
-        out_.put_text(value ? "\":true" : "\":false");
+        p = store::text(p, ",\"");
+        p = store::text(p, key);
+        return value ? store::text(p, "\":true") : store::text(p, "\":false");
     }
 
     // The fields an event's own bytes hold: `n` of them in buf_, of `size`
-    // in all.
-    void write_fields(const Line& l, std::size_t n, std::uint64_t size)
+    // in all. A meta event's string goes through the Writer, the lease
+    // handed back and taken again around it.
+    char* write_fields(char* p, const Line& l, std::size_t n, std::uint64_t size)
     {
         const std::uint8_t* b = buf_.get();
         std::size_t i = 0;
         std::uint32_t value;
-        if (!varlen_at(b, n, i, value) || i >= n) return; // the delta time
+        if (!varlen_at(b, n, i, value) || i >= n) return p; // the delta time
         const Note& note = l.note;
         switch (note.kind) {
         case Kind::note:
@@ -549,73 +636,71 @@ private:
         case Kind::pressure_bend: {
             const bool running = b[i] < 0x80;
             if (!running) ++i;
-            field("status", note.status);
-            flag("running", running);
+            p = field(p, "status", note.status);
+            p = flag(p, "running", running);
             const int d1 = i < n ? b[i] : -1;
             const int d2 = i + 1 < n ? b[i + 1] : -1;
-            auto data = [&](const char* key, int v) {
-                if (v >= 0) field(key, v);
-            };
             switch (note.status >> 4) {
             case 0x8:
             case 0x9:
-                data("key", d1);
-                data("velocity", d2);
+                if (d1 >= 0) p = field(p, "key", d1);
+                if (d2 >= 0) p = field(p, "velocity", d2);
                 break;
             case 0xA:
-                data("key", d1);
-                data("pressure", d2);
+                if (d1 >= 0) p = field(p, "key", d1);
+                if (d2 >= 0) p = field(p, "pressure", d2);
                 break;
             case 0xB:
-                data("controller", d1);
-                data("value", d2);
+                if (d1 >= 0) p = field(p, "controller", d1);
+                if (d2 >= 0) p = field(p, "value", d2);
                 break;
             case 0xC:
-                data("program", d1);
+                if (d1 >= 0) p = field(p, "program", d1);
                 break;
             case 0xD:
-                data("pressure", d1);
+                if (d1 >= 0) p = field(p, "pressure", d1);
                 break;
             case 0xE:
-                if (d2 >= 0) field("bend", d1 + d2 * 128 - 8192);
+                if (d2 >= 0) p = field(p, "bend", d1 + d2 * 128 - 8192);
                 break;
             }
-            return;
+            return p;
         }
         case Kind::meta: {
             ++i; // FF
-            if (i >= n) return;
+            if (i >= n) return p;
             const int type = b[i++];
-            field("type", type);
+            p = field(p, "type", type);
             std::uint32_t length;
-            if (!varlen_at(b, n, i, length)) return;
-            field("length", length);
-            const std::uint64_t body = i;
+            if (!varlen_at(b, n, i, length)) return p;
+            p = field(p, "length", length);
             // Body bytes this record holds.
-            const std::uint64_t have = size > body ? size - body : 0;
-            const std::uint8_t* p = b + i;
+            const std::uint64_t have = size > i ? size - i : 0;
+            const std::uint8_t* body = b + i;
             if (type >= 0x01 && type <= 0x08 && note.text_at != 0 && note.text_at <= l.text.size()) {
-                out_.put_text(",\"string\":");
+                p = store::text(p, ",\"string\":");
+                out_.line_done(p);
                 put_json_string(out_, std::string_view(l.text).substr(note.text_at));
+                p = out_.line_room(fields_room);
             } else if (type == 0x51 && length >= 3 && have >= 3) {
-                field("tempo", p[0] << 16 | p[1] << 8 | p[2]);
-            } else if (type == 0x58 && length >= 2 && have >= length && signature_counts(p[0], p[1])) {
-                field("numerator", p[0]);
-                field("denominator", std::int64_t{1} << p[1]);
+                p = field(p, "tempo", body[0] << 16 | body[1] << 8 | body[2]);
+            } else if (type == 0x58 && length >= 2 && have >= length && signature_counts(body[0], body[1])) {
+                p = field(p, "numerator", body[0]);
+                p = field(p, "denominator", std::int64_t{1} << body[1]);
             } else if (type == 0x59 && length >= 1 && have >= 1) {
-                field("sharps", static_cast<std::int8_t>(p[0]));
-                if (length >= 2 && have >= 2 && p[1] <= 1) flag("minor", p[1] == 1);
+                p = field(p, "sharps", static_cast<std::int8_t>(body[0]));
+                if (length >= 2 && have >= 2 && body[1] <= 1) p = flag(p, "minor", body[1] == 1);
             }
-            return;
+            return p;
         }
         case Kind::sysex: {
             ++i; // F0 or F7
             std::uint32_t length;
-            if (varlen_at(b, n, i, length)) field("length", length);
-            return;
+            if (varlen_at(b, n, i, length)) p = field(p, "length", length);
+            return p;
         }
         default:
-            return;
+            return p;
         }
     }
 
@@ -632,7 +717,8 @@ private:
     const ShownTimes columns_;
     std::unique_ptr<std::uint8_t[]> buf_;
     std::deque<Note> notes_;
-    std::deque<Line> lines_;
+    std::vector<Line> lines_;
+    std::size_t waiting_ = 0; // lines_[0..waiting_) wait for the next offset
     std::string line_;
     std::uint64_t taken_ = 0;
     std::uint64_t line_start_ = 0;
