@@ -36,9 +36,7 @@ public:
     void line_starts(const EventLine& line) { offset_ = line.offset(); }
     void time_column(const EventLine& line, std::int32_t delta, std::int32_t tick)
     {
-        at_ = line.taken();
-        delta_ = delta;
-        tick_ = tick;
+        notes_.event_starts(line.taken(), offset_, delta, tick);
     }
     void channel_event(const Run& run, int status)
     {
@@ -82,15 +80,12 @@ private:
             channel = -1;
             status = 0;
         }
-        notes_.event_line({at_, offset_, kind, channel, status, delta_, tick_});
+        notes_.event_kind(kind, channel, status);
     }
 
     RecordNotes& notes_;
     std::int32_t track_ = 0;
-    std::uint64_t at_ = 0;
     std::uint64_t offset_ = 0;
-    std::int32_t delta_ = 0;
-    std::int32_t tick_ = 0;
 };
 
 // The record kinds, as the records name them.
@@ -215,6 +210,12 @@ inline char* i64(char* p, std::int64_t value)
 char* number_or_null(char* p, bool has, std::int64_t value)
 {
     return has ? i64(p, value) : store::text(p, "null");
+}
+
+template <std::size_t N>
+void put_literal(Writer& w, const char (&s)[N])
+{
+    w.put_bytes(s, N - 1);
 }
 
 // A JSON string's characters: `"`, `\` and the control characters escaped,
@@ -363,19 +364,34 @@ public:
         n.track = track;
         notes_.push_back(n);
     }
-    void event_line(const EventNote& e) override
+    void event_starts(std::uint64_t at, std::uint64_t offset, std::int32_t delta, std::int32_t tick) override
     {
         Note n;
-        n.at = e.at;
-        n.offset = e.offset;
-        n.kind = kind_of(e.kind);
+        n.at = at;
+        n.offset = offset;
+        n.kind = Kind::other;
         n.timed = true;
-        n.fields = e.kind != Event::other;
-        n.channel = e.channel;
-        n.status = e.status;
-        n.delta = e.delta;
-        n.tick = e.tick;
+        n.delta = delta;
+        n.tick = tick;
         notes_.push_back(n);
+        event_at_ = at;
+    }
+    void event_kind(Event kind, int channel, int status) override
+    {
+        // The event's note waits among the notes, or, when the Writer handed
+        // on its line already (an end line behind its time column), it is
+        // the last line waiting.
+        Note* note = nullptr;
+        for (auto it = notes_.rbegin(); it != notes_.rend() && note == nullptr; ++it)
+            if (it->timed && it->at == event_at_) note = &*it;
+        if (note == nullptr && waiting_ != 0 && lines_[waiting_ - 1].note.timed && lines_[waiting_ - 1].note.at == event_at_)
+            note = &lines_[waiting_ - 1].note;
+        if (note == nullptr) return;
+        note->kind = kind_of(kind);
+        note->fields = kind != Event::other;
+        note->channel = channel;
+        note->status = status;
+        if (waiting_ != 0 && note == &lines_[waiting_ - 1].note && cut_.timed && cut_.at == note->at) cut_ = *note;
     }
 
     // Output: the listing's bytes, cut into lines.
@@ -409,7 +425,7 @@ public:
                 if (got == 0) break;
                 begin_record(size);
                 put_hex(got);
-                out_.put_bytes("\",\"kind\":\"unread\"}\n", 18);
+                put_literal(out_, "\",\"kind\":\"unread\"}\n");
                 size += got;
             }
         }
@@ -577,7 +593,7 @@ private:
             if (got == 0) break;
             begin_record(at);
             put_hex(got);
-            out_.put_bytes("\",\"kind\":\"more\"}\n", 16);
+            put_literal(out_, "\",\"kind\":\"more\"}\n");
             at += got;
         }
     }
@@ -729,6 +745,7 @@ private:
     std::int32_t division_ = 0;
     bool header_done_ = false;
     Note cut_; // the event an end line cut, while its rest follows
+    std::uint64_t event_at_ = 0; // where the last event's line begins
 };
 
 } // namespace

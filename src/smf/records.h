@@ -36,17 +36,17 @@ public:
         system,
         other, // a running status error, an undefined status, what follows the last track
     };
-    struct EventNote {
-        std::uint64_t at;     // in the listing
-        std::uint64_t offset; // the delta time's first byte
-        Event kind;
-        int channel;          // 0..15, or -1
-        int status;           // the channel message's status in effect, or 0
-        std::int32_t delta;
-        std::int32_t tick;
-    };
     virtual void track_line(std::uint64_t at, std::uint64_t offset, std::int32_t track) = 0;
-    virtual void event_line(const EventNote& note) = 0;
+    // An event's line begins: `at` in the listing, where its time column
+    // goes; `offset`, the first byte of its delta time. Told before the
+    // status byte is read, whose read may write an end line behind the time
+    // column.
+    virtual void event_starts(std::uint64_t at, std::uint64_t offset, std::int32_t delta, std::int32_t tick) = 0;
+    // The kind of the event begun last, once its status byte is read: its
+    // channel 0..15 or -1, and the status in effect of a channel message (0
+    // for any other). An event that the end of its chunk cuts before that
+    // stays `other`.
+    virtual void event_kind(Event kind, int channel, int status) = 0;
 };
 
 // The tracks, as dump_tracks lists them, telling `notes` about every line.

@@ -1,0 +1,387 @@
+// What the JSON view (/j) keeps, whatever bytes it is given. The fuzz target
+// aborts when one of these breaks; the test suite checks the same on the
+// shared corpus, the fuzz seeds and the regression inputs.
+//
+// The records of an input, made in memory under a fixed name, are read by a
+// strict JSON reader of their own (flat objects, no blank between tokens,
+// integers only, the escapes JSON defines), and then
+// - every record is one object on one line, valid UTF-8, its keys in the
+//   order of its kind: the line records n, offset, bytes, kind, track,
+//   channel, delta, tick, ms, bar, text and then the fields of its event in
+//   a fixed order; unread and more records n, offset, bytes, kind; the last
+//   record n, kind, status, size;
+// - n counts 1, 2, 3 ... and each offset is where the records before it end:
+//   the bytes of the records, in order, are the input byte for byte;
+// - their texts, joined with line feeds, are the /u listing of the input
+//   with its name line;
+// - delta and tick are the time column of the same line in the /d and /t
+//   listings (/u), null where that line has no time column of an event;
+// - the status record has the listing's status and the input's size.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "listing_invariants.h"
+#include "smf/listing.h"
+#include "smf/records.h"
+
+namespace smfscan::invariants {
+
+// One value of a flat JSON object.
+struct JsonValue {
+    enum class Type { number, string, boolean, null } type = Type::null;
+    std::int64_t number = 0;
+    std::string text; // a string, its escapes decoded
+    bool flag = false;
+};
+
+struct JsonRecord {
+    std::vector<std::pair<std::string, JsonValue>> fields;
+    const JsonValue* find(std::string_view key) const
+    {
+        for (const auto& f : fields)
+            if (f.first == key) return &f.second;
+        return nullptr;
+    }
+};
+
+// A strict reader of one flat JSON object, written from the JSON grammar
+// (RFC 8259) and not from the code under test; false on anything else.
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view s) : s_(s) {}
+
+    bool object(JsonRecord& r)
+    {
+        if (!take('{')) return false;
+        if (take('}')) return at_end();
+        for (;;) {
+            std::pair<std::string, JsonValue> f;
+            if (!string(f.first) || !take(':') || !value(f.second)) return false;
+            r.fields.push_back(std::move(f));
+            if (take('}')) return at_end();
+            if (!take(',')) return false;
+        }
+    }
+
+private:
+    bool at_end() const { return i_ == s_.size(); }
+    bool take(char c)
+    {
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool word(std::string_view w)
+    {
+        if (s_.substr(i_, w.size()) != w) return false;
+        i_ += w.size();
+        return true;
+    }
+    bool value(JsonValue& v)
+    {
+        if (i_ >= s_.size()) return false;
+        const char c = s_[i_];
+        if (c == '"') {
+            v.type = JsonValue::Type::string;
+            return string(v.text);
+        }
+        if (word("true")) {
+            v.type = JsonValue::Type::boolean;
+            v.flag = true;
+            return true;
+        }
+        if (word("false")) {
+            v.type = JsonValue::Type::boolean;
+            return true;
+        }
+        if (word("null")) return true;
+        v.type = JsonValue::Type::number;
+        return integer(v.number);
+    }
+    // -?(0|[1-9][0-9]*), within 64 bits.
+    bool integer(std::int64_t& out)
+    {
+        const bool negative = take('-');
+        if (i_ >= s_.size() || s_[i_] < '0' || s_[i_] > '9') return false;
+        if (s_[i_] == '0' && i_ + 1 < s_.size() && s_[i_ + 1] >= '0' && s_[i_ + 1] <= '9') return false;
+        std::uint64_t v = 0;
+        int digits = 0;
+        while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') {
+            v = v * 10 + static_cast<std::uint64_t>(s_[i_++] - '0');
+            if (++digits > 18) return false;
+        }
+        if (i_ < s_.size() && (s_[i_] == '.' || s_[i_] == 'e' || s_[i_] == 'E')) return false; // integers only
+        out = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+        return true;
+    }
+    bool hex4(std::uint32_t& out)
+    {
+        if (s_.size() - i_ < 4) return false;
+        out = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = s_[i_++];
+            out <<= 4;
+            if (c >= '0' && c <= '9')
+                out |= static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                out |= static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                out |= static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+    static void put_utf8(std::string& s, std::uint32_t cp)
+    {
+        if (cp < 0x80) {
+            s.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            s.push_back(static_cast<char>(0xC0 | cp >> 6));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            s.push_back(static_cast<char>(0xE0 | cp >> 12));
+            s.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            s.push_back(static_cast<char>(0xF0 | cp >> 18));
+            s.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    bool string(std::string& out)
+    {
+        if (!take('"')) return false;
+        for (;;) {
+            if (i_ >= s_.size()) return false;
+            const auto c = static_cast<unsigned char>(s_[i_++]);
+            if (c == '"') return true;
+            if (c < 0x20) return false; // control characters must be escaped
+            if (c != '\\') {
+                out.push_back(static_cast<char>(c));
+                continue;
+            }
+            if (i_ >= s_.size()) return false;
+            const char e = s_[i_++];
+            switch (e) {
+            case '"': out.push_back('"'); break;
+            case '\\': out.push_back('\\'); break;
+            case '/': out.push_back('/'); break;
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'u': {
+                std::uint32_t cp;
+                if (!hex4(cp)) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    std::uint32_t low;
+                    if (!take('\\') || !take('u') || !hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    return false;
+                }
+                put_utf8(out, cp);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+// The keys of a line's record, in order; its event fields follow, each at
+// most once and in this order.
+inline constexpr std::string_view line_keys[] = {"n",    "offset", "bytes", "kind", "track", "channel",
+                                                 "delta", "tick",  "ms",    "bar",  "text"};
+inline constexpr std::string_view event_keys[] = {
+    "status", "running", "key",    "velocity", "controller", "value",       "program", "pressure", "bend",
+    "type",   "length",  "string", "tempo",    "numerator",  "denominator", "sharps",  "minor"};
+inline constexpr std::string_view line_kinds[] = {
+    "file",   "header", "track", "end",    "note",  "controller", "program",
+    "pressure_bend", "meta", "sysex", "system", "chunk", "other", "failure"};
+
+// Whether the record's keys are those of its kind, in order.
+inline bool keys_in_order(const JsonRecord& r)
+{
+    const auto& f = r.fields;
+    const JsonValue* kind = r.find("kind");
+    if (kind == nullptr || kind->type != JsonValue::Type::string) return false;
+    auto keys_are = [&f](std::initializer_list<std::string_view> keys) {
+        if (f.size() != keys.size()) return false;
+        std::size_t i = 0;
+        for (std::string_view k : keys)
+            if (f[i++].first != k) return false;
+        return true;
+    };
+    if (kind->text == "status") return keys_are({"n", "kind", "status", "size"});
+    if (kind->text == "unread" || kind->text == "more") return keys_are({"n", "offset", "bytes", "kind"});
+    if (std::find(std::begin(line_kinds), std::end(line_kinds), kind->text) == std::end(line_kinds)) return false;
+    if (f.size() < std::size(line_keys)) return false;
+    for (std::size_t i = 0; i < std::size(line_keys); ++i)
+        if (f[i].first != line_keys[i]) return false;
+    std::size_t next = 0;
+    for (std::size_t i = std::size(line_keys); i < f.size(); ++i) {
+        const auto* at = std::find(std::begin(event_keys) + static_cast<std::ptrdiff_t>(next), std::end(event_keys),
+                                   f[i].first);
+        if (at == std::end(event_keys)) return false;
+        next = static_cast<std::size_t>(at - std::begin(event_keys)) + 1;
+        if (f[i].second.type == JsonValue::Type::null) return false; // fields are never null
+    }
+    return true;
+}
+
+// The time column of a listing line: its first field, when the line has one
+// of an event (blanks, then a signed decimal, then a blank).
+inline bool time_column(std::string_view line, std::int64_t& value)
+{
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t from = i;
+    if (i < line.size() && line[i] == '-') ++i;
+    const std::size_t digits = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+    if (i == digits || i >= line.size() || line[i] != ' ') return false;
+    value = std::stoll(std::string(line.substr(from, i - from)));
+    return true;
+}
+
+inline std::vector<std::string_view> lines_of(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        lines.push_back(text.substr(0, nl));
+        if (nl == std::string_view::npos) break;
+        text.remove_prefix(nl + 1);
+    }
+    return lines;
+}
+
+inline int hex_value(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1; // upper case is no byte of a record
+}
+
+// The records of the input under `name`, and the /u listings it is checked
+// against, all in memory.
+struct RecordRuns {
+    int status = 0;
+    std::string records;
+    Listed delta; // the /u listing with its name line, /d
+    Listed total; // the same, /t
+};
+
+inline Listed list_named_utf8(std::span<const std::uint8_t> input, std::string_view name, TimeMode mode)
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    Listed l;
+    l.status = list_named(*w, {.shown_name = name, .bytes = input}, {.mode = mode, .charset = Charset::utf8});
+    l.text = std::move(out.text);
+    return l;
+}
+
+inline RecordRuns list_records_of(std::span<const std::uint8_t> input, std::string_view name = "in.mid")
+{
+    RecordRuns r;
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    r.status = list_records({.shown_name = name, .bytes = input}, *w);
+    r.records = std::move(out.text);
+    r.delta = list_named_utf8(input, name, TimeMode::delta);
+    r.total = list_named_utf8(input, name, TimeMode::total);
+    return r;
+}
+
+// The first property the records break, or nullptr.
+inline const char* find_records_breach(std::span<const std::uint8_t> input, const RecordRuns& r)
+{
+    const std::string& all = r.records;
+    if (!is_utf8(reinterpret_cast<const std::uint8_t*>(all.data()), all.size())) return "records not valid UTF-8";
+    if (all.empty() || all.back() != '\n') return "records do not end with a line feed";
+    const std::vector<std::string_view> delta_lines = lines_of(r.delta.text);
+    const std::vector<std::string_view> total_lines = lines_of(r.total.text);
+    if (delta_lines.size() != total_lines.size()) return "the /d and /t listings differ in lines";
+    std::string texts;
+    std::size_t line = 0;  // lines of the listing seen
+    std::uint64_t at = 0;  // where the next record's bytes begin
+    std::int64_t n = 0;
+    bool status_seen = false;
+    for (std::string_view one : lines_of(std::string_view(all).substr(0, all.size() - 1))) {
+        if (status_seen) return "a record after the status record";
+        JsonRecord rec;
+        if (!JsonReader(one).object(rec)) return "a record is no strict flat JSON object";
+        if (!keys_in_order(rec)) return "a record's keys are not those of its kind in order";
+        const JsonValue* number = rec.find("n");
+        if (number->type != JsonValue::Type::number || number->number != ++n) return "n does not count from 1";
+        const std::string& kind = rec.find("kind")->text;
+        if (kind == "status") {
+            status_seen = true;
+            const JsonValue* s = rec.find("status");
+            const JsonValue* size = rec.find("size");
+            if (s->type != JsonValue::Type::number || s->number != r.status || r.status != r.delta.status)
+                return "the status record's status is not the listing's";
+            if (size->type != JsonValue::Type::number || static_cast<std::uint64_t>(size->number) != input.size())
+                return "the status record's size is not the input's";
+            continue;
+        }
+        const JsonValue* offset = rec.find("offset");
+        const JsonValue* bytes = rec.find("bytes");
+        if (offset->type != JsonValue::Type::number || static_cast<std::uint64_t>(offset->number) != at)
+            return "a record's offset is not where the records before it end";
+        if (bytes->type != JsonValue::Type::string || bytes->text.size() % 2 != 0) return "bytes is no hex string";
+        if (bytes->text.size() > 2 * 65536) return "a record holds more than 65,536 bytes";
+        for (std::size_t i = 0; i < bytes->text.size(); i += 2) {
+            const int hi = hex_value(bytes->text[i]);
+            const int lo = hex_value(bytes->text[i + 1]);
+            if (hi < 0 || lo < 0) return "bytes is no lower-case hex string";
+            if (at >= input.size() || input[at] != (hi << 4 | lo)) return "the records' bytes are not the input's";
+            ++at;
+        }
+        if (kind == "unread" || kind == "more") continue;
+        const JsonValue* text = rec.find("text");
+        if (text->type != JsonValue::Type::string) return "text is no string";
+        texts += text->text;
+        texts += '\n';
+        if (line >= delta_lines.size()) return "more line records than listing lines";
+        const JsonValue* delta = rec.find("delta");
+        const JsonValue* tick = rec.find("tick");
+        if (delta->type == JsonValue::Type::number) {
+            std::int64_t d, t;
+            if (!time_column(delta_lines[line], d) || d != delta->number) return "delta is not the /d time column";
+            if (!time_column(total_lines[line], t) || tick->type != JsonValue::Type::number || t != tick->number)
+                return "tick is not the /t time column";
+        } else if (tick->type != JsonValue::Type::null) {
+            return "tick without delta";
+        }
+        ++line;
+    }
+    if (!status_seen) return "no status record";
+    if (at != input.size()) return "the records' bytes are not the whole input";
+    if (texts != r.delta.text) return "the records' texts are not the /u listing";
+    return nullptr;
+}
+
+} // namespace smfscan::invariants
