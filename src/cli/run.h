@@ -19,6 +19,7 @@ enum class Charset { cp932, utf8 };
 // list_to(Input&, Writer&, TimeMode) lists one open input (smf/listing.h);
 // this one through a writer of its own in front of `out`, in `charset`.
 int list_to(Input& in, Output& out, TimeMode mode, Charset charset = Charset::cp932);
+int list_to(Input& in, Output& out, const ListOptions& options, Charset charset = Charset::cp932);
 
 // The tool as the command line sees it: argument 0 is the program's name.
 // Returns the exit status; the listing goes to `out`, the one write-failure
@@ -28,6 +29,8 @@ int run_command(const Arguments& args, Output& out, Output& err);
 // Lists bytes held in memory; returns the exit status (0 or 1) and appends the
 // listing to `listing`.
 int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing,
+               Charset charset = Charset::cp932);
+int list_bytes(std::span<const std::uint8_t> bytes, const ListOptions& options, std::string& listing,
                Charset charset = Charset::cp932);
 
 } // namespace smfscan

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/musical_time.h"
 #include "io/input.h"
 #include "io/writer.h"
 
@@ -38,6 +39,13 @@ struct Run {
     const std::uint8_t* counted_from = nullptr;
     std::int32_t track_no = 0;
     std::int32_t track_count = 0;
+    // The format and the division (hi * 256 + lo) as the header block printed
+    // them.
+    std::int32_t format = 0;
+    std::int32_t division = 0;
+    // Where the tempo and time-signature events go on the reading that
+    // collects them for the musical-time columns; null on any other.
+    TimeLog* time_log = nullptr;
 };
 
 // Two's complement addition on the 32-bit counters of a run: the file decides

@@ -23,8 +23,9 @@ class EventLine {
 public:
     // Room made for an event line: the longest line of fixed-size fields, a
     // note on channel 10 with a drum name, with end of input shown as
-    // ffffffff in two fields, is about 80 bytes; plus store::overrun.
-    static constexpr std::size_t room = 160;
+    // ffffffff in two fields, is about 80 bytes; plus store::overrun; plus
+    // the two musical-time fields after the time column.
+    static constexpr std::size_t room = 160 + 2 * store::time_field_size;
 
     // Takes the lease at once.
     explicit EventLine(Run& run) : run_(run) { take_over(); }

@@ -102,6 +102,29 @@ char* store::dec9_wide(char* p, std::int32_t value)
     return p + pad + d.size();
 }
 
+char* store::time_field(char* p, std::uint32_t first, char sep1, std::uint32_t second, char sep2,
+                        std::uint32_t third)
+{
+    // Formed backwards from the end of a scratch text: the third number with
+    // at least three digits, the second with at least two, the first as it is.
+    char t[time_field_size - 1];
+    char* const end = t + sizeof t;
+    char* s = detail::decimal_digits(end, third);
+    while (end - s < 3) *--s = '0';
+    *--s = sep2;
+    char* const second_end = s;
+    s = detail::decimal_digits(s, second);
+    if (second_end - s < 2) *--s = '0';
+    *--s = sep1;
+    s = detail::decimal_digits(s, first);
+    const auto n = static_cast<std::size_t>(end - s);
+    const std::size_t pad = n < 11 ? 11 - n : 0;
+    std::memset(p, ' ', pad);
+    std::memcpy(p + pad, s, n);
+    p[pad + n] = ' ';
+    return p + pad + n + 1;
+}
+
 namespace {
 
 #ifdef __SIZEOF_INT128__

@@ -39,6 +39,13 @@ public:
     void write(const char* data, std::size_t n) override { text.append(data, n); }
 };
 
+// Takes the bytes and keeps none: the listing of a reading that is only
+// wanted for what it logs.
+class DiscardOutput final : public Output {
+public:
+    void write(const char*, std::size_t) override {}
+};
+
 // Writes to an open file of the system (a descriptor, or a Windows handle:
 // sys::File), byte for byte. For the listing, what kind of file it is
 // decides, once, how much goes into each write:
@@ -266,6 +273,18 @@ inline char* dec9_blank(char* p, std::int32_t value)
     detail::decimal_digits(p + 9, v);
     p[9] = ' ';
     return p + 10;
+}
+
+// "%11s " of a time as "%u:%02u.%03u" (minutes, seconds, milliseconds) or
+// "%u:%02u:%03u" (bar, beat, tick): the text right-aligned in 11 columns, or
+// written whole when wider, as printf does. At most 33 bytes: three numbers
+// of up to ten digits, two separators and the blank.
+inline constexpr std::size_t time_field_size = 33;
+char* time_field(char* p, std::uint32_t first, char sep1, std::uint32_t second, char sep2, std::uint32_t third);
+// The same field for a line whose event has no such time: "-".
+inline char* no_time_field(char* p)
+{
+    return text(p, "          - ");
 }
 
 } // namespace store

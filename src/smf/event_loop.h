@@ -8,6 +8,12 @@
 // line_starts(line) before each event, channel_event(run, status),
 // system_event(run, status) and running_system_event(run, running_status)
 // once the event's kind is known (see MarksTo in event_marks.cpp).
+//
+// A Clock type sees each event's tick: track_starts(run) as a run of the
+// loop begins, and after_time(out, tick) right after the time column is
+// stored, which returns where the line goes on. PlainClock does nothing;
+// the musical-time columns (time_columns.h) log the tempo events on a first
+// reading and write their fields on the second.
 #pragma once
 
 #include <cstring>
@@ -20,6 +26,12 @@
 #include "text/channel_fields.h"
 
 namespace smfscan::event_loop {
+
+// The listing without musical time: nothing happens at either point.
+struct PlainClock {
+    void track_starts(Run&) {}
+    char* after_time(char* out, std::int32_t) { return out; }
+};
 
 
 // " x%2x" with the next byte; returns it.
@@ -103,10 +115,11 @@ inline int print_running_system(Run& run, int running_status, int first)
 }
 
 // One track chunk, from its tag to the end of the listing.
-template <class Marks>
-void list_track(Run& run, Marks& marks)
+template <class Marks, class Clock>
+void list_track(Run& run, Marks& marks, Clock& clock)
 {
     Writer& w = run.out;
+    clock.track_starts(run);
     read_block(run, 4);
     if (std::memcmp(run.msg_buf, "MTrk", 4) != 0) {
         // The tag as text, up to a zero byte, and never more than its 4 bytes.
@@ -137,6 +150,9 @@ void list_track(Run& run, Marks& marks)
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
         line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
+        // Before the status byte is read: when the chunk's end comes there,
+        // the end line follows these fields too.
+        line.out = clock.after_time(line.out, total_time);
 
         int status = line.read_byte();
         int last;
@@ -210,8 +226,8 @@ void list_track(Run& run, Marks& marks)
     line.hand_back();
 }
 
-template <class Marks>
-void list_tracks(Run& run, Marks& marks)
+template <class Marks, class Clock = PlainClock>
+void list_tracks(Run& run, Marks& marks, Clock&& clock = Clock{})
 {
     // A header that announces no track, with nothing after it, is a whole
     // file: the listing ends with the header block.
@@ -223,7 +239,7 @@ void list_tracks(Run& run, Marks& marks)
     run.track_no = 0;
     for (;;) {
         try {
-            list_track(run, marks);
+            list_track(run, marks, clock);
             return;
         } catch (const TrackRestart&) {
             // The chunk ran out, possibly inside an event: whatever was being

@@ -72,4 +72,10 @@ void dump_tracks(Run& run, EventMarks& marks)
     event_loop::list_tracks(run, to);
 }
 
+void dump_tracks(Run& run, EventMarks& marks, const TimeMaps& maps, TimeColumns columns)
+{
+    MarksTo to(marks);
+    event_loop::list_tracks(run, to, ColumnsClock(maps, columns));
+}
+
 } // namespace smfscan

@@ -15,4 +15,17 @@ int list_to(Input& in, Writer& out, TimeMode mode);
 // The same, telling `marks` where the lines of tracks and events begin.
 int list_to(Input& in, Writer& out, TimeMode mode, EventMarks& marks);
 
+// What a listing shows: the time column's mode, and the musical-time
+// columns after it.
+struct ListOptions {
+    TimeMode mode = TimeMode::delta;
+    TimeColumns columns;
+};
+
+// The same with the columns. With either column the input is read twice
+// (see Input::prepare_to_read_twice); an input too large to hold in memory
+// gives "smfscan:can't read" and status 1.
+int list_to(Input& in, Writer& out, const ListOptions& options);
+int list_to(Input& in, Writer& out, const ListOptions& options, EventMarks& marks);
+
 } // namespace smfscan

@@ -24,4 +24,17 @@ void dump_tracks(Run& run)
     event_loop::list_tracks(run, none);
 }
 
+void log_tracks(Run& run, TimeLog& log)
+{
+    NoMarks none;
+    run.time_log = &log;
+    event_loop::list_tracks(run, none, LoggingClock(log));
+}
+
+void dump_tracks(Run& run, const TimeMaps& maps, TimeColumns columns)
+{
+    NoMarks none;
+    event_loop::list_tracks(run, none, ColumnsClock(maps, columns));
+}
+
 } // namespace smfscan
