@@ -44,10 +44,12 @@ protected:
     ScratchDir dir_;
 };
 
-const char* const usage_text = "usage:smfscan [/t or /d] [/u] infile.mid\n"
+const char* const usage_text = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mid\n"
                                "      /t : total time          \n"
                                "      /d : delta time (default)\n"
-                               "      /u : UTF-8 instead of code page 932\n";
+                               "      /u : UTF-8 instead of code page 932\n"
+                               "      /s : minutes:seconds column\n"
+                               "      /b : bar:beat:tick column\n";
 
 const Bytes song = smf_header(0, 1, 480) + track(hex("00 90 3C 64 | 83 60 80 3C 40"));
 
