@@ -109,6 +109,7 @@ TimeMaps::TimeMaps(const TimeLog& log, int format, int division)
         }
     }
 
+    if (seconds_den_ != 0) twice_den_ = Divisor(2 * seconds_den_);
     auto make = [&](bool one_track, std::int32_t track) {
         TimeMap m;
         if (smpte_units != 0)
@@ -158,15 +159,23 @@ std::uint64_t TimeMaps::milliseconds(const TimeMap& map, TimeCursor& at, std::in
 {
     const TempoPoint& p = point_at(map.tempos, at.tempo, tick);
     const std::uint64_t units = p.before + static_cast<std::uint64_t>(tick - p.tick) * p.tempo;
-    return (2 * units + seconds_den_) / (2 * seconds_den_);
+    return twice_den_.quotient(2 * units + seconds_den_);
 }
 
 BarBeatTick TimeMaps::bar_beat_tick(const TimeMap& map, TimeCursor& at, std::int32_t tick) const
 {
     const BarPoint& p = point_at(map.bars, at.bar, tick);
-    const std::int32_t in = tick - p.tick;
-    const std::int32_t in_bar = in % p.bar;
-    return {p.bars_before + static_cast<std::uint32_t>(in / p.bar) + 1, in_bar / p.beat + 1, in_bar % p.beat};
+    if (at.divisors_of != at.bar) {
+        at.bar_length = Divisor(static_cast<std::uint64_t>(p.bar));
+        at.beat_length = Divisor(static_cast<std::uint64_t>(p.beat));
+        at.divisors_of = at.bar;
+    }
+    const auto in = static_cast<std::uint64_t>(tick - p.tick);
+    const std::uint64_t bars = at.bar_length.quotient(in);
+    const std::uint64_t in_bar = in - bars * static_cast<std::uint64_t>(p.bar);
+    const std::uint64_t beats = at.beat_length.quotient(in_bar);
+    return {p.bars_before + static_cast<std::uint32_t>(bars) + 1, static_cast<std::int32_t>(beats) + 1,
+            static_cast<std::int32_t>(in_bar - beats * static_cast<std::uint64_t>(p.beat))};
 }
 
 } // namespace smfscan

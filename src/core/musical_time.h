@@ -64,11 +64,47 @@ struct TimeMap {
     std::vector<BarPoint> bars;     // likewise
 };
 
+// x / d for a d that stays the same over many lines, by a multiplication
+// with its reciprocal: a division of the processor takes tens of cycles, and
+// the columns would make three for every new tick.
+class Divisor {
+public:
+    Divisor() = default;
+    explicit Divisor(std::uint64_t d) : d_(d)
+    {
+#ifdef __SIZEOF_INT128__
+        m_ = ~std::uint64_t{0} / d;
+#endif
+    }
+    std::uint64_t divisor() const { return d_; }
+    // x below 2^63: the estimate from the reciprocal is at most two below the
+    // quotient, and the remainder puts it right.
+    std::uint64_t quotient(std::uint64_t x) const
+    {
+#ifdef __SIZEOF_INT128__
+        __extension__ typedef unsigned __int128 wide;
+        auto q = static_cast<std::uint64_t>((static_cast<wide>(x) * m_) >> 64);
+        for (std::uint64_t r = x - q * d_; r >= d_; r -= d_) ++q;
+        return q;
+#else
+        return x / d_;
+#endif
+    }
+
+private:
+    std::uint64_t d_ = 1;
+    std::uint64_t m_ = ~std::uint64_t{0};
+};
+
 // Where a line's lookup starts: the entries of a map before the tick of the
-// last line, so that a track's rising ticks cost O(1) each.
+// last line, so that a track's rising ticks cost O(1) each; and the
+// divisors of the bar entry it is at.
 struct TimeCursor {
     std::size_t tempo = 0;
     std::size_t bar = 0;
+    std::size_t divisors_of = static_cast<std::size_t>(-1); // the bar entry of the two below
+    Divisor bar_length;
+    Divisor beat_length;
 };
 
 struct BarBeatTick {
@@ -105,6 +141,7 @@ private:
     // units / den ms, rounded half up. 0: no seconds (an SMPTE rate that
     // does not exist, division 0).
     std::uint64_t seconds_den_ = 0;
+    Divisor twice_den_; // 2 * seconds_den_
     bool bars_defined_ = false;
 };
 

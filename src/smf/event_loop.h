@@ -13,7 +13,11 @@
 // loop begins, and after_time(out, tick) right after the time column is
 // stored, which returns where the line goes on. PlainClock does nothing;
 // the musical-time columns (time_columns.h) log the tempo events on a first
-// reading and write their fields on the second.
+// reading and write their fields on the second. A Clock whose `lists` is
+// false is the first reading's: its listing is thrown away, so the event
+// lines of channel messages are not stored at all, only their bytes read
+// (the same bytes, through the same gate: one more data byte but for
+// program change and channel pressure).
 #pragma once
 
 #include <cstring>
@@ -29,6 +33,7 @@ namespace smfscan::event_loop {
 
 // The listing without musical time: nothing happens at either point.
 struct PlainClock {
+    static constexpr bool lists = true;
     void track_starts(Run&) {}
     char* after_time(char* out, std::int32_t) { return out; }
 };
@@ -149,7 +154,8 @@ void list_track(Run& run, Marks& marks, Clock& clock)
         Varlen delta = line.read_varlen();
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
-        line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
+        if constexpr (Clock::lists)
+            line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
         // Before the status byte is read: when the chunk's end comes there,
         // the end line follows these fields too.
         line.out = clock.after_time(line.out, total_time);
@@ -164,14 +170,17 @@ void list_track(Run& run, Marks& marks, Clock& clock)
         if (status >= 0x80 && status <= 0xEF) {
             running_status = channel_status = status;
             marks.channel_event(run, status);
-            line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
-                                  channel_field_size);
+            if constexpr (Clock::lists)
+                line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
+                                      channel_field_size);
             first = line.read_byte();
         } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
             channel_status = running_status;
             marks.channel_event(run, running_status);
-            line.out = store::row(line.out, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
-                                  channel_field_size);
+            if constexpr (Clock::lists)
+                line.out = store::row(line.out,
+                                      channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
+                                      channel_field_size);
             first = status;
         } else {
             line.hand_back();
@@ -190,7 +199,12 @@ void list_track(Run& run, Marks& marks, Clock& clock)
             first = 0;
         }
         const int kind = channel_status >> 4;
-        if (kind == 0x9) [[likely]] { // note on: most events of a real file
+        if constexpr (!Clock::lists) {
+            // Nothing of the line is kept: the data bytes are read as the
+            // decoders below read them.
+            if (kind != 0 && kind != 0xC && kind != 0xD) last = line.read_byte();
+            else if (kind != 0) last = first;
+        } else if (kind == 0x9) [[likely]] { // note on: most events of a real file
             last = print_key(line, first);
             print_drum_name(line, channel_status, first);
         } else {
@@ -219,7 +233,7 @@ void list_track(Run& run, Marks& marks, Clock& clock)
                 break;
             }
         }
-        *line.out++ = '\n';
+        if constexpr (Clock::lists) *line.out++ = '\n';
         if (last == end_of_input) break;
         line.next_line();
     }

@@ -5,7 +5,9 @@
 // each event line its fields on the second.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "core/musical_time.h"
 #include "core/run_record.h"
@@ -25,6 +27,7 @@ struct TimeColumns {
 // signature events at their ticks.
 class LoggingClock {
 public:
+    static constexpr bool lists = false;
     explicit LoggingClock(TimeLog& log) : log_(log) {}
     void track_starts(Run&) { log_.track_starts(); }
     char* after_time(char* out, std::int32_t tick)
@@ -38,9 +41,12 @@ private:
 };
 
 // The event loop's clock on the second reading: the fields of the columns
-// asked for, from the map of the track being read.
+// asked for, from the map of the track being read. Most events share their
+// tick with the one before (a chord, a controller set with its note), so the
+// fields of the last tick are kept as text and copied whole.
 class ColumnsClock {
 public:
+    static constexpr bool lists = true;
     ColumnsClock(const TimeMaps& maps, TimeColumns columns)
         : maps_(maps), seconds_(columns.seconds), bars_(columns.bars),
           seconds_defined_(maps.has_seconds()), bars_defined_(maps.has_bars())
@@ -53,32 +59,27 @@ public:
         ++track_;
         map_ = &maps_.map_of(track_);
         at_ = {};
+        fields_of_ = no_tick;
     }
     char* after_time(char* out, std::int32_t tick)
     {
-        if (seconds_) {
-            if (tick < 0 || !seconds_defined_) {
-                out = store::no_time_field(out);
-            } else {
-                const std::uint64_t ms = maps_.milliseconds(*map_, at_, tick);
-                const std::uint64_t s = ms / 1000;
-                out = store::time_field(out, static_cast<std::uint32_t>(s / 60), ':', static_cast<std::uint32_t>(s % 60),
-                                        '.', static_cast<std::uint32_t>(ms % 1000));
-            }
-        }
-        if (bars_) {
-            if (tick < 0 || !bars_defined_) {
-                out = store::no_time_field(out);
-            } else {
-                const BarBeatTick b = maps_.bar_beat_tick(*map_, at_, tick);
-                out = store::time_field(out, b.bar, ':', static_cast<std::uint32_t>(b.beat), ':',
-                                        static_cast<std::uint32_t>(b.tick));
-            }
-        }
-        return out;
+        if (tick != fields_of_) [[unlikely]]
+            make_fields(tick);
+        // A copy of a fixed size, within what a store may write past its
+        // bytes (store::overrun); fields wider than usual take a second copy.
+        static_assert(usual_size <= store::overrun);
+        std::memcpy(out, fields_, usual_size);
+        if (size_ > usual_size) [[unlikely]]
+            std::memcpy(out + usual_size, fields_ + usual_size, size_ - usual_size);
+        return out + size_;
     }
 
 private:
+    void make_fields(std::int32_t tick);
+
+    static constexpr std::int64_t no_tick = INT64_MIN;
+    static constexpr std::size_t usual_size = 24; // two fields of 11 columns and their blanks
+
     const TimeMaps& maps_;
     const bool seconds_;
     const bool bars_;
@@ -87,6 +88,9 @@ private:
     std::int32_t track_ = -1;
     const TimeMap* map_ = nullptr;
     TimeCursor at_;
+    std::int64_t fields_of_ = no_tick; // the tick of fields_
+    std::size_t size_ = 0;
+    char fields_[2 * store::time_field_size + store::overrun] = {};
 };
 
 } // namespace smfscan
