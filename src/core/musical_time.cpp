@@ -141,41 +141,4 @@ const TimeMap& TimeMaps::map_of(std::int32_t track) const
                                                                          : default_;
 }
 
-namespace {
-
-// The last point at or before the tick, moving on from the cursor; a tick
-// below the cursor's point (the running total wrapped) starts from the first.
-template <class Point>
-const Point& point_at(const std::vector<Point>& points, std::size_t& at, std::int32_t tick)
-{
-    if (at >= points.size() || tick < points[at].tick) at = 0;
-    while (at + 1 < points.size() && points[at + 1].tick <= tick) ++at;
-    return points[at];
-}
-
-} // namespace
-
-std::uint64_t TimeMaps::milliseconds(const TimeMap& map, TimeCursor& at, std::int32_t tick) const
-{
-    const TempoPoint& p = point_at(map.tempos, at.tempo, tick);
-    const std::uint64_t units = p.before + static_cast<std::uint64_t>(tick - p.tick) * p.tempo;
-    return twice_den_.quotient(2 * units + seconds_den_);
-}
-
-BarBeatTick TimeMaps::bar_beat_tick(const TimeMap& map, TimeCursor& at, std::int32_t tick) const
-{
-    const BarPoint& p = point_at(map.bars, at.bar, tick);
-    if (at.divisors_of != at.bar) {
-        at.bar_length = Divisor(static_cast<std::uint64_t>(p.bar));
-        at.beat_length = Divisor(static_cast<std::uint64_t>(p.beat));
-        at.divisors_of = at.bar;
-    }
-    const auto in = static_cast<std::uint64_t>(tick - p.tick);
-    const std::uint64_t bars = at.bar_length.quotient(in);
-    const std::uint64_t in_bar = in - bars * static_cast<std::uint64_t>(p.bar);
-    const std::uint64_t beats = at.beat_length.quotient(in_bar);
-    return {p.bars_before + static_cast<std::uint32_t>(bars) + 1, static_cast<std::int32_t>(beats) + 1,
-            static_cast<std::int32_t>(in_bar - beats * static_cast<std::uint64_t>(p.beat))};
-}
-
 } // namespace smfscan

@@ -128,10 +128,10 @@ public:
 
     // The time of a tick (0 or above) in whole milliseconds, rounded half up;
     // has_seconds() must hold.
-    std::uint64_t milliseconds(const TimeMap& map, TimeCursor& at, std::int32_t tick) const;
+    inline std::uint64_t milliseconds(const TimeMap& map, TimeCursor& at, std::int32_t tick) const;
     // The bar, beat and tick within the beat of a tick (0 or above);
     // has_bars() must hold.
-    BarBeatTick bar_beat_tick(const TimeMap& map, TimeCursor& at, std::int32_t tick) const;
+    inline BarBeatTick bar_beat_tick(const TimeMap& map, TimeCursor& at, std::int32_t tick) const;
 
 private:
     std::vector<TimeMap> maps_; // one per track in format 2, else one
@@ -144,5 +144,43 @@ private:
     Divisor twice_den_; // 2 * seconds_den_
     bool bars_defined_ = false;
 };
+
+// The lookups, inline: the columns make them for every new tick.
+namespace detail {
+
+// The last point at or before the tick, moving on from the cursor; a tick
+// below the cursor's point (the running total wrapped) starts from the first.
+template <class Point>
+const Point& point_at(const std::vector<Point>& points, std::size_t& at, std::int32_t tick)
+{
+    if (at >= points.size() || tick < points[at].tick) at = 0;
+    while (at + 1 < points.size() && points[at + 1].tick <= tick) ++at;
+    return points[at];
+}
+
+} // namespace detail
+
+inline std::uint64_t TimeMaps::milliseconds(const TimeMap& map, TimeCursor& at, std::int32_t tick) const
+{
+    const TempoPoint& p = detail::point_at(map.tempos, at.tempo, tick);
+    const std::uint64_t units = p.before + static_cast<std::uint64_t>(tick - p.tick) * p.tempo;
+    return twice_den_.quotient(2 * units + seconds_den_);
+}
+
+inline BarBeatTick TimeMaps::bar_beat_tick(const TimeMap& map, TimeCursor& at, std::int32_t tick) const
+{
+    const BarPoint& p = detail::point_at(map.bars, at.bar, tick);
+    if (at.divisors_of != at.bar) {
+        at.bar_length = Divisor(static_cast<std::uint64_t>(p.bar));
+        at.beat_length = Divisor(static_cast<std::uint64_t>(p.beat));
+        at.divisors_of = at.bar;
+    }
+    const auto in = static_cast<std::uint64_t>(tick - p.tick);
+    const std::uint64_t bars = at.bar_length.quotient(in);
+    const std::uint64_t in_bar = in - bars * static_cast<std::uint64_t>(p.bar);
+    const std::uint64_t beats = at.beat_length.quotient(in_bar);
+    return {p.bars_before + static_cast<std::uint32_t>(bars) + 1, static_cast<std::int32_t>(beats) + 1,
+            static_cast<std::int32_t>(in_bar - beats * static_cast<std::uint64_t>(p.beat))};
+}
 
 } // namespace smfscan

@@ -102,23 +102,9 @@ char* store::dec9_wide(char* p, std::int32_t value)
     return p + pad + d.size();
 }
 
-char* store::time_field(char* p, std::uint32_t first, char sep1, std::uint32_t second, char sep2,
+char* store::time_field_wide(char* p, std::uint32_t first, char sep1, std::uint32_t second, char sep2,
                         std::uint32_t third)
 {
-    if (first < 10000 && second < 100 && third < 1000) [[likely]] {
-        // The usual field, at most 11 characters: each part at its place
-        // from the right end, the first number backwards before the
-        // separator, blanks in front.
-        std::memcpy(p, "            ", 12);
-        const std::uint32_t hundreds = third / 100;
-        p[8] = static_cast<char>('0' + hundreds);
-        std::memcpy(p + 9, &detail::decimal_pairs[2 * (third - 100 * hundreds)], 2);
-        p[7] = sep2;
-        std::memcpy(p + 5, &detail::decimal_pairs[2 * second], 2);
-        p[4] = sep1;
-        detail::decimal_digits(p + 4, first);
-        return p + 12;
-    }
     // Formed backwards from the end of a scratch text of blanks: the third
     // number with at least three digits, the second with at least two, the
     // first as it is. A text of up to 11 characters is then the last 11 of
