@@ -224,6 +224,9 @@ test('the demo: its listing in the UTF-8 view, the status, and the screenshot', 
     lines.slice(0, shown.length),
   );
   assert.ok(lines.some((l) => l.includes('lyric  =さくら')));
+  // The file chosen is named; the browser's own "No file chosen" is not shown.
+  assert.equal(await page.textContent('#file-name'), 'demo.mid');
+  assert.ok(!(await page.isVisible('#file')) || (await page.$eval('#file', (e) => getComputedStyle(e).opacity)) === '0');
   // The screenshot: track 1 of the demo, middle C searched.
   await page.setViewportSize({ width: 1100, height: 700 });
   await page.selectOption('#track', '1');
@@ -355,7 +358,8 @@ test('both downloads are the command line\'s listings byte for byte, in either t
       await download.saveAs(saved);
       const want = native(args, kindsFixture.name);
       assert.ok(readFileSync(saved).equals(want.output), `${button} ${total ? '/t' : '/d'}`);
-      assert.equal(download.suggestedFilename(), button === '#download-utf8' ? 'kinds.mid.utf8.txt' : 'kinds.mid.txt');
+      const mode = `${total ? '.total' : ''}${button === '#download-utf8' ? '.utf8' : ''}`;
+      assert.equal(download.suggestedFilename(), `kinds.mid${mode}.txt`);
     }
   }
   // The demo's lyric is code page 932 in the one, UTF-8 in the other.
@@ -471,8 +475,24 @@ test('every control has a label and the keyboard reaches each of them', async ()
   assertQuiet();
 });
 
-test('a file dropped on the page is listed', async () => {
+test('a file dropped on the page is listed, and the page names the files of the drop it left', async () => {
   const bytes = [...readFileSync(join(root, 'examples/demo.mid'))];
+  const drop = async (names) => {
+    const before = await page.evaluate(() => Number(document.body.dataset.listings || 0));
+    await page.evaluate(
+      ([b, names]) => {
+        const data = new DataTransfer();
+        for (const name of names) data.items.add(new File([new Uint8Array(b)], name));
+        document.querySelector('main').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+      },
+      [bytes, names],
+    );
+    await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before);
+    await settle();
+    return page.textContent('#message');
+  };
+  assert.match(await drop(['first.mid', 'second.mid']), /^first\.mid: 64 lines, .*; one file at a time: second\.mid was not listed$/);
+  assert.equal(await page.textContent('#file-name'), 'first.mid');
   const before = await page.evaluate(() => Number(document.body.dataset.listings || 0));
   await page.evaluate((b) => {
     const data = new DataTransfer();
@@ -485,6 +505,7 @@ test('a file dropped on the page is listed', async () => {
   await settle();
   assert.match(await page.textContent('#message'), /^dropped\.mid: 64 lines/);
   assert.equal((await rows())[0].text, 'filename=dropped.mid');
+  assert.equal(await page.textContent('#file-name'), 'dropped.mid');
   assert.ok(!(await page.$eval('body', (b) => b.classList.contains('dragging'))));
   assertQuiet();
 });
