@@ -27,11 +27,21 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const bigSmfCommand =
+  'cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSMFSCAN_BENCH=ON -DSMFSCAN_TESTS=OFF && cmake --build build-bench --target make_big_smf';
 const pagePath = resolve(process.env.SMFSCAN_PAGE || join(root, 'build-web/web/smfscan.html'));
 const nativePath = resolve(process.env.SMFSCAN_NATIVE || join(root, 'build/smfscan'));
 const corpusDir = resolve(process.env.SMFSCAN_CORPUS_DIR || join(root, '../shared/corpus'));
 const makeBigSmf = resolve(process.env.SMFSCAN_MAKE_BIG_SMF || join(root, 'build-bench/bench/make_big_smf'));
 const screenshotPath = resolve(process.env.SMFSCAN_SCREENSHOT || join(dirname(pagePath), 'page.png'));
+
+// ctest runs the 30 MB case as a test of its own (web.page.big), with
+// SMFSCAN_WEB_BIG_CASE=1: without the generator that run ends here with
+// status 77, which ctest reports as a skipped test.
+if (process.env.SMFSCAN_WEB_BIG_CASE === '1' && !existsSync(makeBigSmf) && process.env.SMFSCAN_WEB_REQUIRE_BIG !== '1') {
+  console.log(`skipped: no ${makeBigSmf}; build it with: ${bigSmfCommand}`);
+  process.exit(77);
+}
 
 function findChromium() {
   if (process.env.SMFSCAN_CHROMIUM) return process.env.SMFSCAN_CHROMIUM;
@@ -581,7 +591,7 @@ function tailOf(command, args, cwd, keep) {
 test('a 30 MB file lists and scrolls while the page goes on answering', { timeout: 300_000 }, async (t) => {
   if (!existsSync(makeBigSmf)) {
     if (process.env.SMFSCAN_WEB_REQUIRE_BIG === '1') assert.fail(`no ${makeBigSmf}`);
-    t.skip(`no ${makeBigSmf} (build it: cmake -DSMFSCAN_BENCH=ON)`);
+    t.skip(`no ${makeBigSmf} (build it: ${bigSmfCommand})`);
     return;
   }
   const big = join(dir, 'mix.mid');
@@ -633,10 +643,34 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
   await settle();
   assert.equal((await rows())[0].n, middle + 1);
   // A search over the whole listing, the page answering meanwhile.
+  // The page shows itself at work (a moving bar, the listing marked busy)
+  // until the answer comes, then the summary again.
+  const watchBusy = () =>
+    page.evaluate(() => {
+      window.seenBusy = false;
+      const seen = () => {
+        if (document.body.classList.contains('working') && document.getElementById('listing').getAttribute('aria-busy') === 'true' && !document.getElementById('progress').hidden)
+          window.seenBusy = true;
+      };
+      new MutationObserver(seen).observe(document.body, { attributes: true, subtree: true, attributeFilter: ['class', 'aria-busy', 'hidden'] });
+    });
+  const summary = await page.textContent('#message');
+  await watchBusy();
   const asked = Date.now();
   await page.fill('#search', 'yamaha');
   await page.waitForFunction(() => /lines?$/.test(document.getElementById('matches').value), null, { timeout: 120_000 });
   t.diagnostic(`search: ${await page.$eval('#matches', (o) => o.value)} in ${Date.now() - asked} ms`);
+  await page.waitForFunction(() => !document.body.classList.contains('working'));
+  assert.ok(await page.evaluate(() => window.seenBusy), 'busy while searching');
+  assert.match(await page.$eval('#matches', (o) => o.value), /^[\d,]+ of [\d,]+ lines?$/);
+  // A kind unticked with the search active: busy again, then the summary.
+  await watchBusy();
+  await page.setChecked('#kinds input[value="1"]', false);
+  await page.waitForFunction(() => window.seenBusy && !document.body.classList.contains('working'), null, { timeout: 120_000 });
+  assert.equal(await page.textContent('#message'), summary);
+  assert.ok(await page.$eval('#progress', (p) => p.hidden));
+  await page.setChecked('#kinds input[value="1"]', true);
   await page.fill('#search', '');
+  await page.waitForFunction(() => !document.body.classList.contains('working'), null, { timeout: 120_000 });
   assertQuiet();
 });
