@@ -69,7 +69,8 @@ function described(value) {
   if (value === null) return 'null';
   if (typeof value === 'string') return `the string ${JSON.stringify(value)}`;
   if (typeof value === 'number' || typeof value === 'boolean' || typeof value === 'bigint') return `the ${typeof value} ${String(value)}`;
-  return `a ${typeof value === 'object' ? (value.constructor && value.constructor.name) || 'object' : typeof value}`;
+  const kind = typeof value === 'object' ? (value.constructor && value.constructor.name) || 'object' : typeof value;
+  return `${/^[aeiou]/i.test(kind) ? 'an' : 'a'} ${kind}`;
 }
 
 // The options checked against LIST_OPTIONS, each there, with its type.
@@ -135,6 +136,22 @@ class Collected {
   }
 }
 
+// The buffer for `output`, from its first block of n bytes: room for about
+// what a listing of a file of `size` bytes takes (13 times it on a mix of
+// every kind of event), so that a listing is seldom copied as it grows; if
+// that much is refused, room for the block alone.
+function firstBuffer(n, size) {
+  const guess = Math.min(16 * size, 2 ** 30);
+  if (guess > n) {
+    try {
+      return new Collected(guess);
+    } catch (e) {
+      if (!(e instanceof RangeError)) throw e;
+    }
+  }
+  return new Collected(n);
+}
+
 function tooLarge(what) {
   return new SmfscanMemoryError(`${what} does not fit in memory.`);
 }
@@ -170,8 +187,7 @@ async function loadSmfscan() {
     core.HEAPU8.set(bytes, filePtr); // the memory may have grown: HEAPU8 is read anew
     core.HEAPU8.set(nameBytes, namePtr);
 
-    // A listing is about 13 times its file; the buffer starts near that.
-    let collected = null;
+    let collected = null; // for output, from the first block on
     let length = 0;
     // Why the run stopped: a callback's own error, thrown as it is, or
     // this side's (the output buffer), where a RangeError is memory.
@@ -196,7 +212,7 @@ async function loadSmfscan() {
         }
       } else {
         try {
-          if (collected === null) collected = new Collected(Math.max(n, Math.min(16 * size, 2 ** 30)));
+          if (collected === null) collected = firstBuffer(n, size);
           collected.add(block);
         } catch (e) {
           stop(e, false);
