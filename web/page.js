@@ -297,8 +297,8 @@ for (const box of ui.kinds) box.addEventListener('change', applyView);
 for (const radio of document.querySelectorAll('input[name=time]')) radio.addEventListener('change', relist);
 
 // --- the lines in view --------------------------------------------------
-// The scroll range stands for state.count * ROW pixels of lines; above MAX_RANGE
-// it is scaled down, and `state.top` (in line pixels) is kept here, so that a key
+// The scroll range stands for state.count * ROW pixels of lines; above
+// MAX_RANGE it is scaled down, and state.top (in line pixels) is kept, so that a key
 // or the wheel moves by lines whatever the scale.
 
 const range = () => Math.min(state.count * ROW, MAX_RANGE);

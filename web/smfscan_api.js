@@ -24,8 +24,9 @@
 //               running status errors, undefined statuses, what follows the
 //               last track) and belongs to the track line above it.
 // Returns { output, status }: output is exactly what `smfscan [/t] [/u] NAME`
-// writes on standard output (lines end in LF), status its exit status (0, or
-// 1 after a failure message). A file or listing that does not fit in memory
+// writes on standard output (lines end in LF), a Uint8Array whose buffer may
+// be longer than it, status its exit status (0, or 1 after a failure
+// message). A file or listing that does not fit in memory
 // throws a SmfscanMemoryError; bytes that are neither a Uint8Array nor an
 // ArrayBuffer, an option of the wrong type or an unknown option a TypeError;
 // a call of list() from inside one of its own callbacks a SmfscanBusyError.
