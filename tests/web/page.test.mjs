@@ -15,6 +15,8 @@
 //   SMFSCAN_MAKE_BIG_SMF  the benchmark's generator, for the 30 MB file
 //                         [build-bench/bench/make_big_smf]; without it that
 //                         test is skipped, unless SMFSCAN_WEB_REQUIRE_BIG=1
+//                         (ctest runs it alone as web.page.big, the others
+//                         as web.page)
 //   SMFSCAN_CORPUS_DIR    the shared corpus [../shared/corpus]
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
