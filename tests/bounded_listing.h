@@ -53,7 +53,7 @@ inline BoundedListing list_bounded(std::span<const std::uint8_t> bytes, TimeMode
     BoundedListing result{0, {}, false, {}};
     auto start = std::chrono::steady_clock::now();
     try {
-        result.status = list_to(in, out, mode);
+        result.status = list_to(in, out, {.mode = mode});
     } catch (const detail::Overflow&) {
         result.status = -1;
         result.overflowed = true;

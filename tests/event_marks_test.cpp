@@ -53,7 +53,7 @@ std::string marked_lines(const Bytes& file, TimeMode mode = TimeMode::delta)
     RecordedMarks marks;
     Input in(file);
     auto writer = std::make_unique<Writer>(out);
-    list_to(in, *writer, mode, marks);
+    list_to(in, *writer, mode, &marks);
     std::string result;
     std::string track = "-";
     for (std::size_t at = 0; at < out.text.size();) {
@@ -138,6 +138,34 @@ TEST(EventMarks, EventCutByTheChunksEnd)
     EXPECT_NE(lines.find("0 | note 0 |         0 ch=0 nt_on k=x3c---------- track 0 end\n"
                          "1 | * | track 1 data length=4\n"
                          "1 | meta |         0 meta t=x2f l=x 0 endtrack\n"),
+              std::string::npos)
+        << lines;
+}
+
+// A chunk the reader does not know, before a track, and a RIFF file's own
+// chunks after its tracks: no line of them is an event, and the track after
+// the unknown chunk is still track 0. The last event before the RIFF chunks is
+// marked as ever.
+TEST(EventMarks, OtherChunksAreNoEvents)
+{
+    const Bytes midi = smf_header(0, 1, 480) + hex(R"("Junk" 00 00 00 02 61 62)") + track(hex("00 FF 2F 00"));
+    const Bytes after = hex(R"("LIST" 0E 00 00 00 "INFO" "INAM" 02 00 00 00 "ab")");
+    Bytes file = hex(R"("RIFF")") + Bytes{static_cast<std::uint8_t>(12 + midi.size() + after.size()), 0, 0, 0} +
+                 hex(R"("RMID" "data")") + Bytes{static_cast<std::uint8_t>(midi.size()), 0, 0, 0} + midi + after;
+    const std::string lines = marked_lines(file);
+    EXPECT_NE(lines.find("- | * | ----------\n"
+                         "- | * | chunk Junk length=2\n"
+                         "- | * |        61 62\n"
+                         "0 | * | track 0 data length=4\n"
+                         "0 | meta |         0 meta t=x2f l=x 0 endtrack\n"
+                         "0 | * | ---------- track 0 end\n"
+                         "0 | * | RIFF chunks after the MIDI data\n"
+                         "0 | * | chunk ID=LIST\n"
+                         "0 | * | chunk size=14:  e  0  0  0\n"
+                         "0 | * | form  type=INFO\n"
+                         "0 | * | chunk ID=INAM\n"
+                         "0 | * | chunk size=2:  2  0  0  0\n"
+                         "0 | * | text=ab\n"),
               std::string::npos)
         << lines;
 }

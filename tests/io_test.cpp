@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "io/crlf_output.h"
 #include "io/input.h"
 #include "io/process.h"
+#include "io/store.h"
 #include "io/writer.h"
 #include "process.h"
 #include "support.h"
@@ -192,6 +194,45 @@ TEST(Input, ReadsRawBytesFromAFile)
         for (int c; (c = in.get()) != end_of_input;) read.push_back(static_cast<std::uint8_t>(c));
         EXPECT_EQ(read, bytes) << name;
         EXPECT_TRUE(in.close());
+    }
+}
+
+// offset() is the count of bytes before the cursor: in memory, and in a file
+// read in blocks, across each block's edge, after a look ahead past it (which
+// moves the unread bytes to the block's start) and after a byte pushed back.
+TEST(Input, OffsetCountsTheBytesBeforeTheCursor)
+{
+    ScratchDir dir;
+    Bytes bytes(2 * Input::block_size + 100);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+    const fs::path path = dir.write("offsets.bin", bytes);
+    const std::size_t edge = Input::block_size;
+    for (bool from_file : {false, true}) {
+        SCOPED_TRACE(from_file ? "from a file" : "from memory");
+        Input memory(bytes);
+        Input file;
+        if (from_file) {
+            ASSERT_TRUE(file.open(path.native().c_str()));
+        }
+        Input& in = from_file ? file : memory;
+        bool ok = true;
+        for (std::size_t i = 0; i < bytes.size() && ok; ++i) {
+            ok = in.offset() == i;
+            // A look ahead over the first edge, from every position near it.
+            if (i + 5 >= edge && i <= edge + 1) {
+                EXPECT_FALSE(in.next_bytes_are("\x01\x02\x03\x04", 4));
+                ok = ok && in.offset() == i;
+            }
+            const int c = in.get();
+            ok = ok && c == bytes[i] && in.offset() == i + 1;
+            if (i % 1000 == 999 || i == edge) {
+                in.unget(c);
+                ok = ok && in.offset() == i && in.get() == c;
+            }
+            EXPECT_TRUE(ok) << "at byte " << i;
+        }
+        EXPECT_EQ(in.get(), end_of_input);
+        EXPECT_EQ(in.offset(), bytes.size());
     }
 }
 

@@ -203,7 +203,7 @@ TEST(Corpus, SecondsOfEachTracksLastEvent)
         if (!r) continue;
         ++checked;
         std::string listing;
-        list_bytes(Bytes(bytes.begin(), bytes.end()), ListOptions{TimeMode::total, {true, false}}, listing);
+        list_bytes(Bytes(bytes.begin(), bytes.end()), ListOptions{.mode = TimeMode::total, .columns = {true, false}}, listing);
         const auto lines = last_lines(listing);
         ASSERT_EQ(lines.size(), r->last_ticks.size()) << entry.path();
         for (std::size_t t = 0; t < lines.size(); ++t) {

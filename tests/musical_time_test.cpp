@@ -208,7 +208,7 @@ TEST(TimeField, IsPrintfsOwnText)
 Listing list_with(const Bytes& file, TimeMode mode, bool seconds, bool bars, Charset charset = Charset::cp932)
 {
     Listing l;
-    l.status = list_bytes(file, ListOptions{mode, {seconds, bars}}, l.text, charset);
+    l.status = list_bytes(file, ListOptions{.mode = mode, .charset = charset, .columns = {seconds, bars}}, l.text);
     return l;
 }
 
@@ -474,7 +474,7 @@ TEST(MusicalTimeListing, TracksPastTheAnnouncedOnes)
 // before it; the listing fails where the plain one does.
 TEST(MusicalTimeListing, FailureKeepsWhatCameBefore)
 {
-    const Bytes file = smf_header(1, 2, 480) + track(tempo_event(0, 1000000) + note_at(480)) + hex(R"("MTrX")");
+    const Bytes file = smf_header(1, 2, 480) + track(tempo_event(0, 1000000) + note_at(480)) + hex("00 01 02 03");
     const Listing plain = list(file, TimeMode::total);
     const Listing l = list_with(file, TimeMode::total, true, true);
     EXPECT_EQ(plain.status, 1);

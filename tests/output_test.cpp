@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include "io/file_output.h"
 #include "io/writer.h"
 
 namespace smfscan {

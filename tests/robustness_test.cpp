@@ -99,8 +99,12 @@ std::vector<Case> chunk_cases()
     const std::string note_line = "        0 ch=0 nt_on k=x3c v=x64  C 4\n";
     return {
         {"no track chunk", smf_header(0, 1, 480), 1, one_track_header + "smfscan:can't read\n"},
-        {"chunk tag other than MTrk", smf_header(0, 1, 480) + hex(R"("MTrx" 00 00 00 00)"), 1,
-         one_track_header + "MTrx\nsmfscan:this file is not midi file\n"},
+        {"chunk tag other than MTrk, not a name", smf_header(0, 1, 480) + hex(R"("MTr" 80 00 00 00 00)"), 1,
+         one_track_header + "MTr\x80\nsmfscan:this file is not midi file\n"},
+        // A name of four printable bytes is a chunk to pass; the track is
+        // still due.
+        {"chunk of another name, then no track", smf_header(0, 1, 480) + hex(R"("MTrx" 00 00 00 00)"), 1,
+         one_track_header + "chunk MTrx length=0\nsmfscan:can't read\n"},
         {"chunk tag with a zero byte: the tag text ends there",
          smf_header(0, 1, 480) + hex(R"("MT" 00 "k" 00 00 00 00)"), 1,
          one_track_header + "MT\nsmfscan:this file is not midi file\n"},
@@ -133,10 +137,11 @@ std::vector<Case> chunk_cases()
                             "---------- track 2 end\n"},
         // The bytes after the counted data are taken for the next tag.
         {"chunk length shorter than the data, another track follows",
-         smf_header(1, 2, 480) + track_with_length(2, note) + track(note), 1,
+         smf_header(1, 2, 480) + track_with_length(2, note) + track(note), 0,
          two_track_header + "track 0 data length=2\n"
                             "        0 ch=0 nt_on---------- track 0 end\n"
-                            "<dMT\nsmfscan:this file is not midi file\n"},
+                            "chunk <dMT length=1919614976\n"
+                            "        0  4  0 90 3c 64\n"},
         {"chunk length longer than the data, last track: no end line",
          smf_header(0, 1, 480) + track_with_length(100, note), 0,
          one_track_header + "track 0 data length=100\n" + note_line},
@@ -251,9 +256,9 @@ Case full_buffer_case()
     const Bytes data = hex("00 F0 88 4C") + body;             // length 1100
     std::string dump = "  0  1  5" + text_of(" 55", 1097);
     return {"bad chunk tag after a body that filled msg_buf",
-            smf_header(1, 2, 480) + track(data) + hex(R"("MTrx" 00 00 00 00)"), 1,
+            smf_header(1, 2, 480) + track(data) + hex(R"("MTr" 7F 00 00 00 00)"), 1,
             two_track_header + "track 0 data length=" + std::to_string(data.size()) + "\n        0 F0_sts l=1100" +
-                dump + "\n---------- track 0 end\nMTrx\nsmfscan:this file is not midi file\n"};
+                dump + "\n---------- track 0 end\nMTr\x7f\nsmfscan:this file is not midi file\n"};
 }
 
 void run_cases(const std::vector<Case>& cases)

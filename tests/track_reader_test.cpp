@@ -223,12 +223,13 @@ TEST(TrackBoundaries, ChunkLengthsAndTrackCounts)
          "track 1 data length=4\n"
          "        0 ch=0 nt_on k=x3c v=x64  C 4\n"
          "---------- track 1 end\n"},
+        // "<dMT" is a chunk name: its length "rk\0\0" runs past the end.
         {"a chunk shorter than its events: the rest is taken for the next tag",
-         smf_header(1, 2, 96) + track_with_length(2, note) + track(note), 1,
+         smf_header(1, 2, 96) + track_with_length(2, note) + track(note), 0,
          "track 0 data length=2\n"
          "        0 ch=0 nt_on---------- track 0 end\n"
-         "<dMT\n"
-         "smfscan:this file is not midi file\n"},
+         "chunk <dMT length=1919614976\n"
+         "        0  4  0 90 3c 64\n"},
         {"a negative chunk length ends the track at the first read",
          smf_header(0, 1, 96) + track_with_length(0xFFFFFFFF, hex("00 F8")), 0,
          "track 0 data length=-1\n"

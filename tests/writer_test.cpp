@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "io/store.h"
 #include "io/writer.h"
 #include "support.h"
 
@@ -39,10 +41,6 @@ std::string printf_text(const char* format, Args... args)
     return n < 0 ? "(snprintf failed)" : std::string(text, static_cast<std::size_t>(n));
 }
 
-// Widths around both ends of the blanks written in one go (16) and wider
-// than any number.
-constexpr int widths[] = {0, 1, 2, 3, 8, 9, 10, 11, 15, 16, 17, 18, 19, 27, 28, 40};
-
 // Values of every digit count from 1 to 10, each side of each power of ten,
 // both signs, and the ends of 32 bits: where a digit conversion slips.
 std::vector<std::int32_t> decimal_values()
@@ -60,10 +58,7 @@ std::vector<std::int32_t> decimal_values()
 TEST(Writer, DecimalFieldsMatchPrintf)
 {
     for (std::int32_t v : decimal_values()) {
-        for (int width : widths) {
-            EXPECT_EQ(written([&](Writer& w) { w.put_dec(v, width); }), printf_text("%*d", width, v))
-                << "put_dec(" << v << ", " << width << ")";
-        }
+        EXPECT_EQ(written([&](Writer& w) { w.put_dec(v); }), printf_text("%d", v)) << "put_dec(" << v << ")";
     }
 }
 
@@ -122,16 +117,17 @@ TEST(Writer, HexFieldsMatchPrintf)
 {
     // -1 goes through a hex field as its 32-bit pattern, the way end of input
     // prints as ffffffff.
-    constexpr std::uint32_t values[] = {0,          1,          0xF,        0x10,      0xFF,
-                                        0x100,      0xFFF,      0xABCDE,    0x7FFFFFFF, 0x80000000,
-                                        0xFFFFFFFE, static_cast<std::uint32_t>(-1)};
+    // Every digit count, each side of each step, and every byte value (the
+    // table of "%2x" pairs).
+    std::vector<std::uint32_t> values{0xFFF,      0x1000,     0xFFFF,     0x10000,    0xABCDE,    0xFFFFF,
+                                      0x100000,   0xFFFFFF,   0x1000000,  0xFFFFFFF,  0x10000000, 0x7FFFFFFF,
+                                      0x80000000, 0xFFFFFFFE, static_cast<std::uint32_t>(-1)};
+    for (std::uint32_t v = 0; v <= 0x100; ++v) values.push_back(v);
     for (std::uint32_t v : values) {
-        for (int width : widths) {
-            EXPECT_EQ(written([&](Writer& w) { w.put_hex(v, width); }), printf_text("%*x", width, v))
-                << "put_hex(0x" << std::hex << v << std::dec << ", " << width << ")";
-        }
-        EXPECT_EQ(written([&](Writer& w) { w.put_text_hex2(" k=x", v); }), printf_text(" k=x%2x", v))
-            << "put_text_hex2(0x" << std::hex << v << ")";
+        EXPECT_EQ(written([&](Writer& w) { w.put_hex(v); }), printf_text("%x", v))
+            << "put_hex(0x" << std::hex << v << ")";
+        EXPECT_EQ(written([&](Writer& w) { w.put_hex2(v); }), printf_text("%2x", v))
+            << "put_hex2(0x" << std::hex << v << ")";
     }
 }
 
@@ -158,12 +154,12 @@ TEST(Writer, LongMixedOutputKeepsEveryByteInOrder)
         std::string letters;
         for (int i = 0; expected.size() < 3 * 65536 + 1000; ++i) {
             const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(i) * 2654435761u);
-            const int width = i % 20;
-            w.put_dec(v, width);
-            expected += printf_text("%*d", width, v);
-            w.put_hex(static_cast<std::uint32_t>(v), width / 2);
-            expected += printf_text("%*x", width / 2, static_cast<unsigned>(v));
-            w.put_text_hex2(" v=x", static_cast<std::uint32_t>(i & 0x1FF));
+            w.put_dec(v);
+            expected += printf_text("%d", v);
+            w.put_hex(static_cast<std::uint32_t>(v));
+            expected += printf_text("%x", static_cast<unsigned>(v));
+            w.put_text(" v=x");
+            w.put_hex2(static_cast<std::uint32_t>(i & 0x1FF));
             expected += printf_text(" v=x%2x", static_cast<unsigned>(i & 0x1FF));
             w.put_char(static_cast<char>('a' + i % 26));
             expected += static_cast<char>('a' + i % 26);
@@ -235,6 +231,42 @@ TEST(Writer, ListingOfManyBuffersIsExact)
     EXPECT_TRUE(l.text == expected) << "first difference at byte "
                                     << std::mismatch(l.text.begin(), l.text.end(), expected.begin()).first -
                                            l.text.begin();
+}
+
+// Control and program changes, whose names go out through the Writer with
+// the event line's lease handed back, line after line across several buffer
+// edges, in both charsets (the names hold code page 932): a control change
+// with its status byte and under running status, a program change, a bank
+// select. Each line must be the one the event makes alone.
+TEST(Writer, ControlAndProgramLinesAcrossBufferEdges)
+{
+    const char* const events[] = {"B0 07 64", "07 50", "C5 01", "B3 00 79"};
+    for (Charset charset : {Charset::cp932, Charset::utf8}) {
+        std::string alone[std::size(events)];
+        for (std::size_t k = 0; k < std::size(events); ++k) {
+            // Under running status the line is the one with the status byte,
+            // the label ----- in place of contc.
+            alone[k] = k == 1 ? "ch=0 -----" + event_line(hex("B0 07 50"), charset).substr(10)
+                              : event_line(hex(events[k]), charset);
+        }
+        Bytes data;
+        std::string lines;
+        for (int i = 0; i < 12000; ++i) {
+            const auto delta = static_cast<std::uint32_t>(i * 37 % 300);
+            const std::size_t k = static_cast<std::size_t>(i) % std::size(events);
+            append(data, varlen(delta));
+            append(data, hex(events[k]));
+            lines += printf_text("%9ld ", static_cast<long>(delta)) + alone[k] + "\n";
+        }
+        const std::string expected = "track 0 data length=" + std::to_string(data.size()) + "\n" + lines +
+                                     "---------- track 0 end\n";
+        ASSERT_GT(expected.size(), 3u * 65536);
+        const std::string text = list_track_data(data, TimeMode::delta, charset);
+        ASSERT_EQ(text.size(), expected.size()) << (charset == Charset::utf8 ? "UTF-8" : "code page 932");
+        EXPECT_TRUE(text == expected) << (charset == Charset::utf8 ? "UTF-8" : "code page 932")
+                                      << ": first difference at byte "
+                                      << std::mismatch(text.begin(), text.end(), expected.begin()).first - text.begin();
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "text/cp932.h"
+#include "smf/listing.h"
 
 namespace smfscan {
 
@@ -44,8 +44,8 @@ enum class Action { list, help, version };
 struct Choices {
     int name = 0; // the index of the file name among the arguments
     Action action = Action::list;
-    ListOptions options;
-    bool utf8 = false;
+    ListOptions listing; // the time mode, the charset and the columns
+    bool utf8 = false;   // /u was given
 };
 
 // Applies the argument rules: [/t or /d] [/u] [/s] [/b] infile.mid, the
@@ -77,16 +77,17 @@ Choices parse_arguments(const Arguments& args, Writer& w)
             usage(w);
         case Switch::utf8:
             once(a.utf8);
+            a.listing.charset = Charset::utf8;
             break;
         case Switch::seconds:
-            once(a.options.columns.seconds);
+            once(a.listing.columns.seconds);
             break;
         case Switch::bars:
-            once(a.options.columns.bars);
+            once(a.listing.columns.bars);
             break;
         case Switch::total:
             once(time_switch);
-            a.options.mode = TimeMode::total;
+            a.listing.mode = TimeMode::total;
             break;
         case Switch::delta:
             once(time_switch);
@@ -108,19 +109,6 @@ void write_failure_message(Output& err)
 
 } // namespace
 
-int list_to(Input& in, Output& out, const ListOptions& options, Charset charset)
-{
-    Utf8Encoder utf8;
-    auto writer = std::make_unique<Writer>(out);
-    if (charset == Charset::utf8) writer->set_encoder(&utf8);
-    return list_to(in, *writer, options);
-}
-
-int list_to(Input& in, Output& out, TimeMode mode, Charset charset)
-{
-    return list_to(in, out, ListOptions{mode, {}}, charset);
-}
-
 namespace {
 
 // The listing of the file the command line names; returns the status.
@@ -130,28 +118,15 @@ int list_file(const Arguments& args, const Choices& choices, Writer& w)
     // ANSI code page on Windows), as the console shows the plain listing, and
     // in UTF-8 in the UTF-8 view. On POSIX systems both are the bytes as
     // given.
-    const std::string& shown = choices.utf8 ? args.utf8(choices.name) : args.text(choices.name);
-    w.put_text("filename=");
-    w.put_bytes(shown.data(), shown.size());
-    w.put_char('\n');
-    Input in;
-    if (!in.open(args.native(choices.name))) {
-        w.put_text("smfscan:can't open\n");
-        return 1;
-    }
-    int status = list_to(in, w, choices.options);
-    if (status == 0 && !in.close()) {
-        w.put_text("smfscan:can't close\n");
-        return 1;
-    }
-    return status;
+    const bool utf8 = choices.listing.charset == Charset::utf8;
+    const std::string& shown = utf8 ? args.utf8(choices.name) : args.text(choices.name);
+    return list_named(w, {.shown_name = shown, .file = args.native(choices.name)}, choices.listing);
 }
 
 } // namespace
 
 int run_command(const Arguments& args, Output& out, Output& err)
 {
-    Utf8Encoder utf8;
     auto writer = std::make_unique<Writer>(out);
     Writer& w = *writer;
     int status = 0;
@@ -166,7 +141,6 @@ int run_command(const Arguments& args, Output& out, Output& err)
                 w.put_text("smfscan " SMFSCAN_VERSION "\n");
                 break;
             case Action::list:
-                if (choices.utf8) w.set_encoder(&utf8);
                 status = list_file(args, choices, w);
                 break;
             }
@@ -183,21 +157,20 @@ int run_command(const Arguments& args, Output& out, Output& err)
     return status;
 }
 
-int list_bytes(std::span<const std::uint8_t> bytes, const ListOptions& options, std::string& listing,
-               Charset charset)
+int list_bytes(std::span<const std::uint8_t> bytes, const ListOptions& options, std::string& listing)
 {
     // The listing is appended to the caller's string in place, not copied.
     StringOutput out;
     out.text.swap(listing);
     Input in(bytes);
-    int status = list_to(in, out, options, charset);
+    int status = list_to(in, out, options);
     listing.swap(out.text);
     return status;
 }
 
 int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing, Charset charset)
 {
-    return list_bytes(bytes, ListOptions{mode, {}}, listing, charset);
+    return list_bytes(bytes, ListOptions{.mode = mode, .charset = charset}, listing);
 }
 
 } // namespace smfscan

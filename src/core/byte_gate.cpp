@@ -50,6 +50,13 @@ int end_track(Run& run, int c)
         run.in.unget(c);
         throw TrackRestart{};
     }
+    // A RIFF file goes on after its data chunk with chunks of its own (a
+    // LIST of texts, a DISP, a sound bank): they are no track's debris. A
+    // data chunk larger than its tracks holds debris up to its end.
+    if (run.riff_wrapped && c != end_of_input && run.in.offset() - 1 >= run.midi_data_end) {
+        run.in.unget(c);
+        throw MidiDataEnd{};
+    }
     return c;
 }
 

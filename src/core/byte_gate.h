@@ -13,9 +13,15 @@ namespace smfscan {
 // caught at the top of the track reader, which starts on the next chunk.
 struct TrackRestart {};
 
+// Thrown by read_byte past the last track of a RIFF file when the byte lies
+// beyond the data chunk: the byte is pushed back, and the track reader ends
+// there, whatever event it was reading, to read the RIFF chunks that follow.
+struct MidiDataEnd {};
+
 // Called when a read takes chunk_pos past chunk_len: writes the track's end
 // line and, while more tracks are announced, pushes the byte back and throws
-// TrackRestart. After the last track it returns the byte.
+// TrackRestart. After the last track it returns the byte, or throws
+// MidiDataEnd at the end of a RIFF file's data chunk.
 int end_track(Run& run, int c);
 
 // Starts counting a chunk of `length` bytes at the input's position, with

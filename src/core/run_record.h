@@ -46,6 +46,10 @@ struct Run {
     // Where the tempo and time-signature events go on the reading that
     // collects them for the musical-time columns; null on any other.
     TimeLog* time_log = nullptr;
+    // A file in a RIFF wrapper: its MIDI data ends at offset 20 plus the data
+    // chunk's size (unsigned), where the RIFF file's other chunks begin.
+    bool riff_wrapped = false;
+    std::uint64_t midi_data_end = 0;
 };
 
 // Two's complement addition on the 32-bit counters of a run: the file decides

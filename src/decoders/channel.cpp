@@ -75,41 +75,19 @@ void print_pair_suffix(Writer& w, int controller)
 
 } // namespace
 
-int print_control(Run& run, int controller)
+void print_control_name(Writer& w, int controller, int value)
 {
-    EventLine line(run);
-    // The number goes out before the value is read, so a track that ends
-    // here shows it in front of the end line.
-    line.out = store::text(line.out, " p=");
-    line.out = store::dec3(line.out, controller);
-    int value = line.read_byte();
-    line.out = store::text(line.out, " v=");
-    line.out = store::dec3(line.out, value);
-    *line.out++ = ' ';
-    line.hand_back();
-    Writer& w = run.out;
     // A status byte where the number belongs (128..255), or end of input,
     // names no controller.
     bool known = controller >= 0 && controller < 128;
     w.put_text(known ? controller_texts[static_cast<std::size_t>(controller)] : undefined_text);
     print_value_meaning(w, controller, value);
     print_pair_suffix(w, controller);
-    return value;
 }
 
-int print_program(Run& run, int program)
+void print_program_name(Writer& w, int program)
 {
-    EventLine line(run);
-    line.out = store::text(line.out, " p=");
-    line.out = store::dec3(line.out, program);
-    // A status byte where the number belongs (128..255), or end of input,
-    // has no row: the number alone, and it goes back unchanged so that -1
-    // still ends the listing.
-    const bool named = program >= 0 && program < 128;
-    if (named) *line.out++ = ' ';
-    line.hand_back();
-    if (named) run.out.put_text(program_names[program]);
-    return program;
+    w.put_text(program_names[program]);
 }
 
 } // namespace smfscan

@@ -1,23 +1,55 @@
 // Channel message decoders. They store their fields into the event line and
 // read the rest of their message through it (see EventLine); names that may
-// hold bytes other than ASCII go through the Writer's put_text. The short ones are
-// defined here, so that the event loop has them inline: notes are most of the
-// events of a real file.
+// hold bytes other than ASCII go through the Writer's put_text, with the
+// line's lease handed back. They are defined here, so that the event loop has
+// them inline: notes are most of the events of a real file.
 #pragma once
 
 #include "core/run_record.h"
 #include "decoders/event_line.h"
+#include "io/store.h"
 #include "io/writer.h"
 #include "text/key_texts.h"
 
 namespace smfscan {
 
-// Control change: the controller number, then its value. Out of line, it
-// starts from the Writer and the Input: the event loop hands its EventLine
-// back first.
-int print_control(Run& run, int controller);
-// Program change: the program number; reads nothing more. Out of line too.
-int print_program(Run& run, int program);
+// What a control change and a program change write through the Writer, their
+// names (which may hold bytes other than ASCII); out of line.
+void print_control_name(Writer& w, int controller, int value);
+void print_program_name(Writer& w, int program);
+
+// Control change: the controller number, then its value, then the
+// controller's name and what the value means. The number goes out before the
+// value is read, so a track that ends here shows it in front of the end line.
+inline int print_control(EventLine& line, int controller)
+{
+    line.out = store::text(line.out, " p=");
+    line.out = store::dec3(line.out, controller);
+    const int value = line.read_byte();
+    line.out = store::text(line.out, " v=");
+    line.out = store::dec3(line.out, value);
+    *line.out++ = ' ';
+    return line.handed_back([&](Run& run) {
+        print_control_name(run.out, controller, value);
+        return value;
+    });
+}
+
+// Program change: the program number and its name; reads nothing more. A
+// status byte where the number belongs (128..255), or end of input, has no
+// name: the number alone, and it goes back unchanged so that -1 still ends
+// the listing.
+inline int print_program(EventLine& line, int program)
+{
+    line.out = store::text(line.out, " p=");
+    line.out = store::dec3(line.out, program);
+    if (static_cast<unsigned>(program) >= 128) return program;
+    *line.out++ = ' ';
+    return line.handed_back([&](Run& run) {
+        print_program_name(run.out, program);
+        return program;
+    });
+}
 
 // Note on/off and polyphonic pressure: key, then velocity or pressure. The
 // key is a byte 0..255 or end of input (-1), which has no pitch: " k=x" with

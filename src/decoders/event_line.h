@@ -1,12 +1,13 @@
 // The event loop's lease on the listing and the input while it stores event
 // lines: where the next byte of the line goes (in the Writer's buffer, see
-// namespace store), and the byte gate's cursor and limit. Held in the
+// io/store.h), and the byte gate's cursor and limit. Held in the
 // object's members, which the compiler keeps in registers, they make a note
 // line a few stores and compares with no call. The Writer's and the Input's
 // own state is out of date while they are lent: hand_back() must come before
 // anything reads through read_byte or writes through the Writer, and
 // take_over() takes them again afterwards, with room for a line. Debug
 // builds assert in the Writer and the Input that nobody uses them meanwhile.
+// handed_back(write) makes that pair around a piece that needs them.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "core/byte_gate.h"
 #include "core/run_record.h"
 #include "io/input.h"
+#include "io/store.h"
 #include "io/writer.h"
 
 namespace smfscan {
@@ -43,6 +45,19 @@ public:
     {
         run_.out.line_done(out);
         run_.in.give_back(cur_);
+    }
+
+    // Hands the lease back for `write`, which writes through the Writer and
+    // reads through read_byte, and takes it again afterwards, with room for a
+    // line; returns what `write` returns, the event's last byte. When `write`
+    // throws, the lease stays handed back, as at the end of a track.
+    template <class Write>
+    int handed_back(Write write)
+    {
+        hand_back();
+        const int last = write(run_);
+        take_over();
+        return last;
     }
 
     // read_byte through the lease: below the limit the byte is taken from the

@@ -32,9 +32,9 @@ const char* meta_label(int type)
     return type >= 0 && type < 0x80 ? meta_labels[type] : other_label;
 }
 
-// The body as text: the stored bytes up to the first zero, and never the last
-// position of msg_buf, which is the terminator of a long body. No character
-// set is assumed (Shift_JIS lyrics included): the text is the file's.
+// The body as text: the stored bytes up to the first zero, and at most
+// msg_buf_size - 1 of them, as the tool has always shown a long text. No
+// character set is assumed (Shift_JIS lyrics included): the text is the file's.
 // cut_by_end: the last value read was end of input, stored as FF after the
 // bytes really read; if the text reaches it, it is no byte of the text.
 void print_text(Run& run, std::uint32_t count, bool cut_by_end)
@@ -54,7 +54,7 @@ void print_hex(Run& run, std::uint32_t count)
     std::uint32_t stored = count < msg_buf_size ? count : msg_buf_size;
     for (std::uint32_t i = 0; i < stored; ++i) {
         w.put_char(' ');
-        w.put_hex(run.msg_buf[i], 2);
+        w.put_hex2(run.msg_buf[i]);
     }
     if (count > msg_buf_size) w.put_text(" ...");
 }
@@ -81,12 +81,12 @@ int print_meta(Run& run, int type)
 {
     Writer& w = run.out;
     w.put_text("t=x");
-    w.put_hex(static_cast<std::uint32_t>(type), 2);
+    w.put_hex2(static_cast<std::uint32_t>(type));
     Varlen varlen = read_varlen(run);
     if (varlen.end_of_input) return end_of_input;
     auto length = static_cast<std::uint32_t>(varlen.value);
     w.put_text(" l=x");
-    w.put_hex(length, 2);
+    w.put_hex2(length);
     w.put_char(' ');
 
     // An empty body returns the last length byte: its bit 7 is clear and its
@@ -132,9 +132,6 @@ int print_meta(Run& run, int type)
         print_hex(run, count);
         if (type == tempo_type && real >= 3) print_tempo(run);
     }
-    // The terminator goes in after the dump, so that the 1024th byte of a long
-    // body shows as it was read.
-    run.msg_buf[count < msg_buf_size ? count : msg_buf_size - 1] = 0;
     return last;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/byte_gate.h"
 #include "decoders/decoders.h"
+#include "io/store.h"
 #include "tables/maker_names_00_00.h"
 #include "tables/maker_names_00_20.h"
 #include "tables/maker_names_one_byte.h"
@@ -65,7 +66,7 @@ Packet read_packet(Run& run)
         int c = read_byte(run);
         packet.last = c;
         w.put_char(' ');
-        w.put_hex(static_cast<std::uint32_t>(c), 2);
+        w.put_hex2(static_cast<std::uint32_t>(c));
         if (i < msg_buf_size) run.msg_buf[i] = static_cast<std::uint8_t>(c);
         if (c == end_of_input) break;
         if (i < msg_buf_size) packet.body.size = static_cast<int>(i) + 1;

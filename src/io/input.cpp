@@ -15,7 +15,8 @@ bool Input::open(const NativeChar* name)
     // Uninitialized, as make_unique_for_overwrite leaves it (missing from
     // emscripten's libc++ 14).
     buf_.reset(new std::uint8_t[block_size]);
-    cur_ = end_ = limit_ = buf_.get();
+    cur_ = end_ = limit_ = block_ = buf_.get();
+    block_offset_ = 0;
     at_end_ = false;
     return true;
 }
@@ -35,7 +36,8 @@ bool Input::close()
     buf_.reset();
     held_.reset();
     start_ = nullptr;
-    cur_ = end_ = limit_ = nullptr;
+    cur_ = end_ = limit_ = block_ = nullptr;
+    block_offset_ = 0;
     at_end_ = true;
     return ok;
 }
@@ -67,10 +69,12 @@ bool Input::prepare_to_read_twice()
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // The held bytes begin where the cursor was.
+    block_offset_ = offset();
     held_ = std::move(held);
     buf_.reset();
     at_end_ = true;
-    start_ = cur_ = limit_ = held_.get();
+    start_ = cur_ = limit_ = block_ = held_.get();
     end_ = start_ + size;
     return true;
 }
@@ -79,14 +83,17 @@ void Input::read_same_as(const Input& source)
 {
     not_lent();
     if (source.in_memory()) {
-        start_ = cur_ = limit_ = source.start_;
+        // Bytes in memory are one block from start_ on.
+        start_ = cur_ = limit_ = block_ = source.start_;
         end_ = source.end_;
+        block_offset_ = source.block_offset_;
         return;
     }
     file_ = source.file_;
     owns_file_ = false;
     buf_.reset(new std::uint8_t[block_size]);
-    cur_ = end_ = limit_ = buf_.get();
+    cur_ = end_ = limit_ = block_ = buf_.get();
+    block_offset_ = 0;
     at_end_ = false;
 }
 
@@ -98,7 +105,8 @@ bool Input::start_over()
         return true;
     }
     if (!sys::seek_to_start(file_)) return false;
-    cur_ = end_ = limit_ = buf_.get();
+    cur_ = end_ = limit_ = block_ = buf_.get();
+    block_offset_ = 0;
     at_end_ = false;
     return true;
 }
@@ -121,6 +129,7 @@ void Input::read_ahead(std::size_t n)
     std::uint8_t* const block = buf_.get();
     const std::size_t before = cur_ > block ? 1 : 0;
     const auto unread = static_cast<std::size_t>(end_ - cur_);
+    block_offset_ += static_cast<std::uint64_t>(cur_ - before - block);
     std::memmove(block, cur_ - before, before + unread);
     cur_ = block + before;
     std::size_t filled = before + unread;
@@ -146,6 +155,8 @@ int Input::refill()
         at_end_ = true;
         return end_of_input;
     }
+    // The block read before is used up: the new one follows it in the file.
+    block_offset_ += static_cast<std::uint64_t>(end_ - block_);
     cur_ = limit_ = buf_.get() + 1;
     end_ = buf_.get() + n;
     return buf_[0];

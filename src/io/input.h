@@ -20,7 +20,7 @@ class Input {
 public:
     // Reads the given bytes; nothing to open or close.
     explicit Input(std::span<const std::uint8_t> bytes)
-        : start_(bytes.data()), cur_(start_), end_(bytes.data() + bytes.size()), limit_(cur_)
+        : start_(bytes.data()), cur_(start_), end_(bytes.data() + bytes.size()), limit_(cur_), block_(cur_)
     {
     }
     // Opens a named file for reading as raw bytes (no line-end translation,
@@ -101,6 +101,14 @@ public:
         return cur_;
     }
 
+    // How many bytes of the input lie before the cursor: the offset in the
+    // file of the next byte get() returns.
+    std::uint64_t offset() const
+    {
+        not_lent();
+        return block_offset_ + static_cast<std::uint64_t>(cur_ - block_);
+    }
+
     // Whether the n bytes after the cursor are `bytes`, reading on into the
     // file past the block if need be; nothing is taken, the limit is put back
     // to "nothing to take", and unget() still works for the byte before the
@@ -145,6 +153,8 @@ private:
     const std::uint8_t* cur_ = nullptr;
     const std::uint8_t* end_ = nullptr;
     const std::uint8_t* limit_ = nullptr; // cur_ <= limit_ <= end_
+    const std::uint8_t* block_ = nullptr; // the bytes in memory start here,
+    std::uint64_t block_offset_ = 0;      // at this offset in the input
     std::intptr_t file_ = -1; // the system's open file (sys::File), -1 if none
     bool at_end_ = false;
     std::unique_ptr<std::uint8_t[]> buf_; // one fixed block while a file is open

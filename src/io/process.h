@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "io/native_name.h"
-#include "io/writer.h"
+#include "io/crlf_output.h"
+#include "io/file_output.h"
 
 namespace smfscan {
 

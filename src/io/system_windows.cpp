@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "io/output.h"
 #include "io/process.h"
 #include "io/system.h"
 

@@ -1,53 +1,8 @@
 #include "io/writer.h"
 
-#include <algorithm>
 #include <cstdio>
 
-#include "io/system.h"
-
 namespace smfscan {
-
-FileOutput FileOutput::for_listing(std::intptr_t file)
-{
-    FileOutput out(file);
-    out.write_size_ = sys::listing_write_size(file, file_write_size, pipe_capacity);
-    return out;
-}
-
-void FileOutput::write(const char* data, std::size_t n)
-{
-    while (n > 0) {
-        std::size_t done = sys::write_some(file_, data, n);
-        data += done;
-        n -= done;
-    }
-}
-
-void CrLfOutput::write(const char* data, std::size_t n)
-{
-    const char* const end = data + n;
-    char* const buf_end = buf_ + sizeof buf_;
-    char* p = buf_;
-    while (data != end) {
-        if (buf_end - p < 2) { // no room left for a CR LF pair
-            out_.write(buf_, static_cast<std::size_t>(p - buf_));
-            p = buf_;
-        }
-        // One byte of room stays free, so an LF found in the piece fits as two.
-        std::size_t take = std::min(static_cast<std::size_t>(buf_end - p) - 1, static_cast<std::size_t>(end - data));
-        const void* lf = std::memchr(data, '\n', take);
-        std::size_t run = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : take;
-        std::memcpy(p, data, run);
-        p += run;
-        data += run;
-        if (lf) {
-            *p++ = '\r';
-            *p++ = '\n';
-            ++data;
-        }
-    }
-    if (p != buf_) out_.write(buf_, static_cast<std::size_t>(p - buf_));
-}
 
 void Writer::drain()
 {
@@ -78,57 +33,6 @@ void Writer::put_file_text(const std::uint8_t* text, std::size_t n, bool cut_by_
     }
     put_bytes(text, n);
     if (cut_by_end) put_char('\xff');
-}
-
-void Writer::put_blanks(int n)
-{
-    for (; n > max_pad; n -= max_pad) put_bytes("                ", max_pad);
-    put_bytes("                ", static_cast<std::size_t>(n));
-}
-
-char* store::dec_wide(char* p, std::int32_t value)
-{
-    const detail::DecimalText d(value);
-    std::memcpy(p, d.start, d.size());
-    return p + d.size();
-}
-
-char* store::dec9_wide(char* p, std::int32_t value)
-{
-    const detail::DecimalText d(value);
-    std::size_t pad = d.size() < 9 ? 9 - d.size() : 0;
-    std::memset(p, ' ', pad);
-    std::memcpy(p + pad, d.start, d.size());
-    return p + pad + d.size();
-}
-
-char* store::time_field_wide(char* p, std::uint32_t first, char sep1, std::uint32_t second, char sep2,
-                        std::uint32_t third)
-{
-    // Formed backwards from the end of a scratch text of blanks: the third
-    // number with at least three digits, the second with at least two, the
-    // first as it is. A text of up to 11 characters is then the last 11 of
-    // the scratch, copied at a fixed size.
-    char t[time_field_size - 1];
-    std::memset(t, ' ', sizeof t);
-    char* const end = t + sizeof t;
-    char* s = detail::decimal_digits(end, third);
-    while (end - s < 3) *--s = '0';
-    *--s = sep2;
-    char* const second_end = s;
-    s = detail::decimal_digits(s, second);
-    if (second_end - s < 2) *--s = '0';
-    *--s = sep1;
-    s = detail::decimal_digits(s, first);
-    const auto n = static_cast<std::size_t>(end - s);
-    if (n <= 11) [[likely]] {
-        std::memcpy(p, end - 11, 11);
-        p[11] = ' ';
-        return p + 12;
-    }
-    std::memcpy(p, s, n);
-    p[n] = ' ';
-    return p + n + 1;
 }
 
 namespace {

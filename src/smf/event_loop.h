@@ -9,9 +9,9 @@
 // system_event(run, status) and running_system_event(run, running_status)
 // once the event's kind is known (see MarksTo in event_marks.cpp).
 //
-// A Clock type sees each event's tick: track_starts(run) as a run of the
-// loop begins, and after_time(out, tick) right after the time column is
-// stored, which returns where the line goes on. PlainClock does nothing;
+// A Clock type sees each event's tick: track_starts(run) as the events of a
+// track chunk begin, and after_time(out, tick) right after the time column
+// is stored, which returns where the line goes on. PlainClock does nothing;
 // the musical-time columns (time_columns.h) log the tempo events on a first
 // reading and write their fields on the second. A Clock whose `lists` is
 // false is the first reading's: its listing is thrown away, so the event
@@ -25,6 +25,9 @@
 #include "core/byte_gate.h"
 #include "decoders/decoders.h"
 #include "decoders/event_line.h"
+#include "io/store.h"
+#include "smf/chunk_lines.h"
+#include "smf/riff_chunks.h"
 #include "tables/system_labels.h"
 #include "tables/undefined_text.h"
 #include "text/channel_fields.h"
@@ -44,7 +47,7 @@ inline int print_data_hex(Run& run)
 {
     int c = read_byte(run);
     run.out.put_text(" x");
-    run.out.put_hex(static_cast<std::uint32_t>(c), 2);
+    run.out.put_hex2(static_cast<std::uint32_t>(c));
     return c;
 }
 
@@ -119,35 +122,68 @@ inline int print_running_system(Run& run, int running_status, int first)
     return first;
 }
 
-// One track chunk, from its tag to the end of the listing.
-template <class Marks, class Clock>
-void list_track(Run& run, Marks& marks, Clock& clock)
+// The rest of a channel message's line, after its channel and label: `first`
+// is its first data byte (or end of input), read already. Returns the
+// message's last byte. Any other event (status 0) is written already: its
+// last byte, in `first`, comes back as it is.
+inline int print_channel_fields(EventLine& line, int status, int first)
 {
-    Writer& w = run.out;
-    clock.track_starts(run);
-    read_block(run, 4);
-    if (std::memcmp(run.msg_buf, "MTrk", 4) != 0) {
-        // The tag as text, up to a zero byte, and never more than its 4 bytes.
-        w.put_file_text(run.msg_buf, strnlen(reinterpret_cast<const char*>(run.msg_buf), 4));
-        w.put_char('\n');
-        fail(run, "smfscan:this file is not midi file");
+    const int kind = status >> 4;
+    if (kind == 0x9) [[likely]] { // note on: most events of a real file
+        const int last = print_key(line, first);
+        print_drum_name(line, status, first);
+        return last;
     }
-    marks.track_line(run);
-    w.put_text("track ");
-    w.put_dec(run.track_no);
-    read_block(run, 4);
-    std::int32_t length = big_endian32(run.msg_buf);
-    w.put_text(" data length=");
-    w.put_dec(length);
-    w.put_char('\n');
-    start_chunk(run, length);
+    switch (kind) {
+    case 0x8:
+    case 0xA:
+        return print_key(line, first);
+    case 0xB:
+        return print_control(line, first);
+    case 0xC:
+        return print_program(line, first);
+    case 0xD:
+        return print_pressure(line, first);
+    case 0xE:
+        return print_bend(line, first);
+    default:
+        return first;
+    }
+}
+
+// What comes where a status byte was due and is no channel message: a system
+// message (F0..FF), or a data byte (or end of input) while running status
+// holds no channel message. Written through the Writer and read through
+// read_byte, since a system message's body has no bound. Returns the event's
+// last byte.
+template <class Marks>
+int print_other_event(Run& run, Marks& marks, int& running_status, int status)
+{
+    if (status >= 0xF0) {
+        // Meta events leave running status alone; every other system status
+        // byte replaces it.
+        if (status != 0xFF) running_status = status;
+        marks.system_event(run, status);
+        return print_system(run, status);
+    }
+    marks.running_system_event(run, running_status);
+    return print_running_system(run, running_status, status);
+}
+
+// The events of a track chunk, one line each, to the end of the listing:
+// delta time, then a channel message with its status byte or under running
+// status, or anything else.
+template <class Marks, class Clock>
+void list_events(Run& run, Marks& marks, Clock& clock)
+{
+    clock.track_starts(run);
     int running_status = 0;
     std::int32_t total_time = 0;
 
     // Each event line is stored through `line` with one check of the Writer's
-    // room (see EventLine and namespace store), and the bytes of channel messages
-    // are read through it; the system messages, whose bodies have no bound,
-    // take the checked path through the Writer and read_byte.
+    // room (see EventLine and io/store.h), and the bytes of channel messages
+    // are read through it; the other events take the checked path through the
+    // Writer and read_byte, with the lease handed back.
     EventLine line(run);
     for (;;) {
         marks.line_starts(line);
@@ -160,84 +196,83 @@ void list_track(Run& run, Marks& marks, Clock& clock)
         // the end line follows these fields too.
         line.out = clock.after_time(line.out, total_time);
 
-        int status = line.read_byte();
-        int last;
-        // A channel message, with its status byte or under running status (a
-        // data byte, or end of input, continues the message running status
-        // holds), is stored here; system messages take the checked path.
-        int channel_status;
-        int first;
+        const int status = line.read_byte();
+        int channel_status = 0; // 0 for any other event
+        int first;              // its first data byte; any other event's last
         if (status >= 0x80 && status <= 0xEF) {
-            running_status = channel_status = status;
+            // A channel message with its status byte, which running status
+            // then holds.
+            running_status = status;
             marks.channel_event(run, status);
             if constexpr (Clock::lists)
                 line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
                                       channel_field_size);
+            channel_status = status;
             first = line.read_byte();
         } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
-            channel_status = running_status;
+            // A data byte, or end of input, continues the channel message
+            // running status holds.
             marks.channel_event(run, running_status);
             if constexpr (Clock::lists)
                 line.out = store::row(line.out,
                                       channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
                                       channel_field_size);
+            channel_status = running_status;
             first = status;
         } else {
-            line.hand_back();
-            if (status >= 0xF0) {
-                // Meta events leave running status alone; every other system
-                // status byte replaces it.
-                if (status != 0xFF) running_status = status;
-                marks.system_event(run, status);
-                last = print_system(run, status);
-            } else {
-                marks.running_system_event(run, running_status);
-                last = print_running_system(run, running_status, status);
-            }
-            line.take_over();
-            channel_status = 0;
-            first = 0;
+            first = line.handed_back([&](Run& r) { return print_other_event(r, marks, running_status, status); });
         }
-        const int kind = channel_status >> 4;
-        if constexpr (!Clock::lists) {
-            // Nothing of the line is kept: the data bytes are read as the
-            // decoders below read them.
-            if (kind != 0 && kind != 0xC && kind != 0xD) last = line.read_byte();
-            else if (kind != 0) last = first;
-        } else if (kind == 0x9) [[likely]] { // note on: most events of a real file
-            last = print_key(line, first);
-            print_drum_name(line, channel_status, first);
+        int last;
+        if constexpr (Clock::lists) {
+            last = print_channel_fields(line, channel_status, first);
+            *line.out++ = '\n';
         } else {
-            switch (kind) {
-            case 0x8:
-            case 0xA:
-                last = print_key(line, first);
-                break;
-            case 0xB:
-                line.hand_back();
-                last = print_control(run, first);
-                line.take_over();
-                break;
-            case 0xC:
-                line.hand_back();
-                last = print_program(run, first);
-                line.take_over();
-                break;
-            case 0xD:
-                last = print_pressure(line, first);
-                break;
-            case 0xE:
-                last = print_bend(line, first);
-                break;
-            default: // a system message, already written
-                break;
-            }
+            // Nothing of the line is kept: the data bytes are read as
+            // print_channel_fields reads them.
+            const int kind = channel_status >> 4;
+            last = kind != 0 && kind != 0xC && kind != 0xD ? line.read_byte() : first;
         }
-        if constexpr (Clock::lists) *line.out++ = '\n';
         if (last == end_of_input) break;
         line.next_line();
     }
     line.hand_back();
+}
+
+// One track chunk, from its tag (after any chunks the reader does not know)
+// to the end of the listing.
+template <class Marks, class Clock>
+void list_track(Run& run, Marks& marks, Clock& clock)
+{
+    Writer& w = run.out;
+    for (;;) {
+        read_block(run, 4);
+        if (std::memcmp(run.msg_buf, "MTrk", 4) == 0) break;
+        if (!is_chunk_name(run.msg_buf)) {
+            // The tag as text, up to a zero byte, and never more than its 4 bytes.
+            w.put_file_text(run.msg_buf, strnlen(reinterpret_cast<const char*>(run.msg_buf), 4));
+            w.put_char('\n');
+            fail(run, "smfscan:this file is not midi file");
+        }
+        // A chunk of a type the reader does not know is shown and passed, as
+        // the file format asks; the track is still to come. With no track
+        // due, the file may end after it.
+        if (!list_unknown_chunk(run)) return;
+        if (run.track_no >= run.track_count) {
+            int c = run.in.get();
+            if (c == end_of_input) return;
+            run.in.unget(c);
+        }
+    }
+    marks.track_line(run);
+    w.put_text("track ");
+    w.put_dec(run.track_no);
+    read_block(run, 4);
+    std::int32_t length = big_endian32(run.msg_buf);
+    w.put_text(" data length=");
+    w.put_dec(length);
+    w.put_char('\n');
+    start_chunk(run, length);
+    list_events(run, marks, clock);
 }
 
 template <class Marks, class Clock = PlainClock>
@@ -258,6 +293,12 @@ void list_tracks(Run& run, Marks& marks, Clock&& clock = Clock{})
         } catch (const TrackRestart&) {
             // The chunk ran out, possibly inside an event: whatever was being
             // decoded is dropped and the next chunk starts here.
+        } catch (const MidiDataEnd&) {
+            // Past the tracks of a RIFF file, at the end of its data chunk:
+            // whatever was being decoded is dropped, and the rest of the
+            // file is the RIFF file's own chunks.
+            list_riff_chunks(run);
+            return;
         }
     }
 }

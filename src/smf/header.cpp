@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "smf/riff_chunks.h"
+
 namespace smfscan {
 
 namespace {
@@ -9,21 +11,6 @@ namespace {
 bool tag_is(const std::uint8_t* p, const char* tag)
 {
     return std::memcmp(p, tag, 4) == 0;
-}
-
-// "chunk size=%ld:" and the four bytes of the field as " %2x" each.
-void print_riff_size(Run& run, const std::uint8_t* field)
-{
-    Writer& w = run.out;
-    run.chunk_len = little_endian32(field);
-    w.put_text("chunk size=");
-    w.put_dec(run.chunk_len);
-    w.put_char(':');
-    for (int i = 0; i < 4; ++i) {
-        w.put_char(' ');
-        w.put_hex(field[i], 2);
-    }
-    w.put_char('\n');
 }
 
 } // namespace
@@ -38,15 +25,16 @@ void dump_header(Run& run)
         // The wrapper is printed as it stands; none of its fields is checked.
         w.put_text("RIFF format\n");
         read_block(run, 8);
-        print_riff_size(run, buf);
+        print_riff_size(w, buf);
         w.put_text("form  type=");
         w.put_file_text(buf + 4, 4);
         w.put_char('\n');
         read_block(run, 8);
-        w.put_text("chunk ID=");
-        w.put_file_text(buf, 4);
-        w.put_char('\n');
-        print_riff_size(run, buf + 4);
+        print_riff_chunk_header(w, buf);
+        // The MIDI data ends with the data chunk, 20 bytes into the file
+        // plus its size; the RIFF file's own chunks may follow it.
+        run.riff_wrapped = true;
+        run.midi_data_end = 20 + std::uint64_t{static_cast<std::uint32_t>(little_endian32(buf + 4))};
         read_block(run, 4);
     }
     if (!tag_is(buf, "MThd")) fail(run, "smfscan:this file is not midi file");
@@ -76,7 +64,7 @@ void dump_header(Run& run)
     run.division = buf[4] * 256 + buf[5];
     w.put_dec(run.division);
     w.put_text(run.time_mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n");
-    for (int i = 6; i < run.chunk_len; ++i) w.put_hex(buf[i], 2);
+    for (int i = 6; i < run.chunk_len; ++i) w.put_hex2(buf[i]);
     w.put_text("\n----------\n");
 }
 

@@ -3,24 +3,42 @@
 #include <memory>
 
 #include "smf/header.h"
+#include "text/cp932.h"
 
 namespace smfscan {
 
 namespace {
 
-template <class ListTracks>
-int list_with(Input& in, Writer& out, TimeMode mode, ListTracks list_tracks)
-{
-    int status = 0;
-    try {
-        // The record is large (msg_buf) and lives for exactly one listing.
-        auto run = std::make_unique<Run>(in, out, mode);
-        dump_header(*run);
-        list_tracks(*run);
-    } catch (const Failure& f) {
-        status = f.status;
+// It keeps nothing between texts: one serves every listing.
+Utf8Encoder utf8_encoder;
+
+// Tells the front end which Input is being read, for as long as it is.
+class Reading {
+public:
+    Reading(const NamedInput& input, const Input& in) : to_(input.reading)
+    {
+        if (to_ != nullptr) *to_ = &in;
     }
-    out.flush();
+    ~Reading()
+    {
+        if (to_ != nullptr) *to_ = nullptr;
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+private:
+    const Input** to_;
+};
+
+// The listing of the named input once it is open, and its close.
+int list_open(Writer& w, Input& in, const NamedInput& input, const ListOptions& options)
+{
+    const Reading reading(input, in);
+    int status = list_to(in, w, options.mode, options.marks, options.columns);
+    if (status == 0 && !in.close()) {
+        w.put_text("smfscan:can't close\n");
+        status = 1;
+    }
     return status;
 }
 
@@ -43,8 +61,9 @@ TimeMaps read_time_maps(Input& in, TimeMode mode)
     return TimeMaps(log, run->format, run->division);
 }
 
-template <class ListTracks>
-int list_timed(Input& in, Writer& out, const ListOptions& options, ListTracks list_tracks)
+// The listing with the musical-time columns: the maps from a first reading,
+// then the listing from the input's start.
+int list_timed(Input& in, Writer& out, TimeMode mode, EventMarks* marks, TimeColumns columns)
 {
     if (!in.prepare_to_read_twice()) {
         out.put_text("smfscan:can't read\n");
@@ -52,41 +71,82 @@ int list_timed(Input& in, Writer& out, const ListOptions& options, ListTracks li
         out.flush();
         return 1;
     }
-    const TimeMaps maps = read_time_maps(in, options.mode);
+    const TimeMaps maps = read_time_maps(in, mode);
     if (!in.start_over()) {
         out.put_text("smfscan:can't read\n");
         in.close();
         out.flush();
         return 1;
     }
-    return list_with(in, out, options.mode, [&](Run& run) { list_tracks(run, maps); });
+    int status = 0;
+    try {
+        auto run = std::make_unique<Run>(in, out, mode);
+        dump_header(*run);
+        if (marks != nullptr)
+            dump_tracks(*run, *marks, maps, columns);
+        else
+            dump_tracks(*run, maps, columns);
+    } catch (const Failure& f) {
+        status = f.status;
+    }
+    out.flush();
+    return status;
 }
 
 } // namespace
 
-int list_to(Input& in, Writer& out, const ListOptions& options)
+TextEncoder* encoder_for(Charset charset)
 {
-    if (!options.columns.any()) return list_to(in, out, options.mode);
-    return list_timed(in, out, options,
-                      [&options](Run& run, const TimeMaps& maps) { dump_tracks(run, maps, options.columns); });
+    return charset == Charset::utf8 ? &utf8_encoder : nullptr;
 }
 
-int list_to(Input& in, Writer& out, const ListOptions& options, EventMarks& marks)
+int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks, TimeColumns columns)
 {
-    if (!options.columns.any()) return list_to(in, out, options.mode, marks);
-    return list_timed(in, out, options, [&options, &marks](Run& run, const TimeMaps& maps) {
-        dump_tracks(run, marks, maps, options.columns);
-    });
+    if (columns.any()) return list_timed(in, out, mode, marks, columns);
+    int status = 0;
+    try {
+        // The record is large (msg_buf) and lives for exactly one listing.
+        auto run = std::make_unique<Run>(in, out, mode);
+        dump_header(*run);
+        if (marks != nullptr)
+            dump_tracks(*run, *marks);
+        else
+            dump_tracks(*run);
+    } catch (const Failure& f) {
+        status = f.status;
+    }
+    out.flush();
+    return status;
 }
 
-int list_to(Input& in, Writer& out, TimeMode mode)
+int list_to(Input& in, Output& out, const ListOptions& options)
 {
-    return list_with(in, out, mode, [](Run& run) { dump_tracks(run); });
+    auto writer = std::make_unique<Writer>(out);
+    writer->set_encoder(encoder_for(options.charset));
+    return list_to(in, *writer, options.mode, options.marks, options.columns);
 }
 
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks& marks)
+int list_named(Writer& w, const NamedInput& input, const ListOptions& options)
 {
-    return list_with(in, out, mode, [&marks](Run& run) { dump_tracks(run, marks); });
+    w.set_encoder(encoder_for(options.charset));
+    w.put_text("filename=");
+    w.put_bytes(input.shown_name.data(), input.shown_name.size());
+    w.put_char('\n');
+    int status;
+    if (input.file == nullptr) {
+        Input in(input.bytes);
+        status = list_open(w, in, input, options);
+    } else {
+        Input in;
+        if (in.open(input.file)) {
+            status = list_open(w, in, input, options);
+        } else {
+            w.put_text("smfscan:can't open\n");
+            status = 1;
+        }
+    }
+    w.flush();
+    return status;
 }
 
 } // namespace smfscan

@@ -1,31 +1,73 @@
-// One whole listing of an open input: the header block, then every track.
+// The listing of an input: the header block, then every track; and the
+// listing of a named input as a front end (the command line, the web module)
+// shows it, name line first.
 #pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "core/run_record.h"
 #include "io/input.h"
+#include "io/native_name.h"
+#include "io/output.h"
+#include "io/text_encoder.h"
 #include "io/writer.h"
 #include "smf/track_reader.h"
 
 namespace smfscan {
 
-// Lists the input and flushes the writer. Returns the status: 0, or 1 after a
-// failure, whose message ends the listing (the input is then closed). What
-// the Output throws (a write failure, a closed pipe) passes through.
-int list_to(Input& in, Writer& out, TimeMode mode);
-// The same, telling `marks` where the lines of tracks and events begin.
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks& marks);
+// The characters of the listing: code page 932, as the tool always wrote
+// them, or UTF-8 (the /u switch).
+enum class Charset { cp932, utf8 };
 
-// What a listing shows: the time column's mode, and the musical-time
-// columns after it.
+// The encoder for Writer::set_encoder that writes texts in `charset`: none
+// for code page 932, whose bytes the listing keeps as they are.
+TextEncoder* encoder_for(Charset charset);
+
+// How a listing is made.
 struct ListOptions {
     TimeMode mode = TimeMode::delta;
-    TimeColumns columns;
+    Charset charset = Charset::cp932;
+    // Told where the lines of tracks and events begin, for a front end that
+    // filters lines; none when null.
+    EventMarks* marks = nullptr;
+    // The musical-time columns after the time column.
+    TimeColumns columns = {};
 };
 
-// The same with the columns. With either column the input is read twice
-// (see Input::prepare_to_read_twice); an input too large to hold in memory
-// gives "smfscan:can't read" and status 1.
-int list_to(Input& in, Writer& out, const ListOptions& options);
-int list_to(Input& in, Writer& out, const ListOptions& options, EventMarks& marks);
+// Lists the open input and flushes the writer, whose encoder (if any) writes
+// the texts; tells `marks`, when not null, where the lines begin. Returns the
+// status: 0, or 1 after a failure, whose message ends the listing (the input
+// is then closed). What the Output throws (a write failure, a closed pipe)
+// passes through.
+//
+// With either musical-time column the input is read twice (see
+// Input::prepare_to_read_twice); an input too large to hold in memory for
+// that gives "smfscan:can't read" and status 1.
+int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks = nullptr, TimeColumns columns = {});
+// The same through a Writer of its own in front of `out`, in the options'
+// charset.
+int list_to(Input& in, Output& out, const ListOptions& options);
+
+// An input as a front end names it.
+struct NamedInput {
+    // The name as the first line shows it, in the listing's charset.
+    std::string_view shown_name;
+    // The file of the system to read, or null: then `bytes` are the input.
+    const NativeChar* file = nullptr;
+    std::span<const std::uint8_t> bytes = {};
+    // When not null, set to the Input being read while the listing is made
+    // (for a front end that shows how far the reading has come), and back to
+    // null after it.
+    const Input** reading = nullptr;
+};
+
+// What a front end lists for a named input: "filename=" and the name, then
+// the listing in the options' charset, with the marks of its lines when
+// options.marks is given; "smfscan:can't open" or "smfscan:can't close" when
+// the system refuses the file. Flushes the writer and returns the exit
+// status, 0 or 1.
+int list_named(Writer& w, const NamedInput& input, const ListOptions& options);
 
 } // namespace smfscan

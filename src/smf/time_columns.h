@@ -11,7 +11,7 @@
 
 #include "core/musical_time.h"
 #include "core/run_record.h"
-#include "io/writer.h"
+#include "io/store.h"
 
 namespace smfscan {
 

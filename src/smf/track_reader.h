@@ -28,7 +28,8 @@ enum class EventKind : std::uint8_t {
 // Told, as the listing is written, where its lines of interest begin: at
 // `at`, a count of the listing's bytes (Writer::taken). A line that gets no
 // event_line is no event of a track: the header block, the track and end
-// lines, a running status error, an undefined status (F4, F9, FD), and
+// lines, a running status error, an undefined status (F4, F9, FD), the lines
+// of a chunk the reader does not know and of a RIFF file's own chunks, and
 // everything after the last announced track's end. A line that an end line
 // cuts short and the rest of its event after it are one event line and what
 // follows the last track.

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "io/digits.h"
 #include "tables/channel_labels.h"
 
 namespace smfscan {
@@ -24,7 +25,7 @@ inline constexpr auto channel_status_fields = [] {
         r[0] = 'c';
         r[1] = 'h';
         r[2] = '=';
-        r[3] = "0123456789abcdef"[status & 0x0F];
+        r[3] = hex_digits[status & 0x0F];
         r[4] = ' ';
         for (std::size_t i = 0; i < channel_label_size; ++i) r[5 + i] = channel_labels[(status >> 4) - 8][i];
     }
@@ -38,7 +39,7 @@ inline constexpr auto channel_running_fields = [] {
         char* r = t[static_cast<std::size_t>(ch)].text;
         const char* text = "ch=0 -----";
         for (std::size_t i = 0; i < channel_field_size; ++i) r[i] = text[i];
-        r[3] = "0123456789abcdef"[ch];
+        r[3] = hex_digits[ch];
     }
     return t;
 }();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "io/digits.h"
 #include "tables/cp932/cp932_table.h"
 
 namespace smfscan {
@@ -35,8 +36,6 @@ constexpr PairLookup make_pair_lookup()
 
 constexpr PairLookup pair_lookup = make_pair_lookup();
 static_assert(pair_lookup.rows <= 64);
-
-constexpr char hex_digits[] = "0123456789abcdef";
 
 char* put_escape(char* out, std::uint8_t b)
 {

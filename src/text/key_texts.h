@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "io/writer.h"
+#include "io/digits.h"
 #include "tables/drum_names.h"
 #include "tables/pitch_names.h"
 
@@ -46,8 +46,8 @@ inline constexpr auto key_fields = [] {
     for (int key = 0; key < key_text_count; ++key) {
         KeyText& r = t[static_cast<std::size_t>(key)];
         r.size = detail::append(r.text, 0, " k=x");
-        r.text[r.size++] = detail::hex_pairs[2 * static_cast<std::size_t>(key)];
-        r.text[r.size++] = detail::hex_pairs[2 * static_cast<std::size_t>(key) + 1];
+        r.text[r.size++] = hex_pairs[2 * static_cast<std::size_t>(key)];
+        r.text[r.size++] = hex_pairs[2 * static_cast<std::size_t>(key) + 1];
     }
     return t;
 }();
@@ -60,7 +60,7 @@ inline constexpr auto pitch_fields = [] {
         r.size = detail::append(r.text, r.size, pitch_names[key % 12]);
         char octave[4] = {};
         char* const end = octave + sizeof octave;
-        for (const char* d = detail::signed_decimal(end, key / 12 - 1); d != end; ++d) r.text[r.size++] = *d;
+        for (const char* d = signed_decimal(end, key / 12 - 1); d != end; ++d) r.text[r.size++] = *d;
     }
     return t;
 }();

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "core/run_record.h"
 #include "io/input.h"
 #include "io/writer.h"
 #include "smf/listing.h"
 #include "smf/track_reader.h"
-#include "text/cp932.h"
 
 // Defined in JavaScript (web/library.js): takes n bytes of the listing at
 // `data`, valid during the call only; `bytes_read` is how far the reader has
@@ -69,14 +69,12 @@ private:
 // the marks made so far when there are marks.
 class BlockOutput final : public Output {
 public:
-    BlockOutput(const Input& in, const std::uint8_t* start, BufferedMarks* marks)
-        : in_(in), start_(start), marks_(marks)
-    {
-    }
+    BlockOutput(const std::uint8_t* start, BufferedMarks* marks) : start_(start), marks_(marks) {}
     void write(const char* data, std::size_t n) override
     {
         if (marks_ != nullptr) marks_->hand_over();
-        auto read = static_cast<std::size_t>(in_.position() - start_);
+        // No Input is being read before the listing starts: nothing read yet.
+        auto read = reading != nullptr ? static_cast<std::size_t>(reading->position() - start_) : 0;
         if (smfscan_take_block(data, n, read) != 0) throw PipeClosed{};
     }
     std::size_t write_size() const override { return block_size; }
@@ -85,21 +83,13 @@ public:
     // that progress is seen often: about 25 000 lines.
     static constexpr std::size_t block_size = 1 << 20;
 
+    // The Input being read (NamedInput::reading), over the bytes at start_.
+    const Input* reading = nullptr;
+
 private:
-    const Input& in_;
     const std::uint8_t* start_;
     BufferedMarks* marks_;
 };
-
-// What the command line does for a file it opened: the name line, then the
-// listing with its failure message if any; returns the exit status.
-int list_file(Input& in, Writer& w, std::span<const char> name, TimeMode mode, BufferedMarks* marks)
-{
-    w.put_text("filename=");
-    w.put_bytes(name.data(), name.size());
-    w.put_char('\n');
-    return marks != nullptr ? list_to(in, w, mode, *marks) : list_to(in, w, mode);
-}
 
 } // namespace
 
@@ -113,17 +103,18 @@ extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const c
                             int total, int utf8, int marks)
 {
     using namespace smfscan;
-    Input in(std::span<const std::uint8_t>(bytes, size));
     // The buffer of marks is 256 KiB: kept off the stack.
     auto kept = marks != 0 ? std::make_unique<BufferedMarks>() : nullptr;
-    BlockOutput out(in, bytes, kept.get());
-    Utf8Encoder encoder;
+    BlockOutput out(bytes, kept.get());
+    const NamedInput input{.shown_name = std::string_view(name, name_size),
+                           .bytes = std::span<const std::uint8_t>(bytes, size),
+                           .reading = &out.reading};
+    const ListOptions options{.mode = total != 0 ? TimeMode::total : TimeMode::delta,
+                              .charset = utf8 != 0 ? Charset::utf8 : Charset::cp932,
+                              .marks = kept.get()};
     try {
         auto w = std::make_unique<Writer>(out);
-        if (utf8 != 0) w->set_encoder(&encoder);
-        int status =
-            list_file(in, *w, std::span<const char>(name, name_size), total != 0 ? TimeMode::total : TimeMode::delta,
-                      kept.get());
+        int status = list_named(*w, input, options);
         if (kept) kept->hand_over(); // marks of nothing more: the listing has ended
         return status;
     } catch (const PipeClosed&) {
