@@ -1,7 +1,11 @@
-// The event loop of the track reader, made twice: for the listing alone
-// (track_reader.cpp) and with the marks of the lines for a front end that
-// filters them (event_marks.cpp). Each file makes one, so the compiler
-// treats the loop of the command line exactly as if there were no other.
+// The event loop of the track reader, made for the listing alone
+// (track_reader.cpp), with the marks of the lines for a front end that
+// filters them (event_marks.cpp), and for the musical-time columns: their
+// first reading (time_log_reader.cpp) and their listing, without and with
+// the marks (time_columns_reader.cpp, time_columns_marks.cpp). Each file
+// makes one, so the compiler treats the loop of the command line exactly as
+// if there were no other (with several in one file, the inlining that makes
+// the plain loop fast stops at the file's growth limit).
 //
 // A Marks type is called at the points of the loop where a line's track,
 // kind and channel are known: track_line(run) before the track line,
@@ -33,6 +37,16 @@
 #include "text/channel_fields.h"
 
 namespace smfscan::event_loop {
+
+// The event loop's calls for the marks of a front end that filters lines: none
+// at all in the listing of the command line.
+struct NoMarks {
+    void track_line(const Run&) {}
+    void line_starts(const EventLine&) {}
+    void channel_event(const Run&, int) {}
+    void system_event(const Run&, int) {}
+    void running_system_event(const Run&, int) {}
+};
 
 // The listing without musical time: nothing happens at either point.
 struct PlainClock {

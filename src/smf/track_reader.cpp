@@ -4,37 +4,10 @@
 
 namespace smfscan {
 
-namespace {
-
-// The event loop's calls for the marks of a front end that filters lines: none
-// at all in the listing of the command line.
-struct NoMarks {
-    void track_line(const Run&) {}
-    void line_starts(const EventLine&) {}
-    void channel_event(const Run&, int) {}
-    void system_event(const Run&, int) {}
-    void running_system_event(const Run&, int) {}
-};
-
-} // namespace
-
 void dump_tracks(Run& run)
 {
-    NoMarks none;
+    event_loop::NoMarks none;
     event_loop::list_tracks(run, none);
-}
-
-void log_tracks(Run& run, TimeLog& log)
-{
-    NoMarks none;
-    run.time_log = &log;
-    event_loop::list_tracks(run, none, LoggingClock(log));
-}
-
-void dump_tracks(Run& run, const TimeMaps& maps, TimeColumns columns)
-{
-    NoMarks none;
-    event_loop::list_tracks(run, none, ColumnsClock(maps, columns));
 }
 
 } // namespace smfscan
