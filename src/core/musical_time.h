@@ -129,6 +129,8 @@ public:
     // The time of a tick (0 or above) in whole milliseconds, rounded half up;
     // has_seconds() must hold.
     inline std::uint64_t milliseconds(const TimeMap& map, TimeCursor& at, std::int32_t tick) const;
+    // The same from the units of time up to the tick (see TempoPoint).
+    std::uint64_t milliseconds_of(std::uint64_t units) const { return twice_den_.quotient(2 * units + seconds_den_); }
     // The bar, beat and tick within the beat of a tick (0 or above);
     // has_bars() must hold.
     inline BarBeatTick bar_beat_tick(const TimeMap& map, TimeCursor& at, std::int32_t tick) const;
@@ -164,7 +166,7 @@ inline std::uint64_t TimeMaps::milliseconds(const TimeMap& map, TimeCursor& at, 
 {
     const TempoPoint& p = detail::point_at(map.tempos, at.tempo, tick);
     const std::uint64_t units = p.before + static_cast<std::uint64_t>(tick - p.tick) * p.tempo;
-    return twice_den_.quotient(2 * units + seconds_den_);
+    return milliseconds_of(units);
 }
 
 inline BarBeatTick TimeMaps::bar_beat_tick(const TimeMap& map, TimeCursor& at, std::int32_t tick) const

@@ -60,11 +60,16 @@ public:
         map_ = &maps_.map_of(track_);
         at_ = {};
         fields_of_ = no_tick;
+        step_end_ = no_tick;
     }
     char* after_time(char* out, std::int32_t tick)
     {
-        if (tick != fields_of_) [[unlikely]]
-            make_fields(tick);
+        if (tick != fields_of_) [[unlikely]] {
+            if (tick > fields_of_ && tick < step_end_)
+                step_fields(tick);
+            else
+                make_fields(tick);
+        }
         // A copy of a fixed size, within what a store may write past its
         // bytes (store::overrun); fields wider than usual take a second copy.
         static_assert(usual_size <= store::overrun);
@@ -75,7 +80,13 @@ public:
     }
 
 private:
+    // The fields of a tick from the maps.
     void make_fields(std::int32_t tick);
+    // The fields of a later tick before the next entry of either map, from
+    // those of the last: where only the milliseconds or only the tick within
+    // the beat change, only their digits are written.
+    void step_fields(std::int32_t tick);
+    void note_step_state(std::int32_t tick, std::uint64_t ms, std::int32_t in_beat);
 
     static constexpr std::int64_t no_tick = INT64_MIN;
     static constexpr std::size_t usual_size = 24; // two fields of 11 columns and their blanks
@@ -90,6 +101,14 @@ private:
     TimeCursor at_;
     std::int64_t fields_of_ = no_tick; // the tick of fields_
     std::size_t size_ = 0;
+    // For step_fields: a later tick below step_end_ is in the same entries
+    // of both maps; the state of fields_of_ in them.
+    std::int64_t step_end_ = no_tick;
+    std::uint64_t units_ = 0;  // the time up to fields_of_ (see TempoPoint)
+    std::uint32_t tempo_ = 0;  // units per tick
+    std::uint64_t second_ = 0; // the whole seconds shown
+    std::int32_t in_beat_ = 0; // the tick within the beat shown
+    std::int32_t beat_ = 1;    // ticks in a beat
     char fields_[2 * store::time_field_size + store::overrun] = {};
 };
 
