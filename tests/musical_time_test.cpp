@@ -485,3 +485,53 @@ TEST(MusicalTimeListing, FailureKeepsWhatCameBefore)
 
 } // namespace
 } // namespace smfscan::test
+
+namespace smfscan::test {
+namespace {
+
+// The listing keeps the fields of the last tick and, for a later tick in the
+// same map entries, rewrites only the digits that change. Every line of a
+// track whose ticks climb by small and large steps across seconds, beats,
+// bars, tempo and signature changes must show what the maps give for its
+// tick on their own.
+TEST(MusicalTimeListing, StepsAgreeWithTheMaps)
+{
+    const std::uint32_t deltas[] = {0, 1, 1, 1, 117, 2, 478, 1, 959, 3, 1000, 1, 1, 5000, 7, 7, 7, 300, 1, 2};
+    Bytes data = tempo_event(0, 600000) + signature_event(0, 3, 3);
+    std::vector<Logged> logged = {tempo_at(0, 0, 600000), signature_at(0, 0, 3, 3)};
+    std::int32_t tick = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (std::uint32_t d : deltas) {
+            data = data + note_at(d) + hex("00 3C 00"); // and a second event at the same tick
+            tick += static_cast<std::int32_t>(d);
+        }
+        data = data + tempo_event(1, 750001 + 1000 * round) + signature_event(0, 5 + round, 2);
+        tick += 1;
+        logged.push_back(tempo_at(0, tick, 750001 + 1000 * static_cast<std::uint32_t>(round)));
+        logged.push_back(signature_at(0, tick, 5 + round, 2));
+    }
+    const Bytes file = smf_header(0, 1, 480) + track(data);
+    const TimeMaps maps(log_of(logged, 1), 0, 480);
+
+    const Listing l = list_with(file, TimeMode::total, true, true);
+    ASSERT_EQ(l.status, 0);
+    int lines = 0;
+    for (const std::string& line : lines_of(l.text)) {
+        if (time_column(line) == 0) continue;
+        const std::int32_t at = std::stoi(line.substr(0, 9));
+        TimeCursor fresh;
+        const std::uint64_t ms = maps.milliseconds(maps.map_of(0), fresh, at);
+        const BarBeatTick b = maps.bar_beat_tick(maps.map_of(0), fresh, at);
+        char expected[80];
+        std::snprintf(expected, sizeof expected, "%9d %11s %11s ", at, seconds_text(ms).c_str(),
+                      (std::to_string(b.bar) + ":" + (b.beat < 10 ? "0" : "") + std::to_string(b.beat) + ":" +
+                       (b.tick < 100 ? "0" : "") + (b.tick < 10 ? "0" : "") + std::to_string(b.tick))
+                          .c_str());
+        EXPECT_EQ(line.substr(0, 34), expected) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 3 * (2 * 20 + 2) + 2);
+}
+
+} // namespace
+} // namespace smfscan::test
