@@ -66,6 +66,8 @@ function inputSets() {
   const sets = [];
   if (existsSync(corpusDir)) sets.push({ set: 'corpus', dir: corpusDir, paths: filesUnder(corpusDir) });
   sets.push({ set: 'demo', dir: join(root, 'examples'), paths: ['demo.mid'] });
+  const fixtures = join(root, 'tests/fixtures');
+  sets.push({ set: 'fixtures', dir: fixtures, paths: filesUnder(fixtures) });
   const regressions = join(root, 'fuzz/regressions');
   sets.push({ set: 'regressions', dir: regressions, paths: filesUnder(regressions) });
   const tool = seedFilesTool();
