@@ -12,10 +12,11 @@
 //   record n, kind, status, size;
 // - n counts 1, 2, 3 ... and each offset is where the records before it end:
 //   the bytes of the records, in order, are the input byte for byte;
-// - their texts, joined with line feeds, are the /u listing of the input
-//   with its name line;
+// - their texts, joined with line feeds, are the /u /s /b listing of the
+//   input with its name line;
 // - delta and tick are the time column of the same line in the /d and /t
-//   listings (/u), null where that line has no time column of an event;
+//   listings (/u /s /b), null where that line has no time column of an
+//   event;
 // - the status record has the listing's status and the input's size.
 #pragma once
 
@@ -289,7 +290,7 @@ inline int hex_value(char c)
 struct RecordRuns {
     int status = 0;
     std::string records;
-    Listed delta; // the /u listing with its name line, /d
+    Listed delta; // the /u /s /b listing with its name line, /d
     Listed total; // the same, /t
 };
 
@@ -298,7 +299,8 @@ inline Listed list_named_utf8(std::span<const std::uint8_t> input, std::string_v
     StringOutput out;
     auto w = std::make_unique<Writer>(out);
     Listed l;
-    l.status = list_named(*w, {.shown_name = name, .bytes = input}, {.mode = mode, .charset = Charset::utf8});
+    l.status = list_named(*w, {.shown_name = name, .bytes = input},
+                          {.mode = mode, .charset = Charset::utf8, .columns = {.seconds = true, .bars = true}});
     l.text = std::move(out.text);
     return l;
 }
@@ -380,7 +382,7 @@ inline const char* find_records_breach(std::span<const std::uint8_t> input, cons
     }
     if (!status_seen) return "no status record";
     if (at != input.size()) return "the records' bytes are not the whole input";
-    if (texts != r.delta.text) return "the records' texts are not the /u listing";
+    if (texts != r.delta.text) return "the records' texts are not the /u /s /b listing";
     return nullptr;
 }
 

@@ -11,6 +11,21 @@ namespace smfscan {
 namespace {
 
 inline constexpr int tempo_type = 0x51;
+inline constexpr int time_signature_type = 0x58;
+
+// For the musical-time columns: a tempo from its first three bytes, a time
+// signature from its first two (numerator, and the denominator's power of 2),
+// when the whole body was read. One that the chunk's end or the input's end
+// cut short is not logged, even where the listing goes on reading it.
+void log_time_event(Run& run, int type, bool whole, std::uint32_t real)
+{
+    const std::uint8_t* p = run.msg_buf;
+    if (!whole) return;
+    if (type == tempo_type && real >= 3)
+        run.time_log->tempo(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
+    else if (type == time_signature_type && real >= 2)
+        run.time_log->signature(p[0], p[1]);
+}
 
 const char* meta_label(int type)
 {
@@ -77,6 +92,9 @@ int print_meta(Run& run, int type)
     // An empty body returns the last length byte: its bit 7 is clear and its
     // low bits are those of a zero length, so it is 0.
     int last = 0;
+    // The end of the track's chunk writes its end line and counts the track
+    // on: a body the chunk's end cuts goes on past that line.
+    const std::int32_t track_at_body = run.track_no;
     // Values read, the end-of-input marker included: end of input stops the
     // body after one FF, so a length far beyond the file costs nothing.
     std::uint32_t count = 0;
@@ -102,6 +120,8 @@ int print_meta(Run& run, int type)
     // Body bytes really read; a tempo is formed from three of them, never from
     // the marker or from what an earlier message left in msg_buf.
     std::uint32_t real = last == end_of_input ? count - 1 : count;
+    if (run.time_log != nullptr && (type == tempo_type || type == time_signature_type)) [[unlikely]]
+        log_time_event(run, type, real == length && run.track_no == track_at_body, real);
 
     // Only now, with the whole body read, is anything printed: a body that the
     // end of its chunk cuts off leaves the line with its type and length.

@@ -69,6 +69,7 @@ void dump_header(Run& run)
     // alone, stale or not.
     w.put_text("format  =");
     w.put_dec(buf[1]);
+    run.format = buf[1];
     run.track_count = run.chunk_len >= 6 ? buf[2] << 8 | buf[3] : buf[3];
     w.put_char('\n');
     note_line(run, LineKind::header, field_at(2));
@@ -77,7 +78,8 @@ void dump_header(Run& run)
     w.put_char('\n');
     note_line(run, LineKind::header, field_at(4));
     w.put_text("division=");
-    w.put_dec(buf[4] * 256 + buf[5]);
+    run.division = buf[4] * 256 + buf[5];
+    w.put_dec(run.division);
     w.put_text(run.time_mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n");
     note_line(run, LineKind::header, field_at(6));
     for (int i = 6; i < run.chunk_len; ++i) w.put_hex2(buf[i]);

@@ -33,8 +33,10 @@ struct ListOptions {
     // Told where the lines of tracks and events begin, for a front end that
     // filters lines; none when null.
     EventMarks* marks = nullptr;
+    // The musical-time columns after the time column.
+    TimeColumns columns = {};
     // Told where every line begins and what it is, for the JSON view
-    // (smf/records.h); none when null.
+    // (smf/records.h), whose listing has both columns; none when null.
     RecordNotes* notes = nullptr;
 };
 
@@ -43,7 +45,13 @@ struct ListOptions {
 // status: 0, or 1 after a failure, whose message ends the listing (the input
 // is then closed). What the Output throws (a write failure, a closed pipe)
 // passes through.
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks = nullptr, RecordNotes* notes = nullptr);
+//
+// With either musical-time column the input is read twice (see
+// Input::prepare_to_read_twice); an input too large to hold in memory for
+// that gives "smfscan:can't read" and status 1.
+// With `notes`, only with a column, they are told about every line.
+int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks = nullptr, TimeColumns columns = {},
+            RecordNotes* notes = nullptr);
 // The same through a Writer of its own in front of `out`, in the options'
 // charset.
 int list_to(Input& in, Output& out, const ListOptions& options);

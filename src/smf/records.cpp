@@ -318,17 +318,10 @@ bool parse_ms(std::string_view t, std::uint64_t& ms)
     return true;
 }
 
-// Which musical-time fields follow the time column of the listing's lines.
-struct ShownTimes {
-    bool seconds = false;
-    bool bars = false;
-    bool any() const { return seconds || bars; }
-};
-
 // Writes the records as the listing's lines come in.
 class Records final : public RecordNotes, public Output {
 public:
-    Records(Writer& out, Input& bytes, ShownTimes columns) : out_(out), bytes_(bytes), columns_(columns)
+    Records(Writer& out, Input& bytes, TimeColumns columns) : out_(out), bytes_(bytes), columns_(columns)
     {
         buf_.reset(new std::uint8_t[max_record_bytes]);
         // The name line: the first of every file, owning none of its bytes.
@@ -730,7 +723,7 @@ private:
 
     Writer& out_;
     Input& bytes_;
-    const ShownTimes columns_;
+    const TimeColumns columns_;
     std::unique_ptr<std::uint8_t[]> buf_;
     std::deque<Note> notes_;
     std::vector<Line> lines_;
@@ -750,23 +743,36 @@ private:
 
 } // namespace
 
-void dump_tracks(Run& run, RecordNotes& notes)
+void dump_tracks(Run& run, RecordNotes& notes, const TimeMaps& maps, TimeColumns columns)
 {
     RecordMarks marks(notes);
-    event_loop::list_tracks(run, marks);
+    event_loop::list_tracks(run, marks, ColumnsClock(maps, columns));
 }
 
 int list_records(const NamedInput& input, Writer& out)
 {
-    // The second reader of the input, for the bytes of the records.
+    // The second reader of the input, for the bytes of the records. A file
+    // that cannot be read twice (a pipe) is held in memory, and the listing
+    // reads it there.
     Input bytes(input.bytes);
-    const bool opened = input.file == nullptr || bytes.open(input.file);
-    Records records(out, bytes, ShownTimes{});
+    NamedInput listed = input;
+    bool opened = true;
+    if (input.file != nullptr) {
+        opened = bytes.open(input.file) && bytes.prepare_to_read_twice();
+        const std::span<const std::uint8_t> held = bytes.whole_in_memory();
+        if (opened && !held.empty()) {
+            listed.file = nullptr;
+            listed.bytes = held;
+        }
+    }
+    const TimeColumns columns{.seconds = true, .bars = true};
+    Records records(out, bytes, columns);
     auto listing = std::make_unique<Writer>(records);
     ListOptions options;
     options.charset = Charset::utf8;
+    options.columns = columns;
     options.notes = &records;
-    const int status = list_named(*listing, input, options);
+    const int status = list_named(*listing, listed, options);
     records.finish(status, opened);
     bytes.close();
     out.flush();

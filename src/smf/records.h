@@ -14,6 +14,7 @@
 
 #include "core/run_record.h"
 #include "io/writer.h"
+#include "smf/time_columns.h"
 #include "smf/track_reader.h"
 
 namespace smfscan {
@@ -49,9 +50,9 @@ public:
     virtual void event_kind(Event kind, int channel, int status) = 0;
 };
 
-// The tracks, as dump_tracks lists them, telling `notes` about every line.
-// The event loop is the same code made a third time.
-void dump_tracks(Run& run, RecordNotes& notes);
+// The tracks with the musical-time columns, as dump_tracks lists them,
+// telling `notes` about every line: the event loop made once more.
+void dump_tracks(Run& run, RecordNotes& notes, const TimeMaps& maps, TimeColumns columns);
 
 // The records of one named input to `out`: its lines, then the bytes it did
 // not read, then its status record. Returns the input's exit status, 0 or 1.
