@@ -310,11 +310,13 @@ bool parse_ms(std::string_view t, std::uint64_t& ms)
     const std::size_t colon = t.find(':');
     const std::size_t dot = t.find('.');
     if (colon == std::string_view::npos || dot == std::string_view::npos) return false;
-    std::uint64_t m = 0, s = 0, f = 0;
-    std::from_chars(t.data(), t.data() + colon, m);
-    std::from_chars(t.data() + colon + 1, t.data() + dot, s);
-    std::from_chars(t.data() + dot + 1, t.data() + t.size(), f);
-    ms = (m * 60 + s) * 1000 + f;
+    // The field is the tool's own: digits only between the separators.
+    auto number = [t](std::size_t from, std::size_t to) {
+        std::uint64_t v = 0;
+        for (std::size_t i = from; i < to; ++i) v = v * 10 + static_cast<std::uint64_t>(t[i] - '0');
+        return v;
+    };
+    ms = (number(0, colon) * 60 + number(colon + 1, dot)) * 1000 + number(dot + 1, t.size());
     return true;
 }
 
@@ -596,10 +598,27 @@ private:
     {
         std::string_view ms_text, bar_text;
         if (l.note.timed && columns_.any()) {
-            std::size_t i = 0;
-            next_token(l.text, i); // the time column
-            if (columns_.seconds) ms_text = next_token(l.text, i);
-            if (columns_.bars) bar_text = next_token(l.text, i);
+            const std::string_view t = l.text;
+            // Nearly always each field fits its width: "%9ld " then "%11s "
+            // for each column, at fixed places.
+            const std::size_t fields = (columns_.seconds ? 1 : 0) + (columns_.bars ? 1 : 0);
+            if (t.size() >= 10 + 12 * fields && t[9] == ' ' && t[21] == ' ' && (fields == 1 || t[33] == ' ')) {
+                std::string_view first = t.substr(10, 11), second = t.substr(22, 11);
+                first.remove_prefix(std::min(first.find_first_not_of(' '), first.size()));
+                second.remove_prefix(std::min(second.find_first_not_of(' '), second.size()));
+                if (columns_.seconds) {
+                    ms_text = first;
+                    bar_text = second;
+                } else {
+                    bar_text = first;
+                }
+                if (fields == 1 && columns_.seconds) bar_text = {};
+            } else {
+                std::size_t i = 0;
+                next_token(t, i); // the time column
+                if (columns_.seconds) ms_text = next_token(t, i);
+                if (columns_.bars) bar_text = next_token(t, i);
+            }
         }
         std::uint64_t ms = 0;
         p = store::text(p, ",\"ms\":");
