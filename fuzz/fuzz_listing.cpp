@@ -3,8 +3,9 @@
 // Beyond what AddressSanitizer and UndefinedBehaviorSanitizer catch, every
 // input must keep the invariants of listing_invariants.h (status 0 or 1, the
 // size bound, the same bytes twice, the same line count in both modes, and
-// what the UTF-8 view keeps of the plain listing); the target aborts when one
-// breaks.
+// what the UTF-8 view keeps of the plain listing), and the JSON view's records
+// must rebuild the input byte for byte and keep the other invariants of
+// records_invariants.h; the target aborts when one breaks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "cli/run.h"
 #include "listing_invariants.h"
+#include "records_invariants.h"
 
 namespace {
 
@@ -48,5 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const inv::Utf8Run utf8 = inv::list_utf8(input);
     const inv::Breach utf8_breach = inv::find_utf8_breach(runs.delta, utf8);
     if (utf8_breach.what != nullptr) violation(utf8_breach, size);
+    const inv::RecordRuns records = inv::list_records_of(input);
+    if (const char* what = inv::find_records_breach(input, records)) {
+        std::fprintf(stderr, "smfscan fuzz: the JSON view: %s (%zu input bytes, %zu bytes of records)\n", what, size,
+                     records.records.size());
+        std::abort();
+    }
     return 0;
 }
