@@ -198,6 +198,26 @@ printf '\n'
 [ -n "$base" ] && check_listings "$big_mix"
 rm -f "$big_mix"
 
+# --- 3. the JSON view -----------------------------------------------------------
+
+# /j against the plain listing of the mix, to /dev/null and through a pipe,
+# the two one after the other in every round; the ratio is taken within the
+# round. /j writes about six times the plain listing's bytes.
+json_mix="mix$size-json.mid"
+"$make_big_smf" "$size" "$json_mix" mix > /dev/null
+printf 'the JSON view, %s MiB mix' "$size"
+for ((round = 1; round <= runs; round++)); do
+    for output in null pipe; do
+        read -r wall _ _ rss status _ < <("$measure" "$output" "$smfscan" "$json_mix")
+        echo "json $output $round plain $wall $rss $status" >> "$results"
+        read -r wall _ _ rss status _ < <("$measure" "$output" "$smfscan" /j "$json_mix")
+        echo "json $output $round records $wall $rss $status" >> "$results"
+    done
+    printf '.'
+done
+printf '\n'
+rm -f "$json_mix"
+
 # --- 4. instructions per byte, at 1 MiB ----------------------------------------
 
 declare -A per_byte base_per_byte
@@ -271,6 +291,8 @@ for kind in "${kinds[@]}"; do
     done
     say "$row"
 done
+say "  the JSON view: median of the per-round ratios /j time / plain time on the mix (target <= 10):" \
+    "/dev/null $(fmt_ratio "$(summarise json null records plain)"), pipe $(fmt_ratio "$(summarise json pipe records plain)")"
 say "  input / listing bytes:"
 for kind in "${kinds[@]}"; do
     printf '    %-7s %10s / %11s\n' "$kind" "${input_bytes[$kind]}" "${listing_bytes[$kind]}"
