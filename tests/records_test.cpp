@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
 #include "records_invariants.h"
 #include "seeds.h"
 #include "support.h"
@@ -281,6 +282,24 @@ TEST(Records, FailuresInline)
         EXPECT_EQ(records, c.records);
         EXPECT_EQ(rebuilt(records), c.file);
     }
+}
+
+// The command line: `smfscan /j FILE` writes what list_records makes of the
+// file under the name as given, with its status, from a file and from a pipe.
+TEST(Records, CommandLineWritesTheRecords)
+{
+    const fs::path demo = source_dir / "examples" / "demo.mid";
+    const std::string text = slurp(demo);
+    const std::string expected = records_of(Bytes(text.begin(), text.end()), demo.string());
+    const Result r = run_program(SMFSCAN_BINARY, {"/j", demo.string()}, fs::temp_directory_path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected);
+#ifndef _WIN32
+    const Result piped = run_program("/bin/sh", {"-c", "cat \"$1\" | \"$0\" /j /dev/stdin", SMFSCAN_BINARY, demo.string()},
+                                     fs::temp_directory_path());
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(rebuilt(piped.out), Bytes(text.begin(), text.end()));
+#endif
 }
 
 TEST(Records, FileThatCannotBeOpened)

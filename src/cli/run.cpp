@@ -125,18 +125,18 @@ int list_file(const Arguments& args, const Choices& choices, Writer& w)
 
 } // namespace
 
-int run_command(const Arguments& args, Output& out, Output& err)
+int run_command(const Arguments& args, Output& out, Output& err, Output* bytes_out)
 {
     auto writer = std::make_unique<Writer>(out);
     Writer& w = *writer;
     int status = 0;
     try {
         try {
-            // The JSON view of one file (smf/records.h).
+            // The JSON view of one file (smf/records.h), its lines ended by
+            // LF on every system.
             if (args.count() == 3 && args.text(1) == "/j") {
-                status = list_records({.shown_name = args.utf8(2), .file = args.native(2)}, w);
-                w.flush();
-                return status;
+                Writer records(bytes_out != nullptr ? *bytes_out : out);
+                return list_records({.shown_name = args.utf8(2), .file = args.native(2)}, records);
             }
             const Choices choices = parse_arguments(args, w);
             switch (choices.action) {

@@ -15,7 +15,9 @@ namespace smfscan {
 // The tool as the command line sees it: argument 0 is the program's name.
 // Returns the exit status; the listing goes to `out`, the one write-failure
 // message to `err`.
-int run_command(const Arguments& args, Output& out, Output& err);
+// `bytes_out`, when given, is standard output without the text stream's line
+// ends, for the JSON view.
+int run_command(const Arguments& args, Output& out, Output& err, Output* bytes_out = nullptr);
 
 // Lists bytes held in memory; returns the exit status (0 or 1) and appends the
 // listing to `listing`.

@@ -66,6 +66,9 @@ public:
     StandardStreams& operator=(const StandardStreams&) = delete;
 
     Output& out() { return *out_; }
+    // Standard output with its bytes as they are, also on Windows: for the
+    // JSON view, whose lines end in LF on every system.
+    Output& out_bytes() { return out_file_; }
     Output& err() { return *err_; }
 
 private:
