@@ -6,6 +6,11 @@
 //
 // bytes: a Uint8Array (or an ArrayBuffer) holding the file. Options:
 //   name        (required) the name the first line shows, written in UTF-8
+//   view        'listing' (the default): the listing; 'json': the records
+//               of `smfscan /j NAME`, one JSON object per line of the
+//               /u /s /b listing with the bytes it owns (see the README);
+//               that view carries every time and the UTF-8 text, so total,
+//               utf8 and onMarks are refused with it (a TypeError)
 //   total       true: the time column is the running total (/t)
 //   utf8        true: the UTF-8 view (/u); else code page 932
 //   onProgress  (bytesRead, bytesTotal), called now and then during the run
@@ -54,10 +59,14 @@ class SmfscanBusyError extends Error {
   }
 }
 
+// The views list() makes.
+const LIST_VIEWS = Object.freeze(['listing', 'json']);
+
 // The options of list(): the type each must have, and its value when it is
 // absent (or undefined). An option more is a line more.
 const LIST_OPTIONS = {
   name: { type: 'string', required: true },
+  view: { type: 'string', absent: 'listing' },
   total: { type: 'boolean', absent: false },
   utf8: { type: 'boolean', absent: false },
   onProgress: { type: 'function', absent: null },
@@ -175,7 +184,14 @@ async function loadSmfscan() {
     if (input instanceof Uint8Array) bytes = input;
     else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
     else throw new TypeError(`smfscan.list: bytes must be a Uint8Array or an ArrayBuffer, not ${described(input)}`);
-    const { name, total, utf8, onProgress, onOutput, onMarks } = checkedOptions(options);
+    const { name, view, total, utf8, onProgress, onOutput, onMarks } = checkedOptions(options);
+    if (!LIST_VIEWS.includes(view))
+      throw new TypeError(`smfscan.list: options.view must be one of ${LIST_VIEWS.map((v) => `'${v}'`).join(', ')}, not ${described(view)}`);
+    if (view === 'json') {
+      const refused = ['total', 'utf8', 'onMarks'].filter((key) => options[key] !== undefined);
+      if (refused.length > 0)
+        throw new TypeError(`smfscan.list: the json view carries every time and the UTF-8 text; options.${refused.join(', options.')} cannot go with it`);
+    }
     const nameBytes = encoder.encode(name);
     const size = bytes.length;
     // Bytes cross into the module through its memory, as they are.
@@ -242,7 +258,10 @@ async function loadSmfscan() {
     busy = true;
     let status;
     try {
-      status = core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0);
+      status =
+        view === 'json'
+          ? core._smfscan_list_records(filePtr, size, namePtr, nameBytes.length)
+          : core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0);
     } finally {
       busy = false;
       core.takeBlock = null;

@@ -15,6 +15,7 @@
 #include "io/input.h"
 #include "io/writer.h"
 #include "smf/listing.h"
+#include "smf/records.h"
 #include "smf/track_reader.h"
 
 // Defined in JavaScript (web/library.js): takes n bytes of the listing at
@@ -117,6 +118,26 @@ extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const c
         int status = list_named(*w, input, options);
         if (kept) kept->hand_over(); // marks of nothing more: the listing has ended
         return status;
+    } catch (const PipeClosed&) {
+        return -1;
+    }
+}
+
+// Writes the records of `size` bytes at `bytes` as `smfscan /j NAME` would
+// (smf/records.h), through smfscan_take_block as smfscan_list writes the
+// listing. Returns the exit status, 0 or 1, or -1 when smfscan_take_block
+// asked to stop.
+extern "C" int smfscan_list_records(const std::uint8_t* bytes, std::size_t size, const char* name,
+                                    std::size_t name_size)
+{
+    using namespace smfscan;
+    BlockOutput out(bytes, nullptr);
+    const NamedInput input{.shown_name = std::string_view(name, name_size),
+                           .bytes = std::span<const std::uint8_t>(bytes, size),
+                           .reading = &out.reading};
+    try {
+        auto w = std::make_unique<Writer>(out);
+        return list_records(input, *w);
     } catch (const PipeClosed&) {
         return -1;
     }

@@ -175,12 +175,33 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
     [demo, { name: 'a.mid', onOutput: 5 }, /options\.onOutput must be a function, not the number 5/],
     [demo, { name: 'a.mid', onMarks: {} }, /options\.onMarks must be a function, not an Object/],
     [demo, { name: 'a.mid', onProgress: 'log' }, /options\.onProgress must be a function/],
-    [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, total, utf8, onProgress, onOutput, onMarks\)/],
+    [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, view, total, utf8, onProgress, onOutput, onMarks\)/],
+    [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', not the string "csv"/],
+    [demo, { name: 'a.mid', view: 'json', total: false }, /the json view .*; options\.total cannot go with it/],
+    [demo, { name: 'a.mid', view: 'json', utf8: true, onMarks: () => {} }, /options\.utf8, options\.onMarks cannot go with it/],
     [demo, { name: 'a.mid', UTF8: true, output: [] }, /unknown options UTF8, output /],
   ])
     assert.throws(() => smfscan.list(bytes, options), (e) => e instanceof TypeError && message.test(e.message), String(message));
   // An option given as undefined is an option not given.
   assert.equal(smfscan.list(demo, { name: 'a.mid', total: undefined, onOutput: undefined }).status, 0);
+});
+
+// The json view is `smfscan /j NAME`, byte for byte and status for status.
+test('every json view equals the command line\'s /j', () => {
+  assert.ok(existsSync(nativePath), `no native binary at ${nativePath}`);
+  const differing = [];
+  let compared = 0;
+  for (const { set, dir, paths } of inputSets()) {
+    for (const path of paths) {
+      const bytes = readFileSync(join(dir, path));
+      const native = spawnSync(nativePath, ['/j', path], { cwd: dir, maxBuffer: 1 << 30 });
+      const { output, status } = smfscan.list(bytes, { name: path, view: 'json' });
+      if (status !== native.status || sha256(output) !== sha256(native.stdout)) differing.push(`${set} ${path}`);
+      ++compared;
+    }
+  }
+  assert.ok(compared > 0);
+  assert.deepEqual(differing, []);
 });
 
 test('list() takes the file as an ArrayBuffer as well as a Uint8Array', () => {
