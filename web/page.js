@@ -29,6 +29,7 @@ const ui = {
   kinds: [...$('kinds').querySelectorAll('input')],
   cp932: $('download-cp932'),
   utf8: $('download-utf8'),
+  json: $('download-json'),
   progress: $('progress'),
   message: $('message'),
   status: document.querySelector('.status'),
@@ -151,6 +152,7 @@ function setControls() {
   const ready = state.listed !== null && !state.busy;
   ui.cp932.disabled = !ready;
   ui.utf8.disabled = !ready;
+  ui.json.disabled = !ready;
 }
 
 // The page at work on a filter or a search: the progress bar without a
@@ -405,10 +407,13 @@ function row(text, number, hit, isCurrent, query) {
 
 // --- downloads ----------------------------------------------------------
 
+// `charset`: 'cp932' or 'utf8' for the listing, 'json' for the records of
+// `smfscan /j`.
 async function download(charset) {
   if (!state.listed || state.busy) return;
   const utf8 = charset === 'utf8';
-  say(`Making the ${utf8 ? 'UTF-8' : 'code page 932'} listing of ${state.name} ...`);
+  const json = charset === 'json';
+  say(json ? `Making the JSON records of ${state.name} ...` : `Making the ${utf8 ? 'UTF-8' : 'code page 932'} listing of ${state.name} ...`);
   const m = await link.ask('download', { type: 'download', charset });
   if (m === null) return;
   if (m.type === 'failed') {
@@ -417,7 +422,7 @@ async function download(charset) {
   }
   const a = document.createElement('a');
   a.href = URL.createObjectURL(m.blob);
-  a.download = downloadName(state.name, state.total, utf8);
+  a.download = json ? recordsName(state.name) : downloadName(state.name, state.total, utf8);
   document.body.append(a);
   a.click();
   a.remove();
@@ -426,6 +431,7 @@ async function download(charset) {
 }
 ui.cp932.addEventListener('click', () => download('cp932'));
 ui.utf8.addEventListener('click', () => download('utf8'));
+ui.json.addEventListener('click', () => download('json'));
 
 // --- choosing and dropping a file ---------------------------------------
 

@@ -15,6 +15,8 @@ export const matchCount = (index, count) => `${number(index + 1)} of ${lineCount
 // charset: song.mid.txt, song.mid.total.txt, song.mid.utf8.txt,
 // song.mid.total.utf8.txt.
 export const downloadName = (name, total, utf8) => `${name}${total ? '.total' : ''}${utf8 ? '.utf8' : ''}.txt`;
+// The records of `smfscan /j`, JSON Lines: one name whatever the time mode.
+export const recordsName = (name) => `${name}.jsonl`;
 
 // Lower case of the ASCII letters only, so that offsets stay those of the text.
 export const asciiLower = (s) => s.replace(/[A-Z]/g, (c) => String.fromCharCode(c.charCodeAt(0) | 0x20));

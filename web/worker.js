@@ -91,6 +91,14 @@ function findMatch(id, from, forward) {
 }
 
 function download(id, charset) {
+  if (charset === 'json') {
+    // The records carry both time columns and the UTF-8 text: one download
+    // whatever the mode shown.
+    const parts = [];
+    const result = smfscan.list(file.bytes, { name: file.name, view: 'json', onOutput: (b) => parts.push(b.slice()) });
+    post({ type: 'download', id, charset, status: result.status, blob: new Blob(parts, { type: 'application/x-ndjson' }) });
+    return;
+  }
   if (charset === 'utf8') {
     post({ type: 'download', id, charset, blob: listing.blob() });
     return;

@@ -374,6 +374,15 @@ test('both downloads are the command line\'s listings byte for byte, in either t
       assert.equal(download.suggestedFilename(), `kinds.mid${mode}.txt`);
     }
   }
+  // The records are `smfscan /j`'s, one file whatever the time mode shown.
+  for (const total of [false, true]) {
+    await choose(fixturePath(kindsFixture), { total });
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-json')]);
+    const saved = join(dir, `download-${total}-json`);
+    await download.saveAs(saved);
+    assert.ok(readFileSync(saved).equals(native(['/j'], kindsFixture.name).output), `#download-json ${total ? '/t' : '/d'}`);
+    assert.equal(download.suggestedFilename(), 'kinds.mid.jsonl');
+  }
   // The demo's lyric is code page 932 in the one, UTF-8 in the other.
   await choose(join(root, 'examples/demo.mid'));
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-cp932')]);
@@ -473,7 +482,7 @@ test('every control has a label and the keyboard reaches each of them', async ()
       return e.id || (e.name && `${e.name}=${e.value}`) || (e.type === 'checkbox' && `kind ${e.value}`) || e.tagName;
     }));
   }
-  for (const id of ['file', 'time=delta', 'search', 'previous', 'next', 'track', 'channel', 'kind 1', 'kind 7', 'download-cp932', 'download-utf8', 'listing'])
+  for (const id of ['file', 'time=delta', 'search', 'previous', 'next', 'track', 'channel', 'kind 1', 'kind 7', 'download-cp932', 'download-utf8', 'download-json', 'listing'])
     assert.ok(reached.has(id), `${id} not reached by Tab: ${[...reached].join(', ')}`);
   // The listing scrolls by keys.
   await page.focus('#listing');
