@@ -27,9 +27,8 @@ enum class LineKind : std::uint8_t {
     header,  // the header block, a RIFF wrapper's lines included
     track,   // "track N data length="
     end,     // "---------- track N end"
-    event,   // an event of a track, whose kind the event loop tells
     chunk,   // a chunk the reader does not know, a RIFF file's own chunks
-    other,   // a running status error, an undefined status, debris
+    other,   // a chunk tag that is no name (events come through the event loop's marks)
     failure, // a "smfscan:" message
 };
 

@@ -106,8 +106,20 @@ enum class Kind : std::uint8_t {
     failure,
 };
 constexpr const char* kind_names[] = {
-    "file", "header", "track",  "end",   "note",  "controller", "program",
-    "pressure_bend", "meta", "sysex", "system", "other", "chunk", "failure",
+    "file",          // 0
+    "header",
+    "track",
+    "end",
+    "note",          // 4
+    "controller",
+    "program",
+    "pressure_bend",
+    "meta",          // 8
+    "sysex",
+    "system",
+    "other",
+    "chunk",         // 12
+    "failure",
 };
 static_assert(std::size(kind_names) == static_cast<std::size_t>(Kind::failure) + 1);
 
@@ -119,7 +131,6 @@ Kind kind_of(LineKind kind)
     case LineKind::end: return Kind::end;
     case LineKind::chunk: return Kind::chunk;
     case LineKind::failure: return Kind::failure;
-    case LineKind::event:
     case LineKind::other: break;
     }
     return Kind::other;
@@ -287,15 +298,8 @@ bool varlen_at(const std::uint8_t* b, std::size_t n, std::size_t& i, std::uint32
     return false;
 }
 
-// The musical-time fields of a line that has them: the text after the time
-// column holds "%11s " for /s and "%11s " for /b. Returns false when the line
-// has no such fields.
-struct TimeFields {
-    bool has_ms = false;
-    std::uint64_t ms = 0;
-    std::string_view bar;
-};
-
+// The next field of a line, blanks before it skipped; i moves past it. The
+// musical-time fields are found this way when one is wider than its width.
 std::string_view next_token(std::string_view s, std::size_t& i)
 {
     while (i < s.size() && s[i] == ' ') ++i;
