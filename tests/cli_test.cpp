@@ -47,7 +47,9 @@ protected:
 const char* const usage_text = "usage:smfscan [/t or /d] [/u] infile.mid\n"
                                "      /t : total time          \n"
                                "      /d : delta time (default)\n"
-                               "      /u : UTF-8 instead of code page 932\n";
+                               "      /u : UTF-8 instead of code page 932\n"
+                               "      /j : JSON Lines of the listing, then files and folders\n"
+                               "      /i : one JSON summary per file, then files and folders\n";
 
 const Bytes song = smf_header(0, 1, 480) + track(hex("00 90 3C 64 | 83 60 80 3C 40"));
 

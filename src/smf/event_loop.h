@@ -5,9 +5,13 @@
 //
 // A Marks type is called at the points of the loop where a line's track,
 // kind and channel are known: track_line(run) before the track line,
-// line_starts(line) before each event, channel_event(run, status),
+// line_starts(line) before each event, time_column(run, tick) with its
+// running total once its time column is written, channel_event(run, status),
 // system_event(run, status) and running_system_event(run, running_status)
-// once the event's kind is known (see MarksTo in event_marks.cpp).
+// once the event's kind is known (see MarksTo in event_marks.cpp), and
+// channel_message(run, status, first, last) once a channel message's line is
+// written (status 0 for any other event): its first data byte and its last
+// byte, either of them end_of_input where the input ended.
 #pragma once
 
 #include <cstring>
@@ -173,6 +177,7 @@ void list_events(Run& run, Marks& marks)
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
         line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
+        marks.time_column(run, total_time);
 
         const int status = line.read_byte();
         int channel_status = 0; // 0 for any other event
@@ -198,6 +203,7 @@ void list_events(Run& run, Marks& marks)
             first = line.handed_back([&](Run& r) { return print_other_event(r, marks, running_status, status); });
         }
         const int last = print_channel_fields(line, channel_status, first);
+        marks.channel_message(run, channel_status, first, last);
         *line.out++ = '\n';
         if (last == end_of_input) break;
         line.next_line();

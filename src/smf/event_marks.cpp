@@ -50,6 +50,8 @@ public:
     {
         if (running_status == 0xF5) mark(run, EventKind::system, -1);
     }
+    void time_column(const Run&, std::int32_t) {}
+    void channel_message(const Run&, int, int, int) {}
 
 private:
     // Past the end of the last announced track (an end line has been written

@@ -14,6 +14,8 @@ struct NoMarks {
     void channel_event(const Run&, int) {}
     void system_event(const Run&, int) {}
     void running_system_event(const Run&, int) {}
+    void time_column(const Run&, std::int32_t) {}
+    void channel_message(const Run&, int, int, int) {}
 };
 
 } // namespace
