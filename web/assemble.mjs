@@ -23,7 +23,7 @@ const moduleText = [
   `const SMFSCAN_VERSION = ${JSON.stringify(version)};`,
   `const SMFSCAN_WASM = "${readFileSync(coreWasm).toString('base64')}";`,
   source('smfscan_api.js').trim(),
-  'export { loadSmfscan, EVENT_KINDS, SmfscanMemoryError };',
+  'export { loadSmfscan, EVENT_KINDS, SmfscanMemoryError, SmfscanBusyError };',
   '',
 ].join('\n');
 writeFileSync(join(outDir, 'smfscan.mjs'), moduleText);
@@ -34,11 +34,24 @@ function inline(text, what) {
   if (/<\/(script|style)|<!--/i.test(text)) throw new Error(`${what} holds text that would end its element`);
   return text;
 }
+// The page's and the worker's own modules (listing.js, page_text.js, which
+// the unit tests import) are joined in front of the script that uses them,
+// their `export` words dropped: the worker is a classic script, and the page
+// may not import another file.
+function joined(...names) {
+  return names
+    .map((name) => {
+      const text = source(name).replace(/^export (?=(?:const|let|function|class) )/gm, '');
+      if (/^\s*(?:export|import)\b/m.test(text)) throw new Error(`${name}: only 'export const/let/function/class' can be joined`);
+      return text.trim();
+    })
+    .join('\n\n');
+}
 const replacements = {
   '@STYLE@': inline(source('page.css'), 'page.css'),
   '@MODULE@': inline(moduleText, 'smfscan.mjs'),
-  '@WORKER@': inline(source('worker.js'), 'worker.js'),
-  '@PAGE@': inline(source('page.js'), 'page.js'),
+  '@WORKER@': inline(joined('listing.js', 'worker.js'), 'worker.js'),
+  '@PAGE@': inline(joined('page_text.js', 'page.js'), 'page.js'),
   '@VERSION@': version,
 };
 let page = source('page.html');

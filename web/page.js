@@ -19,6 +19,7 @@ const MAX_RANGE = 8_000_000;
 
 const ui = {
   file: $('file'),
+  fileName: $('file-name'),
   search: $('search'),
   previous: $('previous'),
   next: $('next'),
@@ -44,44 +45,82 @@ for (let c = 0; c < 16; ++c) {
 }
 
 // --- the worker ---------------------------------------------------------
+// Each question to the worker carries an id, and its answer the same id.
+// A question of a sort (a listing, a view, the lines on screen) is
+// outdated by the next of its sort: its answer then comes back as null.
 
-let worker = null;
-let busy = false; // a listing is being made
-let nextId = 1;
-const waiting = new Map(); // id -> resolve, for the answers awaited
-let openId = 0; // the listing now shown, or being made
-let listed = null; // what the worker said of it: { status, lines, bytes, tracks, failure }
-let name = '';
-
-function startWorker() {
-  if (worker) worker.terminate();
-  for (const resolve of waiting.values()) resolve(null);
-  waiting.clear();
-  worker = new Worker(workerUrl);
-  worker.onmessage = (event) => onWorkerMessage(event.data);
-  worker.onerror = (event) => {
-    event.preventDefault();
-    fail(`The listing stopped: ${event.message || 'the worker failed'}.`);
-  };
-}
-
-function ask(message) {
-  const id = nextId++;
-  worker.postMessage({ ...message, id });
-  return { id, answer: new Promise((resolve) => waiting.set(id, resolve)) };
-}
-
-function onWorkerMessage(m) {
-  if (m.type === 'progress') {
-    if (m.id !== openId) return;
-    ui.progress.hidden = false;
-    ui.progress.value = m.size > 0 ? m.read / m.size : 1;
-    ui.message.textContent = `Listing ${name}: ${Math.floor((100 * m.read) / Math.max(m.size, 1))}%`;
-    return;
+class WorkerLink {
+  constructor(url, onProgress, onFailure) {
+    this.url = url;
+    this.onProgress = onProgress;
+    this.onFailure = onFailure;
+    this.worker = null;
+    this.nextId = 1;
+    this.waiting = new Map(); // id -> resolve, for the answers awaited
+    this.latest = new Map(); // sort -> id of the newest question of that sort
   }
-  const resolve = waiting.get(m.id);
-  waiting.delete(m.id);
-  if (resolve) resolve(m);
+
+  // A new worker, the questions to the old one answered null: a listing
+  // cannot be stopped midway.
+  restart() {
+    if (this.worker) this.worker.terminate();
+    for (const resolve of this.waiting.values()) resolve(null);
+    this.waiting.clear();
+    this.worker = new Worker(this.url);
+    this.worker.onmessage = (event) => this.receive(event.data);
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      this.onFailure(`The listing stopped: ${event.message || 'the worker failed'}.`);
+    };
+  }
+
+  // The worker's answer to `message`, or null once it is outdated.
+  async ask(sort, message) {
+    const id = this.nextId++;
+    this.latest.set(sort, id);
+    this.worker.postMessage({ ...message, id });
+    const answer = await new Promise((resolve) => this.waiting.set(id, resolve));
+    return this.latest.get(sort) === id ? answer : null;
+  }
+
+  // Whether the newest question of `sort` is `id`.
+  isLatest(sort, id) {
+    return this.latest.get(sort) === id;
+  }
+
+  receive(m) {
+    if (m.type === 'progress') {
+      if (this.isLatest('listing', m.id)) this.onProgress(m.read, m.size);
+      return;
+    }
+    const resolve = this.waiting.get(m.id);
+    this.waiting.delete(m.id);
+    if (resolve) resolve(m);
+  }
+}
+
+// What the page shows, in one place.
+const state = {
+  file: null, // the File listed, or being listed
+  name: '',
+  total: false, // the time mode of that listing
+  busy: false, // a listing is being made
+  listed: null, // what the worker said of it: { status, lines, bytes, tracks, failure }
+  count: 0, // lines in view
+  matches: 0, // lines in view that hold the searched text
+  current: -1, // the view position of the current match
+  top: 0, // in line pixels (see the lines in view, below)
+  searchTimer: 0,
+  workingTimer: 0, // shows the page at work on a view that takes long
+  rendering: false,
+};
+
+const link = new WorkerLink(workerUrl, showProgress, fail);
+
+function showProgress(read, size) {
+  ui.progress.hidden = false;
+  ui.progress.value = size > 0 ? read / size : 1;
+  ui.message.textContent = `Listing ${state.name}: ${Math.floor((100 * read) / Math.max(size, 1))}%`;
 }
 
 // --- status line --------------------------------------------------------
@@ -91,68 +130,92 @@ function say(text, failed = false) {
   ui.status.classList.toggle('failed', failed);
 }
 
+function summary() {
+  const m = state.listed;
+  const text = `${state.name}: ${lineCount(m.lines)}, ${number(m.bytes)} bytes, status ${m.status}`;
+  say(m.failure ? `${text}; ${m.failure}` : text, m.status !== 0);
+}
+
 function fail(text) {
-  busy = false;
-  listed = null;
+  state.busy = false;
+  clearTimeout(state.workingTimer);
+  state.listed = null;
   ui.progress.hidden = true;
+  setWorking(false);
   setView(0);
   say(text, true);
   setControls();
 }
 
 function setControls() {
-  const ready = listed !== null && !busy;
+  const ready = state.listed !== null && !state.busy;
   ui.cp932.disabled = !ready;
   ui.utf8.disabled = !ready;
+}
+
+// The page at work on a filter or a search: the progress bar without a
+// value (moving), the listing marked busy and dimmed.
+function setWorking(working, what = '') {
+  document.body.classList.toggle('working', working);
+  ui.listing.setAttribute('aria-busy', String(working));
+  if (working) {
+    ui.progress.removeAttribute('value');
+    ui.progress.hidden = false;
+    say(`${what} ${state.name} ...`);
+  } else if (!state.busy) {
+    ui.progress.hidden = true;
+    ui.progress.value = 0;
+  }
 }
 
 // --- listing ------------------------------------------------------------
 
 const timeTotal = () => document.querySelector('input[name=time]:checked').value === 'total';
 
-let currentFile = null;
-
-async function open(file) {
+// A file chosen or dropped; `ignored`, what the page says of the rest of a drop.
+async function open(file, ignored = null) {
   if (!file) return;
-  currentFile = file;
-  name = file.name;
-  if (busy || !worker) startWorker(); // a run cannot be stopped midway: a new worker instead
-  await list({ type: 'open', file, total: timeTotal() });
+  state.file = file;
+  state.name = file.name;
+  ui.fileName.textContent = file.name;
+  if (state.busy || !link.worker) link.restart();
+  await list({ type: 'open', file, total: timeTotal() }, ignored);
 }
 
 async function relist() {
-  if (!currentFile) return;
-  if (busy) {
-    startWorker();
-    await list({ type: 'open', file: currentFile, total: timeTotal() });
+  if (!state.file) return;
+  if (state.busy) {
+    link.restart();
+    await list({ type: 'open', file: state.file, total: timeTotal() });
   } else {
     await list({ type: 'relist', total: timeTotal() });
   }
 }
 
-async function list(message) {
-  busy = true;
-  listed = null;
+async function list(message, ignored = null) {
+  state.busy = true;
+  clearTimeout(state.workingTimer);
+  setWorking(false);
+  state.listed = null;
   setControls();
   setView(0);
   ui.progress.hidden = false;
   ui.progress.value = 0;
-  say(`Listing ${name} ...`);
-  const { id, answer } = ask(message);
-  openId = id;
-  const m = await answer;
-  if (id !== openId || m === null) return; // another file came meanwhile
-  busy = false;
+  say(`Listing ${state.name} ...`);
+  const m = await link.ask('listing', message);
+  if (m === null) return; // another file came meanwhile
+  state.busy = false;
   document.body.dataset.listings = String(Number(document.body.dataset.listings || 0) + 1); // for tests
   ui.progress.hidden = true;
   if (m.type === 'failed') {
     fail(m.message);
     return;
   }
-  listed = m;
+  state.listed = m;
+  state.total = message.total;
   fillTracks(m.tracks);
-  const summary = `${name}: ${m.lines.toLocaleString('en')} lines, ${m.bytes.toLocaleString('en')} bytes, status ${m.status}`;
-  say(m.failure ? `${summary}; ${m.failure}` : summary, m.status !== 0);
+  summary();
+  if (ignored) say(`${ui.message.textContent}; ${ignored}`, m.status !== 0);
   setControls();
   await applyView();
 }
@@ -171,59 +234,59 @@ function fillTracks(tracks) {
 
 // --- filters and search -------------------------------------------------
 
-let count = 0; // lines in view
-let matchCount = 0;
-let current = -1; // the view position of the current match
-let viewId = 0;
+// A filter or search that takes longer than this shows the page at work.
+const WORKING_AFTER = 100; // ms
 
 function filter() {
-  let kinds = 1; // bit 0: lines that are no event always show
-  for (const box of ui.kinds) if (box.checked) kinds |= 1 << Number(box.value);
   return {
     track: ui.track.value === '' ? null : Number(ui.track.value),
     channel: ui.channel.value === '' ? null : Number(ui.channel.value),
-    kinds: kinds === 0xff ? 0xff : kinds,
+    kinds: kindBits(ui.kinds.filter((box) => box.checked).map((box) => box.value)),
   };
 }
 
 async function applyView() {
-  if (!listed || busy) return;
+  if (!state.listed || state.busy) return;
   const query = ui.search.value.replace(/[\r\n]/g, '');
-  const { id, answer } = ask({ type: 'view', filter: filter(), query });
-  viewId = id;
-  const m = await answer;
-  if (m === null || id !== viewId) return;
+  const what = query === '' ? 'Filtering' : 'Searching';
+  clearTimeout(state.workingTimer);
+  state.workingTimer = setTimeout(() => setWorking(true, what), WORKING_AFTER);
+  const m = await link.ask('view', { type: 'view', filter: filter(), query });
+  if (m === null) return; // a newer view is on its way; it ends the busy state
+  clearTimeout(state.workingTimer);
   if (m.type === 'failed') {
     fail(m.message);
     return;
   }
-  matchCount = m.matches;
-  current = -1;
+  if (document.body.classList.contains('working')) {
+    setWorking(false);
+    summary();
+  }
+  state.matches = m.matches;
+  state.current = -1;
   setView(m.count);
-  ui.matches.value = query === '' ? '' : `${m.matches.toLocaleString('en')} ${m.matches === 1 ? 'line' : 'lines'}`;
+  ui.matches.value = query === '' ? '' : lineCount(m.matches);
   if (query !== '' && m.matches > 0) await goToMatch(true, -1);
 }
 
-async function goToMatch(forward, from = current) {
-  if (!listed || busy || matchCount === 0) return;
-  const { answer } = ask({ type: 'match', from, forward });
-  const m = await answer;
+async function goToMatch(forward, from = state.current) {
+  if (!state.listed || state.busy || state.matches === 0) return;
+  const m = await link.ask('match', { type: 'match', from, forward });
   if (m === null || m.position < 0) return;
-  current = m.position;
-  ui.matches.value = `${m.index + 1} of ${matchCount.toLocaleString('en')} ${matchCount === 1 ? 'line' : 'lines'}`;
-  scrollToLine(current);
+  state.current = m.position;
+  ui.matches.value = matchCount(m.index, state.matches);
+  scrollToLine(state.current);
   render();
 }
 
-let searchTimer = 0;
 ui.search.addEventListener('input', () => {
-  clearTimeout(searchTimer);
-  searchTimer = setTimeout(applyView, 250);
+  clearTimeout(state.searchTimer);
+  state.searchTimer = setTimeout(applyView, 250);
 });
 ui.search.addEventListener('keydown', (e) => {
   if (e.key !== 'Enter') return;
   e.preventDefault();
-  clearTimeout(searchTimer);
+  clearTimeout(state.searchTimer);
   goToMatch(!e.shiftKey);
 });
 ui.next.addEventListener('click', () => goToMatch(true));
@@ -234,21 +297,18 @@ for (const box of ui.kinds) box.addEventListener('change', applyView);
 for (const radio of document.querySelectorAll('input[name=time]')) radio.addEventListener('change', relist);
 
 // --- the lines in view --------------------------------------------------
-// The scroll range stands for count * ROW pixels of lines; above MAX_RANGE
-// it is scaled down, and `top` (in line pixels) is kept here, so that a key
+// The scroll range stands for state.count * ROW pixels of lines; above
+// MAX_RANGE it is scaled down, and state.top (in line pixels) is kept, so that a key
 // or the wheel moves by lines whatever the scale.
 
-let top = 0;
-let linesId = 0;
-
-const range = () => Math.min(count * ROW, MAX_RANGE);
+const range = () => Math.min(state.count * ROW, MAX_RANGE);
 const viewHeight = () => ui.listing.clientHeight;
-const maxTop = () => Math.max(0, count * ROW - viewHeight());
+const maxTop = () => Math.max(0, state.count * ROW - viewHeight());
 const maxScroll = () => Math.max(0, range() - viewHeight());
 
 function setView(n) {
-  count = n;
-  top = 0;
+  state.count = n;
+  state.top = 0;
   ui.spacer.style.height = `${range()}px`;
   ui.listing.scrollTop = 0;
   ui.rows.replaceChildren();
@@ -256,22 +316,22 @@ function setView(n) {
 }
 
 function setTop(t, fromScroll = false) {
-  top = Math.max(0, Math.min(maxTop(), t));
+  state.top = Math.max(0, Math.min(maxTop(), t));
   if (!fromScroll) {
     const m = maxTop();
-    ui.listing.scrollTop = m > 0 ? (top / m) * maxScroll() : 0;
+    ui.listing.scrollTop = m > 0 ? (state.top / m) * maxScroll() : 0;
   }
   render();
 }
 
 function scrollToLine(position) {
   const y = position * ROW;
-  if (y < top || y + ROW > top + viewHeight()) setTop(y - Math.floor(viewHeight() / 3));
+  if (y < state.top || y + ROW > state.top + viewHeight()) setTop(y - Math.floor(viewHeight() / 3));
 }
 
 ui.listing.addEventListener('scroll', () => {
   const ms = maxScroll();
-  const expected = maxTop() > 0 ? (top / maxTop()) * ms : 0;
+  const expected = maxTop() > 0 ? (state.top / maxTop()) * ms : 0;
   // A scroll this page made itself lands within a pixel of where it asked.
   if (Math.abs(ui.listing.scrollTop - expected) < 1) return;
   setTop(ms > 0 ? (ui.listing.scrollTop / ms) * maxTop() : 0, true);
@@ -279,10 +339,10 @@ ui.listing.addEventListener('scroll', () => {
 ui.listing.addEventListener(
   'wheel',
   (e) => {
-    if (count * ROW <= MAX_RANGE || e.ctrlKey) return; // unscaled: the browser scrolls
+    if (state.count * ROW <= MAX_RANGE || e.ctrlKey) return; // unscaled: the browser scrolls
     e.preventDefault();
     const unit = e.deltaMode === 1 ? ROW : e.deltaMode === 2 ? viewHeight() : 1;
-    setTop(top + e.deltaY * unit);
+    setTop(state.top + e.deltaY * unit);
   },
   { passive: false },
 );
@@ -291,44 +351,38 @@ ui.listing.addEventListener('keydown', (e) => {
   const moves = { ArrowDown: ROW, ArrowUp: -ROW, PageDown: page, PageUp: -page, ' ': e.shiftKey ? -page : page };
   if (e.key === 'Home') setTop(0);
   else if (e.key === 'End') setTop(maxTop());
-  else if (e.key in moves) setTop(top + moves[e.key]);
+  else if (e.key in moves) setTop(state.top + moves[e.key]);
   else return;
   e.preventDefault();
 });
 new ResizeObserver(() => {
   ui.spacer.style.height = `${range()}px`;
-  setTop(top);
+  setTop(state.top);
 }).observe(ui.listing);
 
-let rendering = false;
 function render() {
-  if (rendering) return;
-  rendering = true;
+  if (state.rendering) return;
+  state.rendering = true;
   requestAnimationFrame(() => {
-    rendering = false;
+    state.rendering = false;
     draw();
   });
 }
 
 async function draw() {
-  if (count === 0 || !listed || busy) {
+  if (state.count === 0 || !state.listed || state.busy) {
     ui.rows.replaceChildren();
     return;
   }
-  const first = Math.floor(top / ROW);
+  const first = Math.floor(state.top / ROW);
   const shown = Math.ceil(viewHeight() / ROW) + 1;
-  const { id, answer } = ask({ type: 'lines', from: first, count: shown });
-  linesId = id;
-  const m = await answer;
-  if (m === null || id !== linesId || m.type !== 'lines') return;
+  const m = await link.ask('lines', { type: 'lines', from: first, count: shown });
+  if (m === null || m.type !== 'lines') return;
   const query = asciiLower(ui.search.value.replace(/[\r\n]/g, ''));
-  const rows = m.texts.map((text, i) => row(text, m.numbers[i], m.hit[i], m.from + i === current, query));
+  const rows = m.texts.map((text, i) => row(text, m.numbers[i], m.hit[i], m.from + i === state.current, query));
   ui.rows.replaceChildren(...rows);
-  ui.rows.style.top = `${ui.listing.scrollTop - (top - first * ROW)}px`;
+  ui.rows.style.top = `${ui.listing.scrollTop - (state.top - first * ROW)}px`;
 }
-
-// Lower case of the ASCII letters only, so that offsets stay those of the text.
-const asciiLower = (s) => s.replace(/[A-Z]/g, (c) => String.fromCharCode(c.charCodeAt(0) | 0x20));
 
 function row(text, number, hit, isCurrent, query) {
   const div = document.createElement('div');
@@ -337,30 +391,25 @@ function row(text, number, hit, isCurrent, query) {
   n.className = 'n';
   n.textContent = String(number);
   div.append(n);
-  if (hit && query !== '') {
-    const lower = asciiLower(text);
-    let at = 0;
-    for (let i = lower.indexOf(query); i >= 0; i = lower.indexOf(query, i + query.length)) {
-      if (i > at) div.append(text.slice(at, i));
-      const mark = document.createElement('mark');
-      mark.textContent = text.slice(i, i + query.length);
-      div.append(mark);
-      at = i + query.length;
-    }
-    div.append(text.slice(at));
-  } else {
-    div.append(text);
+  let at = 0;
+  for (const [start, end] of hit ? highlights(text, query) : []) {
+    if (start > at) div.append(text.slice(at, start));
+    const mark = document.createElement('mark');
+    mark.textContent = text.slice(start, end);
+    div.append(mark);
+    at = end;
   }
+  div.append(text.slice(at));
   return div;
 }
 
 // --- downloads ----------------------------------------------------------
 
 async function download(charset) {
-  if (!listed || busy) return;
-  say(`Making the ${charset === 'utf8' ? 'UTF-8' : 'code page 932'} listing of ${name} ...`);
-  const { answer } = ask({ type: 'download', charset });
-  const m = await answer;
+  if (!state.listed || state.busy) return;
+  const utf8 = charset === 'utf8';
+  say(`Making the ${utf8 ? 'UTF-8' : 'code page 932'} listing of ${state.name} ...`);
+  const m = await link.ask('download', { type: 'download', charset });
   if (m === null) return;
   if (m.type === 'failed') {
     fail(m.message);
@@ -368,12 +417,12 @@ async function download(charset) {
   }
   const a = document.createElement('a');
   a.href = URL.createObjectURL(m.blob);
-  a.download = charset === 'utf8' ? `${name}.utf8.txt` : `${name}.txt`;
+  a.download = downloadName(state.name, state.total, utf8);
   document.body.append(a);
   a.click();
   a.remove();
   setTimeout(() => URL.revokeObjectURL(a.href), 60_000);
-  say(`${name}: ${listed.lines.toLocaleString('en')} lines, status ${listed.status}${listed.failure ? `; ${listed.failure}` : ''}`, listed.status !== 0);
+  summary();
 }
 ui.cp932.addEventListener('click', () => download('cp932'));
 ui.utf8.addEventListener('click', () => download('utf8'));
@@ -396,13 +445,13 @@ document.addEventListener('dragleave', (e) => {
 document.addEventListener('drop', (e) => {
   e.preventDefault();
   document.body.classList.remove('dragging');
-  const file = e.dataTransfer && e.dataTransfer.files[0];
-  if (file) open(file);
+  const files = e.dataTransfer ? [...e.dataTransfer.files] : [];
+  if (files.length > 0) open(files[0], dropIgnored(files.map((f) => f.name)));
 });
 
 // --- the module, for the console and for tests --------------------------
 
-startWorker();
+link.restart();
 try {
   const { loadSmfscan } = await import(moduleUrl);
   window.smfscan = await loadSmfscan();

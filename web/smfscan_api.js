@@ -4,7 +4,7 @@
 //   const smfscan = await loadSmfscan();
 //   const { output, status } = smfscan.list(bytes, { name: 'song.mid', total: false, utf8: true });
 //
-// bytes: a Uint8Array holding the file. Options:
+// bytes: a Uint8Array (or an ArrayBuffer) holding the file. Options:
 //   name        (required) the name the first line shows, written in UTF-8
 //   total       true: the time column is the running total (/t)
 //   utf8        true: the UTF-8 view (/u); else code page 932
@@ -24,9 +24,13 @@
 //               running status errors, undefined statuses, what follows the
 //               last track) and belongs to the track line above it.
 // Returns { output, status }: output is exactly what `smfscan [/t] [/u] NAME`
-// writes on standard output (lines end in LF), status its exit status (0, or
-// 1 after a failure message). A file or listing that does not fit in memory
-// throws a SmfscanMemoryError.
+// writes on standard output (lines end in LF), a Uint8Array whose buffer may
+// be longer than it, status its exit status (0, or 1 after a failure
+// message). A file or listing that does not fit in memory
+// throws a SmfscanMemoryError; bytes that are neither a Uint8Array nor an
+// ArrayBuffer, an option of the wrong type or an unknown option a TypeError;
+// a call of list() from inside one of its own callbacks a SmfscanBusyError.
+// What a callback throws stops the run and is thrown by list() as it is.
 //
 // This file is joined to emscripten's loader (createSmfscanCore) and to the
 // module's wasm, as SMFSCAN_WASM in base64, by assemble.mjs.
@@ -41,6 +45,59 @@ class SmfscanMemoryError extends Error {
   }
 }
 
+// list() called again while a listing is being made: from inside one of
+// its own callbacks, since a run is never left midway otherwise.
+class SmfscanBusyError extends Error {
+  constructor(message) {
+    super(message);
+    this.name = 'SmfscanBusyError';
+  }
+}
+
+// The options of list(): the type each must have, and its value when it is
+// absent (or undefined). An option more is a line more.
+const LIST_OPTIONS = {
+  name: { type: 'string', required: true },
+  total: { type: 'boolean', absent: false },
+  utf8: { type: 'boolean', absent: false },
+  onProgress: { type: 'function', absent: null },
+  onOutput: { type: 'function', absent: null },
+  onMarks: { type: 'function', absent: null },
+};
+
+// A value as a message shows it: the string 'false', the number 5.
+function described(value) {
+  if (value === null) return 'null';
+  if (typeof value === 'string') return `the string ${JSON.stringify(value)}`;
+  if (typeof value === 'number' || typeof value === 'boolean' || typeof value === 'bigint') return `the ${typeof value} ${String(value)}`;
+  const kind = typeof value === 'object' ? (value.constructor && value.constructor.name) || 'object' : typeof value;
+  return `${/^[aeiou]/i.test(kind) ? 'an' : 'a'} ${kind}`;
+}
+
+// The options checked against LIST_OPTIONS, each there, with its type.
+function checkedOptions(options) {
+  if (options === null || typeof options !== 'object')
+    throw new TypeError(`smfscan.list: options must be an object with at least a name, not ${described(options)}`);
+  const unknown = Object.keys(options).filter((key) => !Object.hasOwn(LIST_OPTIONS, key));
+  if (unknown.length > 0)
+    throw new TypeError(
+      `smfscan.list: unknown option${unknown.length > 1 ? 's' : ''} ${unknown.join(', ')} (the options are ${Object.keys(LIST_OPTIONS).join(', ')})`,
+    );
+  const checked = {};
+  for (const [key, rule] of Object.entries(LIST_OPTIONS)) {
+    const value = options[key];
+    if (value === undefined) {
+      if (rule.required) throw new TypeError(`smfscan.list: options.${key}, a ${rule.type}, is required`);
+      checked[key] = rule.absent;
+    } else if (typeof value !== rule.type) {
+      throw new TypeError(`smfscan.list: options.${key} must be a ${rule.type}, not ${described(value)}`);
+    } else {
+      checked[key] = value;
+    }
+  }
+  return checked;
+}
+
 function decodeBase64(text) {
   const chars = atob(text);
   const bytes = new Uint8Array(chars.length);
@@ -48,15 +105,52 @@ function decodeBase64(text) {
   return bytes;
 }
 
-// Joins the blocks of a listing into one array of `length` bytes.
-function joinBlocks(blocks, length) {
-  const whole = new Uint8Array(length);
-  let at = 0;
-  for (const b of blocks) {
-    whole.set(b, at);
-    at += b.length;
+// The listing for `output`: the blocks copied, as they come, into one
+// buffer that doubles when it is full; its first `length` bytes are the
+// listing.
+class Collected {
+  constructor(size) {
+    this.bytes = new Uint8Array(size);
+    this.length = 0;
   }
-  return whole;
+
+  add(block) {
+    const need = this.length + block.length;
+    if (need > this.bytes.length) {
+      let size = this.bytes.length * 2;
+      while (size < need) size *= 2;
+      const bigger = new Uint8Array(size);
+      bigger.set(this.bytes.subarray(0, this.length));
+      this.bytes = bigger;
+    }
+    this.bytes.set(block, this.length);
+    this.length = need;
+  }
+
+  // The listing, as an array of its own length. Where the engine can, the
+  // buffer is cut to that length in place (ArrayBuffer.transfer); else
+  // the array is a view of the first `length` bytes of the buffer.
+  result() {
+    const { buffer } = this.bytes;
+    if (typeof buffer.transfer === 'function') return new Uint8Array(buffer.transfer(this.length));
+    return this.bytes.subarray(0, this.length);
+  }
+}
+
+// The buffer for `output`, from its first block of n bytes: room for about
+// what a listing of a file of `size` bytes takes (13 times it on a mix of
+// every kind of event), so that a listing is seldom copied as it grows; if
+// that much is refused, room for the block alone.
+function firstBuffer(n, size) {
+  const guess = Math.min(16 * size, 2 ** 30);
+  if (guess > n) {
+    try {
+      return new Collected(guess);
+    } catch (e) {
+      if (!(e instanceof RangeError)) throw e;
+    }
+  }
+  return new Collected(n);
 }
 
 function tooLarge(what) {
@@ -74,12 +168,14 @@ async function loadSmfscan() {
   const encoder = new TextEncoder();
   let busy = false;
 
-  function list(bytes, options) {
-    if (!(bytes instanceof Uint8Array)) throw new TypeError('smfscan.list: bytes must be a Uint8Array');
-    if (options == null || typeof options.name !== 'string')
-      throw new TypeError('smfscan.list: options.name, a string, is required');
-    if (busy) throw new Error('smfscan.list: a listing is already being made');
-    const { name, total = false, utf8 = false, onProgress, onOutput, onMarks } = options;
+  function list(input, options) {
+    if (busy)
+      throw new SmfscanBusyError('smfscan.list: a listing is already being made; list() cannot be called from inside its own onOutput, onMarks or onProgress');
+    let bytes;
+    if (input instanceof Uint8Array) bytes = input;
+    else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
+    else throw new TypeError(`smfscan.list: bytes must be a Uint8Array or an ArrayBuffer, not ${described(input)}`);
+    const { name, total, utf8, onProgress, onOutput, onMarks } = checkedOptions(options);
     const nameBytes = encoder.encode(name);
     const size = bytes.length;
     // Bytes cross into the module through its memory, as they are.
@@ -92,31 +188,55 @@ async function loadSmfscan() {
     core.HEAPU8.set(bytes, filePtr); // the memory may have grown: HEAPU8 is read anew
     core.HEAPU8.set(nameBytes, namePtr);
 
-    const blocks = [];
+    let collected = null; // for output, from the first block on
     let length = 0;
+    // Why the run stopped: a callback's own error, thrown as it is, or
+    // this side's (the output buffer), where a RangeError is memory.
     let failure = null;
+    let callerFailed = false;
+    const stop = (e, ofCaller) => {
+      failure = e;
+      callerFailed = ofCaller;
+    };
     // Called by the module with each full buffer of the listing. Nothing may
     // be thrown back through the module's frames: a failure stops the run
     // (the module then returns -1) and is thrown from here afterwards.
     core.takeBlock = (data, n, bytesRead) => {
       if (failure) return 1; // onMarks failed
-      try {
-        if (onOutput) onOutput(core.HEAPU8.subarray(data, data + n));
-        else blocks.push(core.HEAPU8.slice(data, data + n));
-        length += n;
-        if (onProgress) onProgress(bytesRead, size);
-        return 0;
-      } catch (e) {
-        failure = e;
-        return 1;
+      const block = core.HEAPU8.subarray(data, data + n);
+      if (onOutput) {
+        try {
+          onOutput(block);
+        } catch (e) {
+          stop(e, true);
+          return 1;
+        }
+      } else {
+        try {
+          if (collected === null) collected = firstBuffer(n, size);
+          collected.add(block);
+        } catch (e) {
+          stop(e, false);
+          return 1;
+        }
       }
+      length += n;
+      if (onProgress) {
+        try {
+          onProgress(bytesRead, size);
+        } catch (e) {
+          stop(e, true);
+          return 1;
+        }
+      }
+      return 0;
     };
     core.takeMarks = (marks, count) => {
       if (failure) return;
       try {
         onMarks(core.HEAP32.subarray(marks >> 2, (marks >> 2) + 4 * count));
       } catch (e) {
-        failure = e;
+        stop(e, true);
       }
     };
     busy = true;
@@ -130,17 +250,14 @@ async function loadSmfscan() {
       core._free(namePtr);
       core._free(filePtr);
     }
-    if (status < 0 || failure) throw failure instanceof RangeError ? tooLarge(`The listing (more than ${length.toLocaleString('en')} bytes)`) : failure;
+    if (failure && callerFailed) throw failure;
+    if (failure || status < 0)
+      throw failure instanceof RangeError || !failure ? tooLarge(`The listing (more than ${length.toLocaleString('en')} bytes)`) : failure;
+    // The whole file is read, whether or not the listing stopped early.
     if (onProgress) onProgress(size, size);
     if (onOutput) return { output: null, status, length };
-    let output;
-    try {
-      output = joinBlocks(blocks, length);
-    } catch (e) {
-      throw e instanceof RangeError ? tooLarge(`The listing (${length.toLocaleString('en')} bytes)`) : e;
-    }
-    return { output, status };
+    return { output: collected ? collected.result() : new Uint8Array(0), status };
   }
 
-  return { list, version: SMFSCAN_VERSION, EVENT_KINDS, SmfscanMemoryError };
+  return { list, version: SMFSCAN_VERSION, EVENT_KINDS, SmfscanMemoryError, SmfscanBusyError };
 }

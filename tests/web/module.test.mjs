@@ -26,7 +26,7 @@ const nativePath = resolve(process.env.SMFSCAN_NATIVE || join(root, 'build/smfsc
 const corpusDir = resolve(process.env.SMFSCAN_CORPUS_DIR || join(root, '../shared/corpus'));
 const pinsPath = join(root, 'tests/listings.sha256');
 
-const { loadSmfscan, SmfscanMemoryError } = await import(pathToFileURL(modulePath).href);
+const { loadSmfscan, SmfscanMemoryError, SmfscanBusyError } = await import(pathToFileURL(modulePath).href);
 const smfscan = await loadSmfscan();
 
 // The modes as the command line spells them, and as list() takes them.
@@ -155,16 +155,37 @@ test('the name is written on the first line as its UTF-8 bytes, in both characte
   }
 });
 
-test('list() refuses what is not bytes, and a missing name', () => {
+test('list() refuses what is not bytes, a missing name, an option of the wrong type and an unknown option', () => {
   const demo = readFileSync(join(root, 'examples/demo.mid'));
-  for (const [bytes, options] of [
-    [demo, undefined],
-    [demo, {}],
-    [demo, { name: 7 }],
-    ['MThd', { name: 'a.mid' }],
-    [Array.from(demo), { name: 'a.mid' }],
+  for (const [bytes, options, message] of [
+    [demo, undefined, /options must be an object/],
+    [demo, {}, /options\.name, a string, is required/],
+    [demo, { name: 7 }, /options\.name must be a string, not the number 7/],
+    ['MThd', { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not the string "MThd"/],
+    [Array.from(demo), { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not an Array/],
+    [demo, { name: 'a.mid', utf8: 'false' }, /options\.utf8 must be a boolean, not the string "false"/],
+    [demo, { name: 'a.mid', total: 1 }, /options\.total must be a boolean, not the number 1/],
+    [demo, { name: 'a.mid', total: null }, /options\.total must be a boolean, not null/],
+    [demo, { name: 'a.mid', onOutput: 5 }, /options\.onOutput must be a function, not the number 5/],
+    [demo, { name: 'a.mid', onMarks: {} }, /options\.onMarks must be a function, not an Object/],
+    [demo, { name: 'a.mid', onProgress: 'log' }, /options\.onProgress must be a function/],
+    [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, total, utf8, onProgress, onOutput, onMarks\)/],
+    [demo, { name: 'a.mid', UTF8: true, output: [] }, /unknown options UTF8, output /],
   ])
-    assert.throws(() => smfscan.list(bytes, options), TypeError);
+    assert.throws(() => smfscan.list(bytes, options), (e) => e instanceof TypeError && message.test(e.message), String(message));
+  // An option given as undefined is an option not given.
+  assert.equal(smfscan.list(demo, { name: 'a.mid', total: undefined, onOutput: undefined }).status, 0);
+});
+
+test('list() takes the file as an ArrayBuffer as well as a Uint8Array', () => {
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  const buffer = demo.buffer.slice(demo.byteOffset, demo.byteOffset + demo.length);
+  for (const utf8 of [false, true]) {
+    const want = smfscan.list(new Uint8Array(buffer), { name: 'demo.mid', utf8 });
+    const got = smfscan.list(buffer, { name: 'demo.mid', utf8 });
+    assert.equal(got.status, want.status);
+    assert.equal(sha256(got.output), sha256(want.output));
+  }
 });
 
 // A file large enough for several blocks: the demo's tracks repeated.
@@ -201,17 +222,62 @@ test('blocks and progress: onOutput gets the listing in order, onProgress climbs
   assert.ok(progress[0][0] < file.length);
 });
 
-test('a listing that runs out of room ends in SmfscanMemoryError, and the module lists on afterwards', () => {
+test('a listing that stops early ends with the progress at the file\'s size', () => {
+  // A file that is no MIDI file, and one cut inside its first track: the
+  // reader stops long before the last byte, status 1 and 0.
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  const notMidi = Buffer.concat([Buffer.from('RIFX'), Buffer.alloc(5000, 0x41)]);
+  for (const [bytes, status] of [
+    [notMidi, 1],
+    [demo.subarray(0, 40), 0],
+  ]) {
+    for (const onOutput of [undefined, () => {}]) {
+      const progress = [];
+      const result = smfscan.list(bytes, { name: 'x.mid', onOutput, onProgress: (read, size) => progress.push([read, size]) });
+      assert.equal(result.status, status);
+      assert.deepEqual(progress.at(-1), [bytes.length, bytes.length]);
+    }
+  }
+});
+
+test('a file that does not fit in memory ends in SmfscanMemoryError, and the module lists on afterwards', () => {
+  // More than the module's memory can ever hold (2 GiB); the pages of a
+  // zeroed array are never touched, so it costs no memory here.
+  assert.throws(() => smfscan.list(new Uint8Array(2 ** 31 + 16), { name: 'huge.mid' }), SmfscanMemoryError);
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  const again = smfscan.list(demo, { name: 'demo.mid' });
+  assert.equal(again.status, 0);
+});
+
+test('what the caller\'s own callback throws stops the run and comes back as it is, and the module lists on afterwards', () => {
   const file = largeFile();
-  let calls = 0;
+  const throwing = (error, onSecond) => {
+    let calls = 0;
+    return () => {
+      if (++calls === 2) {
+        if (onSecond) onSecond();
+        throw error;
+      }
+    };
+  };
+  for (const make of [
+    () => new Error('mine'),
+    () => new RangeError('my own range error'), // no SmfscanMemoryError: no memory ran out
+    () => new TypeError('mine too'),
+  ]) {
+    for (const which of ['onOutput', 'onProgress', 'onMarks']) {
+      const mine = make();
+      assert.throws(() => smfscan.list(file, { name: 'big.mid', [which]: throwing(mine) }), (e) => e === mine, `${mine.name} from ${which}`);
+    }
+  }
+  // A RangeError the engine raises inside the caller's callback is the caller's too.
   assert.throws(
-    () => smfscan.list(file, { name: 'big.mid', onOutput: () => { if (++calls === 2) new Uint8Array(2 ** 53); } }),
-    SmfscanMemoryError,
+    () => smfscan.list(file, { name: 'big.mid', onOutput: () => new Uint8Array(2 ** 53) }),
+    (e) => e instanceof RangeError && !(e instanceof SmfscanMemoryError),
   );
+  let calls = 0;
+  assert.throws(() => smfscan.list(file, { name: 'big.mid', onOutput: () => { if (++calls === 2) throw new Error('stop'); } }), /stop/);
   assert.equal(calls, 2, 'the run stopped at the block that failed');
-  // A failure of the caller's own is thrown as it is.
-  const mine = new Error('mine');
-  assert.throws(() => smfscan.list(file, { name: 'big.mid', onOutput: () => { throw mine; } }), (e) => e === mine);
   const demo = readFileSync(join(root, 'examples/demo.mid'));
   const again = smfscan.list(demo, { name: 'demo.mid' });
   assert.equal(again.status, 0);
@@ -229,7 +295,23 @@ test('a call from inside a run is refused', () => {
       }
     },
   });
-  assert.ok(inner instanceof Error && /already/.test(inner.message));
+  assert.ok(inner instanceof SmfscanBusyError && /already/.test(inner.message), String(inner));
+  assert.equal(inner.name, 'SmfscanBusyError');
+  assert.equal(smfscan.SmfscanBusyError, SmfscanBusyError);
+  // The outer run was not disturbed, and the next call lists.
+  assert.equal(smfscan.list(demo, { name: 'demo.mid' }).status, 0);
+});
+
+test('output, collected from blocks of every size, is the listing onOutput sees', () => {
+  // From a listing shorter than a block to one of many blocks.
+  for (const file of [readFileSync(join(root, 'examples/demo.mid')), largeFile()]) {
+    const blocks = [];
+    smfscan.list(file, { name: 'f.mid', onOutput: (b) => blocks.push(b.slice()) });
+    const { output } = smfscan.list(file, { name: 'f.mid' });
+    assert.ok(output instanceof Uint8Array);
+    assert.equal(sha256(output), sha256(Buffer.concat(blocks)));
+  }
+  assert.equal(smfscan.list(new Uint8Array(0), { name: 'empty.mid' }).output.length > 0, true);
 });
 
 // What the text of a line says of its event, after the time column: the

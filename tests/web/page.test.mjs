@@ -15,6 +15,8 @@
 //   SMFSCAN_MAKE_BIG_SMF  the benchmark's generator, for the 30 MB file
 //                         [build-bench/bench/make_big_smf]; without it that
 //                         test is skipped, unless SMFSCAN_WEB_REQUIRE_BIG=1
+//                         (ctest runs it alone as web.page.big, the others
+//                         as web.page)
 //   SMFSCAN_CORPUS_DIR    the shared corpus [../shared/corpus]
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -27,11 +29,21 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const bigSmfCommand =
+  'cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSMFSCAN_BENCH=ON -DSMFSCAN_TESTS=OFF && cmake --build build-bench --target make_big_smf';
 const pagePath = resolve(process.env.SMFSCAN_PAGE || join(root, 'build-web/web/smfscan.html'));
 const nativePath = resolve(process.env.SMFSCAN_NATIVE || join(root, 'build/smfscan'));
 const corpusDir = resolve(process.env.SMFSCAN_CORPUS_DIR || join(root, '../shared/corpus'));
 const makeBigSmf = resolve(process.env.SMFSCAN_MAKE_BIG_SMF || join(root, 'build-bench/bench/make_big_smf'));
 const screenshotPath = resolve(process.env.SMFSCAN_SCREENSHOT || join(dirname(pagePath), 'page.png'));
+
+// ctest runs the 30 MB case as a test of its own (web.page.big), with
+// SMFSCAN_WEB_BIG_CASE=1: without the generator that run ends here with
+// status 77, which ctest reports as a skipped test.
+if (process.env.SMFSCAN_WEB_BIG_CASE === '1' && !existsSync(makeBigSmf) && process.env.SMFSCAN_WEB_REQUIRE_BIG !== '1') {
+  console.log(`skipped: no ${makeBigSmf}; build it with: ${bigSmfCommand}`);
+  process.exit(77);
+}
 
 function findChromium() {
   if (process.env.SMFSCAN_CHROMIUM) return process.env.SMFSCAN_CHROMIUM;
@@ -224,6 +236,9 @@ test('the demo: its listing in the UTF-8 view, the status, and the screenshot', 
     lines.slice(0, shown.length),
   );
   assert.ok(lines.some((l) => l.includes('lyric  =さくら')));
+  // The file chosen is named; the browser's own "No file chosen" is not shown.
+  assert.equal(await page.textContent('#file-name'), 'demo.mid');
+  assert.ok(!(await page.isVisible('#file')) || (await page.$eval('#file', (e) => getComputedStyle(e).opacity)) === '0');
   // The screenshot: track 1 of the demo, middle C searched.
   await page.setViewportSize({ width: 1100, height: 700 });
   await page.selectOption('#track', '1');
@@ -355,7 +370,8 @@ test('both downloads are the command line\'s listings byte for byte, in either t
       await download.saveAs(saved);
       const want = native(args, kindsFixture.name);
       assert.ok(readFileSync(saved).equals(want.output), `${button} ${total ? '/t' : '/d'}`);
-      assert.equal(download.suggestedFilename(), button === '#download-utf8' ? 'kinds.mid.utf8.txt' : 'kinds.mid.txt');
+      const mode = `${total ? '.total' : ''}${button === '#download-utf8' ? '.utf8' : ''}`;
+      assert.equal(download.suggestedFilename(), `kinds.mid${mode}.txt`);
     }
   }
   // The demo's lyric is code page 932 in the one, UTF-8 in the other.
@@ -471,8 +487,24 @@ test('every control has a label and the keyboard reaches each of them', async ()
   assertQuiet();
 });
 
-test('a file dropped on the page is listed', async () => {
+test('a file dropped on the page is listed, and the page names the files of the drop it left', async () => {
   const bytes = [...readFileSync(join(root, 'examples/demo.mid'))];
+  const drop = async (names) => {
+    const before = await page.evaluate(() => Number(document.body.dataset.listings || 0));
+    await page.evaluate(
+      ([b, names]) => {
+        const data = new DataTransfer();
+        for (const name of names) data.items.add(new File([new Uint8Array(b)], name));
+        document.querySelector('main').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+      },
+      [bytes, names],
+    );
+    await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before);
+    await settle();
+    return page.textContent('#message');
+  };
+  assert.match(await drop(['first.mid', 'second.mid']), /^first\.mid: 64 lines, .*; one file at a time: second\.mid was not listed$/);
+  assert.equal(await page.textContent('#file-name'), 'first.mid');
   const before = await page.evaluate(() => Number(document.body.dataset.listings || 0));
   await page.evaluate((b) => {
     const data = new DataTransfer();
@@ -485,6 +517,7 @@ test('a file dropped on the page is listed', async () => {
   await settle();
   assert.match(await page.textContent('#message'), /^dropped\.mid: 64 lines/);
   assert.equal((await rows())[0].text, 'filename=dropped.mid');
+  assert.equal(await page.textContent('#file-name'), 'dropped.mid');
   assert.ok(!(await page.$eval('body', (b) => b.classList.contains('dragging'))));
   assertQuiet();
 });
@@ -560,7 +593,7 @@ function tailOf(command, args, cwd, keep) {
 test('a 30 MB file lists and scrolls while the page goes on answering', { timeout: 300_000 }, async (t) => {
   if (!existsSync(makeBigSmf)) {
     if (process.env.SMFSCAN_WEB_REQUIRE_BIG === '1') assert.fail(`no ${makeBigSmf}`);
-    t.skip(`no ${makeBigSmf} (build it: cmake -DSMFSCAN_BENCH=ON)`);
+    t.skip(`no ${makeBigSmf} (build it: ${bigSmfCommand})`);
     return;
   }
   const big = join(dir, 'mix.mid');
@@ -612,10 +645,34 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
   await settle();
   assert.equal((await rows())[0].n, middle + 1);
   // A search over the whole listing, the page answering meanwhile.
+  // The page shows itself at work (a moving bar, the listing marked busy)
+  // until the answer comes, then the summary again.
+  const watchBusy = () =>
+    page.evaluate(() => {
+      window.seenBusy = false;
+      const seen = () => {
+        if (document.body.classList.contains('working') && document.getElementById('listing').getAttribute('aria-busy') === 'true' && !document.getElementById('progress').hidden)
+          window.seenBusy = true;
+      };
+      new MutationObserver(seen).observe(document.body, { attributes: true, subtree: true, attributeFilter: ['class', 'aria-busy', 'hidden'] });
+    });
+  const summary = await page.textContent('#message');
+  await watchBusy();
   const asked = Date.now();
   await page.fill('#search', 'yamaha');
   await page.waitForFunction(() => /lines?$/.test(document.getElementById('matches').value), null, { timeout: 120_000 });
   t.diagnostic(`search: ${await page.$eval('#matches', (o) => o.value)} in ${Date.now() - asked} ms`);
+  await page.waitForFunction(() => !document.body.classList.contains('working'));
+  assert.ok(await page.evaluate(() => window.seenBusy), 'busy while searching');
+  assert.match(await page.$eval('#matches', (o) => o.value), /^[\d,]+ of [\d,]+ lines?$/);
+  // A kind unticked with the search active: busy again, then the summary.
+  await watchBusy();
+  await page.setChecked('#kinds input[value="1"]', false);
+  await page.waitForFunction(() => window.seenBusy && !document.body.classList.contains('working'), null, { timeout: 120_000 });
+  assert.equal(await page.textContent('#message'), summary);
+  assert.ok(await page.$eval('#progress', (p) => p.hidden));
+  await page.setChecked('#kinds input[value="1"]', true);
   await page.fill('#search', '');
+  await page.waitForFunction(() => !document.body.classList.contains('working'), null, { timeout: 120_000 });
   assertQuiet();
 });

@@ -1,0 +1,267 @@
+// The listing as the page's worker keeps it: its bytes in arenas, filled one
+// after the other (a byte's place is its offset's high and low bits), where
+// each line starts, and each line's track, kind and channel from the
+// module's marks. Also the questions the page asks of it: which lines a
+// filter leaves, which lines hold a text, and the next match.
+
+// Offsets are 32-bit: a listing this long is more than a page can hold.
+const MAX_LISTING = 2 ** 32 - 1;
+
+// Kinds of lines, as the filters name them: the module's EVENT_KINDS from
+// 1 on; 0 is "no event", which every kind filter lets through.
+export const NO_EVENT = 0;
+// Every kind let through (bit 0, no event, and the seven kinds).
+export const ALL_KINDS = 0xff;
+const LF = 10;
+
+const decoder = new TextDecoder('utf-8');
+
+// A growable typed array.
+function grow(array, need) {
+  if (need <= array.length) return array;
+  let size = array.length;
+  while (size < need) size *= 2;
+  const bigger = new array.constructor(size);
+  bigger.set(array);
+  return bigger;
+}
+
+// ASCII upper-case letters to lower case; every other byte as it is.
+const foldByte = (b) => (b >= 65 && b <= 90 ? b | 0x20 : b);
+
+// The search text as bytes of UTF-8, its ASCII letters in lower case.
+export function searchNeedle(query) {
+  const needle = new TextEncoder().encode(query);
+  for (let i = 0; i < needle.length; ++i) needle[i] = foldByte(needle[i]);
+  return needle;
+}
+
+export class Listing {
+  // arenaBits: the arenas hold 2 ** arenaBits bytes each (16 MiB).
+  constructor(arenaBits = 24) {
+    this.arenaBits = arenaBits;
+    this.arenaSize = 2 ** arenaBits;
+    this.arenaMask = this.arenaSize - 1;
+    this.arenas = [];
+    this.length = 0;
+    // starts[i]: where line i begins. The last line is open until its LF.
+    this.starts = new Uint32Array(1 << 16);
+    this.lines = 1;
+    // Per line: its track (-1 before the first track line), kind, channel.
+    this.track = new Int32Array(1 << 16);
+    this.kind = new Uint8Array(1 << 16);
+    this.channel = new Int8Array(1 << 16);
+    this.tracks = []; // the track numbers of the track lines, in order
+    this.currentTrack = -1; // of the last track line so far
+    // The reader's marks of the lines (see onMarks), queued until their
+    // lines close: four numbers each, from markHead on.
+    this.marks = new Int32Array(1 << 16);
+    this.markHead = 0;
+    this.markTail = 0;
+  }
+
+  // Takes marks from the module (a view into its memory).
+  addMarks(view) {
+    if (this.markHead === this.markTail) this.markHead = this.markTail = 0;
+    else if (this.markHead > this.marks.length / 2) {
+      this.marks.copyWithin(0, this.markHead, this.markTail);
+      this.markTail -= this.markHead;
+      this.markHead = 0;
+    }
+    this.marks = grow(this.marks, this.markTail + view.length);
+    this.marks.set(view, this.markTail);
+    this.markTail += view.length;
+  }
+
+  byteAt(offset) {
+    return this.arenas[offset >>> this.arenaBits][offset & this.arenaMask];
+  }
+
+  // The bytes of [from, to), in one array.
+  bytes(from, to) {
+    const bits = this.arenaBits;
+    const mask = this.arenaMask;
+    const a = from >>> bits;
+    if (a === (to - 1) >>> bits || to <= from) return this.arenas[a].subarray(from & mask, (from & mask) + (to - from));
+    const out = new Uint8Array(to - from);
+    for (let at = from; at < to; ) {
+      const arena = this.arenas[at >>> bits];
+      const start = at & mask;
+      const n = Math.min(this.arenaSize - start, to - at);
+      out.set(arena.subarray(start, start + n), at - from);
+      at += n;
+    }
+    return out;
+  }
+
+  // Takes a block of the listing (a view into the module's memory).
+  append(block) {
+    if (this.length + block.length > MAX_LISTING) throw new RangeError('listing too long');
+    let done = 0;
+    while (done < block.length) {
+      const at = this.length + done;
+      const index = at >>> this.arenaBits;
+      if (index === this.arenas.length) this.arenas.push(new Uint8Array(this.arenaSize));
+      const start = at & this.arenaMask;
+      const n = Math.min(this.arenaSize - start, block.length - done);
+      this.arenas[index].set(block.subarray(done, done + n), start);
+      done += n;
+    }
+    const base = this.length;
+    this.length += block.length;
+    for (let i = block.indexOf(LF); i >= 0; i = block.indexOf(LF, i + 1)) this.closeLine(base + i);
+  }
+
+  // The open line ends in an LF at `lf`; the next one opens after it.
+  closeLine(lf) {
+    const line = this.lines - 1;
+    if (this.lines === this.starts.length) {
+      const need = this.lines + 1;
+      this.starts = grow(this.starts, need);
+      this.track = grow(this.track, need);
+      this.kind = grow(this.kind, need);
+      this.channel = grow(this.channel, need);
+    }
+    this.classify(line, this.starts[line], lf);
+    this.starts[this.lines++] = lf + 1;
+  }
+
+  // After the last block: a line left open without an LF is a line too.
+  finish() {
+    this.opened = this.lines; // the starts stored, the empty one after a last LF included
+    const last = this.lines - 1;
+    if (this.starts[last] === this.length) --this.lines;
+    else this.classify(last, this.starts[last], this.length);
+  }
+
+  // Where a line ends, before its LF.
+  end(line) {
+    return line + 1 < (this.opened ?? this.lines) ? this.starts[line + 1] - 1 : this.length;
+  }
+
+  text(line) {
+    return decoder.decode(this.bytes(this.starts[line], this.end(line)));
+  }
+
+  // Track, kind and channel of a line from the marks that fall in it: a
+  // track line's mark sets the track, an event's the kind and channel. A
+  // line with no event mark is no event, of the track line above it.
+  classify(line, start, end) {
+    let kind = NO_EVENT;
+    let channel = -1;
+    const m = this.marks;
+    while (this.markHead < this.markTail) {
+      const h = this.markHead;
+      const at = (m[h] >>> 0) + m[h + 1] * 2 ** 32;
+      if (at > end) break;
+      if (m[h + 2] < 0) {
+        this.currentTrack = m[h + 3];
+        this.tracks.push(this.currentTrack);
+      } else if (kind === NO_EVENT) {
+        kind = m[h + 2] + 1;
+        channel = m[h + 3];
+      }
+      this.markHead += 4;
+    }
+    this.track[line] = this.currentTrack;
+    this.kind[line] = kind;
+    this.channel[line] = channel;
+  }
+
+  // Whether `needle` (see searchNeedle) stands at byte i of arena a, ASCII
+  // letters compared without regard to case. A match may run on past the
+  // arena's end into the arenas after it.
+  matchesAt(a, i, needle) {
+    const arena = this.arenas[a];
+    const size = this.arenaSize;
+    const base = a * size;
+    for (let k = 0; k < needle.length; ++k) {
+      const j = i + k;
+      const b = j < size ? arena[j] : this.byteAt(base + j);
+      if (foldByte(b) !== needle[k]) return false;
+    }
+    return true;
+  }
+
+  // The lines that hold `needle` (see searchNeedle): a mark per line.
+  search(needle) {
+    const hits = new Uint8Array(this.lines);
+    const n = needle.length;
+    if (n === 0) return hits;
+    const size = this.arenaSize;
+    // A quick look at the first byte before the whole compare; a letter is
+    // looked for in either case.
+    const first = needle[0];
+    const fold = first >= 97 && first <= 122 ? 0x20 : 0;
+    let line = 0;
+    for (let a = 0; a < this.arenas.length; ++a) {
+      const arena = this.arenas[a];
+      const base = a * size;
+      const limit = Math.min(size, this.length - base - n + 1);
+      for (let i = 0; i < limit; ++i) {
+        if ((arena[i] | fold) !== first || !this.matchesAt(a, i, needle)) continue;
+        // Which line: the offsets grow, so the line only moves forward.
+        const at = base + i;
+        while (line + 1 < this.lines && this.starts[line + 1] <= at) ++line;
+        hits[line] = 1;
+        // The rest of this line can add nothing.
+        const next = line + 1 < this.lines ? this.starts[line + 1] - base : size;
+        if (next > i) i = next - 1;
+      }
+    }
+    return hits;
+  }
+
+  // The lines a filter leaves, as line numbers in order, or null for all of
+  // them. filter: { track, channel } (null: any) and kinds, a bit per kind
+  // let through. A line of no track (the header block) or of no channel is
+  // left by the track or channel filter; a line of no event by any kinds.
+  filter({ track, channel, kinds }) {
+    if (track === null && channel === null && kinds === ALL_KINDS) return null;
+    const keep = new Uint32Array(this.lines);
+    let count = 0;
+    for (let i = 0; i < this.lines; ++i) {
+      const t = this.track[i];
+      if (track !== null && t !== -1 && t !== track) continue;
+      const c = this.channel[i];
+      if (channel !== null && c !== -1 && c !== channel) continue;
+      const k = this.kind[i];
+      if (k !== NO_EVENT && !(kinds & (1 << k))) continue;
+      keep[count++] = i;
+    }
+    return keep.subarray(0, count);
+  }
+
+  blob() {
+    const parts = [];
+    for (let at = 0; at < this.length; at += this.arenaSize)
+      parts.push(this.arenas[at >>> this.arenaBits].subarray(0, Math.min(this.arenaSize, this.length - at)));
+    return new Blob(parts, { type: 'text/plain;charset=utf-8' });
+  }
+}
+
+// The positions, among the lines in view (`lines`, null for all `count` of
+// them), of those that `hits` marks.
+export function matchPositions(hits, lines, count) {
+  const found = new Uint32Array(count);
+  let n = 0;
+  for (let v = 0; v < count; ++v) if (hits[lines ? lines[v] : v]) found[n++] = v;
+  return found.slice(0, n);
+}
+
+// The match after view position `from` (forward) or before it, going round
+// at either end: { position, index } (index among the matches), or
+// position -1 when there is none.
+export function nextMatch(matches, from, forward) {
+  if (matches.length === 0) return { position: -1, index: -1 };
+  let lo = 0;
+  let hi = matches.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (forward ? matches[mid] <= from : matches[mid] < from) lo = mid + 1;
+    else hi = mid;
+  }
+  // lo: the first match past `from` (forward), or at or past it (back).
+  const index = forward ? (lo < matches.length ? lo : 0) : lo > 0 ? lo - 1 : matches.length - 1;
+  return { position: matches[index], index };
+}
