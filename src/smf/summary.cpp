@@ -140,8 +140,10 @@ public:
         names.emplace_back();
         tag_end_ = run.in.offset();
         chunk_end_known_ = false;
+        track_line_open_ = true;
     }
-    void line_starts(const EventLine&) {}
+    // The event loop begins once the track line is whole.
+    void line_starts(const EventLine&) { track_line_open_ = false; }
     void time_column(const Run& run, std::int32_t tick)
     {
         if (!chunk_end_known_) {
@@ -253,6 +255,14 @@ public:
     // inside a track, and the debris after the last one.
     void reading_ends(const Run& run)
     {
+        if (track_line_open_) {
+            // The input ended in the length of the chunk: its track line is
+            // cut short, no track read.
+            --tracks_read;
+            names.pop_back();
+            track_cut = track_;
+            return;
+        }
         if (tracks_read == 0) return;
         if (run.track_no == track_) {
             // No end line since the track line: the input ended in the chunk.
@@ -290,6 +300,7 @@ private:
     std::uint64_t tag_end_ = 0;
     std::uint64_t chunk_end_ = 0;
     bool chunk_end_known_ = false;
+    bool track_line_open_ = false;
     std::optional<std::uint64_t> midi_data_end_;
 };
 
@@ -604,13 +615,18 @@ int Summarizer::summarize(Writer& json, const SummaryInput& input)
             reached_end = in.get() == end_of_input;
         } catch (const Failure& f) {
             status = f.status;
+            if (c.header_read) c.reading_ends(*run);
         }
         if (!size && reached_end) size = in.offset();
     }
     b.listing_w.flush();
     std::string failure;
     if (status != 0) {
-        failure = b.listing.last_line();
+        // The message, from its "smfscan:" on: a message may end a line that
+        // the reading had begun ("track 3" before a cut chunk length).
+        const std::string& last = b.listing.last_line();
+        const std::size_t at = last.find("smfscan:");
+        failure = at == std::string::npos ? last : last.substr(at);
     } else if (!in.close()) {
         failure = "smfscan:can't close";
         status = 1;
