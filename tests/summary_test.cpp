@@ -4,6 +4,7 @@
 // binary over a folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -20,6 +21,10 @@
 #include "smf/track_reader.h"
 #include "smf/summary.h"
 #include "support.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace smfscan::test {
 namespace {
@@ -234,6 +239,153 @@ TEST(Summary, AgreesWithTheListingOnTheCorpus)
         }
     }
     EXPECT_GT(files, 0);
+}
+
+// A scratch tree for the walk: MIDI names in every case and kind, other
+// names, a folder inside a folder, links to a file and to a folder.
+class Walk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"b.MID", "a.mid", "c.txt", "e.midi", "f.Rmi", "g.smf", "h.kar", "Z.MIDI", "mid",
+                                 "sub-a.mid", "sub/d.Kar", "sub/deeper/x.mid", "sub/y.mid.txt"}) {
+            fs::create_directories((root() / name).parent_path());
+            dir_.write(std::string("D/") + name, smf_header(0, 0, 96));
+        }
+        fs::create_directory_symlink("sub", root() / "link.mid");
+        fs::create_symlink("a.mid", root() / "filelink.mid");
+    }
+    fs::path root() const { return dir_.path() / "D"; }
+    std::vector<std::string> shown(const fs::path& given, const std::string& as_shown)
+    {
+        std::vector<FoundPath> found;
+        find_paths(given.c_str(), as_shown, found);
+        std::vector<std::string> names;
+        for (const FoundPath& f : found) names.push_back(f.shown + (f.unreadable_folder ? " (unreadable)" : ""));
+        return names;
+    }
+    ScratchDir dir_;
+};
+
+TEST_F(Walk, TakesMidiNamesInBytewiseOrderAndFollowsNoLinkToAFolder)
+{
+    const std::vector<std::string> expected = {
+        "D/Z.MIDI", "D/a.mid", "D/b.MID", "D/e.midi", "D/f.Rmi", "D/filelink.mid", "D/g.smf",
+        "D/h.kar",  // "D/link.mid" is a link to the folder sub
+        "D/sub-a.mid", // '-' sorts before '/'
+        "D/sub/d.Kar", "D/sub/deeper/x.mid",
+    };
+    EXPECT_EQ(shown(root(), "D"), expected);
+    // A trailing slash is not doubled.
+    EXPECT_EQ(shown(root(), "D/").front(), "D/Z.MIDI");
+}
+
+TEST_F(Walk, APathGivenIsTakenWhateverItsName)
+{
+    EXPECT_EQ(shown(root() / "c.txt", "D/c.txt"), std::vector<std::string>{"D/c.txt"});
+    EXPECT_EQ(shown(root() / "none", "D/none"), std::vector<std::string>{"D/none"});
+    // A link to a folder given as the path is walked: it is what was asked for.
+    EXPECT_EQ(shown(root() / "link.mid", "L").size(), 2u);
+}
+
+TEST_F(Walk, AFolderThatCannotBeReadIsFoundInItsPlace)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permissions are POSIX ones";
+#else
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder: no unreadable folder to find";
+    fs::create_directory(root() / "locked");
+    dir_.write("D/locked/q.mid", smf_header(0, 0, 96));
+    fs::permissions(root() / "locked", fs::perms::none);
+    const std::vector<std::string> found = shown(root(), "D");
+    fs::permissions(root() / "locked", fs::perms::owner_all);
+    EXPECT_EQ(found[8], "D/locked (unreadable)");
+    EXPECT_EQ(found.size(), 12u);
+#endif
+}
+
+TEST(MidiFileName, EndingsInAnyCase)
+{
+    for (const char* yes : {"a.mid", "a.MID", "a.Midi", "x.kar", "x.RMI", "x.smf", ".mid", "a.b.mid"})
+        EXPECT_TRUE(has_midi_file_name(yes)) << yes;
+    for (const char* no : {"mid", "a.mi", "a.mid.txt", "a_mid", "a.midx", "a.mdi", ""})
+        EXPECT_FALSE(has_midi_file_name(no)) << no;
+}
+
+// The real binary: its argument rules, and a folder of the table's files.
+class SummaryCli : public ::testing::Test {
+protected:
+    Result run(const std::vector<std::string>& args) { return run_program(SMFSCAN_BINARY, args, dir_.path()); }
+    ScratchDir dir_;
+};
+
+TEST_F(SummaryCli, ArgumentRules)
+{
+    dir_.write("song.mid", fixtures().front().bytes);
+    const std::string song = line_of("song.mid", fixtures().front().summary);
+    auto unopened = [](const std::string& path) {
+        return "{\"file\":\"" + path + "\"," +
+               R"("status":1,"failure":"smfscan:can't open","size":null,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})" +
+               "\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // LF line ends; the usage text as "usage"
+    };
+    const std::string absolute = (dir_.path() / "song.mid").generic_string();
+    const std::vector<Case> cases = {
+        {{"/i", "song.mid"}, 0, song},
+        {{"/info", "song.mid"}, 0, song}, // only two characters count
+        // Every argument after /i is a path, switches and all.
+        {{"/i", "song.mid", "/t", "song.mid"}, 1, song + unopened("/t") + song},
+        {{"/i", absolute}, 0, line_of(absolute, fixtures().front().summary)},
+        // A lone /i or /j is a file's name, as any lone argument.
+        {{"/i"}, 1, host_text("filename=/i\nsmfscan:can't open\n")},
+        {{"/j"}, 1, host_text("filename=/j\nsmfscan:can't open\n")},
+        // Elsewhere, or with another switch: the usage text.
+        {{"/t", "/i", "song.mid"}, 1, "usage"},
+        {{"/u", "/j", "song.mid"}, 1, "usage"},
+        {{"/t", "/u", "/i", "song.mid"}, 1, "usage"},
+        // ...but the last argument is a file name.
+        {{"/t", "/i"}, 1, host_text("filename=/i\nsmfscan:can't open\n")},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << shown;
+        if (c.out == "usage") {
+            EXPECT_TRUE(r.out.starts_with("usage:smfscan")) << shown << r.out;
+        } else {
+            EXPECT_EQ(r.out, c.out) << shown;
+        }
+        EXPECT_EQ(r.err, "") << shown;
+    }
+}
+
+// The table's files in a folder, read by the binary: one line each in
+// bytewise order of their names, LF-ended on every system, status 1 since
+// some fail.
+TEST_F(SummaryCli, AFolderOfTheTablesFiles)
+{
+    std::vector<std::pair<std::string, const char*>> expected;
+    fs::create_directory(dir_.path() / "set");
+    for (const Fixture& f : fixtures()) {
+        dir_.write(std::string("set/") + f.name, f.bytes);
+        expected.emplace_back(std::string("set/") + f.name, f.summary);
+    }
+    dir_.write("set/notes.txt", hex(R"("not taken")"));
+    std::sort(expected.begin(), expected.end());
+    std::string out;
+    for (const auto& [path, summary] : expected) out += line_of(path, summary);
+    const Result r = run({"/i", "set"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, "");
+    // Only the files that read without a failure: status 0.
+    const Result good = run({"/i", "set/song.mid", "set/riff.rmi", "set/format2.mid"});
+    EXPECT_EQ(good.status, 0);
 }
 
 } // namespace

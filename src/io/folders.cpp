@@ -70,7 +70,7 @@ bool has_midi_file_name(std::string_view name)
 {
     static constexpr std::string_view endings[] = {".mid", ".midi", ".kar", ".rmi", ".smf"};
     for (std::string_view e : endings) {
-        if (name.size() <= e.size()) continue;
+        if (name.size() < e.size()) continue;
         std::string_view tail = name.substr(name.size() - e.size());
         bool same = true;
         for (std::size_t i = 0; i < e.size(); ++i) {
