@@ -252,8 +252,11 @@ protected:
             fs::create_directories((root() / name).parent_path());
             dir_.write(std::string("D/") + name, smf_header(0, 0, 96));
         }
-        fs::create_directory_symlink("sub", root() / "link.mid");
-        fs::create_symlink("a.mid", root() / "filelink.mid");
+        std::error_code ec;
+        fs::create_directory_symlink("sub", root() / "link.mid", ec);
+        if (!ec) fs::create_symlink("a.mid", root() / "filelink.mid", ec);
+        // Windows lets only some users make links.
+        if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
     }
     fs::path root() const { return dir_.path() / "D"; }
     std::vector<std::string> shown(const fs::path& given, const std::string& as_shown)

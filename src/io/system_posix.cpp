@@ -6,7 +6,7 @@
 #include <csignal>
 #include <thread>
 #include <fcntl.h>
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sched.h>
 #endif
 #include <sys/stat.h>
@@ -22,7 +22,7 @@ namespace sys {
 
 unsigned usable_cpus()
 {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
 #endif
