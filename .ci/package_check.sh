@@ -97,7 +97,8 @@ dpkg -x "$deb" "$root"
 man_dir=$root/usr/share/man/man1
 if [ -f "$man_dir/smfscan.1.gz" ]; then
     packed_page=$man_dir/smfscan.1.gz
-    gzip -dc "$packed_page" | cmp -s "$page" - ||
+    gzip -dc "$packed_page" >"$work/smfscan.1" || fail "package: usr/share/man/man1/smfscan.1.gz does not unpack"
+    cmp -s "$page" "$work/smfscan.1" ||
         fail "package: usr/share/man/man1/smfscan.1.gz differs from $page"
 elif [ -f "$man_dir/smfscan.1" ]; then
     packed_page=$man_dir/smfscan.1

@@ -9,7 +9,12 @@ install_missing() {
     shift
     local missing=()
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        # The status is taken whole, not piped into grep -q: under pipefail a
+        # reader that stops at its match can fail the line.
+        case $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true) in
+        *"install ok installed"*) ;;
+        *) missing+=("$p") ;;
+        esac
     done
     [ "${#missing[@]}" -gt 0 ] || return 0
     echo "$who installing: ${missing[*]}"

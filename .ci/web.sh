@@ -22,7 +22,8 @@ note() { echo "web: $*"; }
 packages=(cmake make g++ emscripten chromium nodejs)
 command -v npm > /dev/null || packages+=(npm)
 install_missing "web:" "${packages[@]}"
-note "$(node --version), $(emcc --version | head -1), $(chromium --version 2>/dev/null || echo 'chromium: no version')"
+emcc_version=$(emcc --version)
+note "$(node --version), ${emcc_version%%$'\n'*}, $(chromium --version 2>/dev/null || echo 'chromium: no version')"
 
 # --- the native tools the tests compare with ------------------------------------
 cmake -S . -B build > /dev/null

@@ -46,7 +46,10 @@ note "smfscan.exe needs only: $dlls"
 
 # --- the test suite under Wine ------------------------------------------------
 t=$SECONDS
-ctest --test-dir "$build" -N | grep -q 'windows\.japanese_code_page' ||
+# The list is stored and grepped: grep -q reading a pipe stops at its match,
+# and under pipefail the writer, killed by SIGPIPE, fails the line.
+ctest --test-dir "$build" -N >"$build/ctest_tests.txt" || fail "ctest -N: the tests could not be listed"
+grep -q 'windows\.japanese_code_page' "$build/ctest_tests.txt" ||
     fail "no windows.japanese_code_page test (was the ja_JP locale made? see the configure log)"
 # Under load, Wine now and then fails to start a test program at all (seen
 # here once in CI: a test "failed" in 0.02 s with no output, and passed in
@@ -224,11 +227,14 @@ cmp -s LICENSE "$top/LICENSE" || fail "$zip: LICENSE differs from the repository
 grep -q $'^SYNOPSIS\r$' "$top/smfscan.txt" || fail "$zip: smfscan.txt is not the manual page as text"
 # Every character of the page kept, in UTF-8: its example of a Latin-1 name.
 iconv -f UTF-8 -t UTF-8 "$top/smfscan.txt" >/dev/null 2>&1 || fail "$zip: smfscan.txt is not UTF-8"
-tr -s ' \r\n' ' ' <"$top/smfscan.txt" | grep -q 'Latin-1 Café shows as' || fail "$zip: smfscan.txt lost the é of Café"
+tr -s ' \r\n' ' ' <"$top/smfscan.txt" >"$unpacked/smfscan.words.txt"
+grep -q 'Latin-1 Café shows as' "$unpacked/smfscan.words.txt" || fail "$zip: smfscan.txt lost the é of Café"
 status=0
 "$wine" "$top/smfscan.exe" examples/demo.mid >"$unpacked/demo.txt" 2>&1 </dev/null || status=$?
 [ "$status" -eq 0 ] || fail "the zip's smfscan.exe examples/demo.mid: status $status"
-"$linux" examples/demo.mid | perl -pe 's/\n/\r\n/' | cmp -s - "$unpacked/demo.txt" ||
+"$linux" examples/demo.mid >"$unpacked/demo.linux.txt"
+perl -pe 's/\n/\r\n/' "$unpacked/demo.linux.txt" >"$unpacked/demo.linux.crlf.txt"
+cmp -s "$unpacked/demo.linux.crlf.txt" "$unpacked/demo.txt" ||
     fail "the zip's smfscan.exe lists examples/demo.mid otherwise than Linux does"
 note "$zip: smfscan.exe, README.md, LICENSE, smfscan.txt; its smfscan.exe lists the demo as Linux does ($((SECONDS - t)) s)"
 rm -rf "$unpacked"

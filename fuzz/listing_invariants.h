@@ -19,6 +19,9 @@
 //   written as given);
 // - it has the plain listing's lines, one for one: the line feeds inside the
 //   file's texts, which the view escapes, are all that it has fewer;
+// - it holds no control byte but TAB and line feed, and no DEL: the view
+//   escapes those in the file's texts, and the tool's own texts have none
+//   (TAB is in some);
 // - it ends with the same status;
 // - when every text of the file is clean code page 932 (read as code page
 //   932, no byte escaped, none cut by the end of input), it is exactly the
@@ -178,6 +181,16 @@ inline Utf8Run list_utf8(std::span<const std::uint8_t> input, TimeMode mode = Ti
     return u;
 }
 
+// Whether the text holds a byte that the /u listing may not: a control byte
+// other than TAB and line feed, or DEL.
+inline bool has_stray_control(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7F;
+    });
+}
+
 // The first property the /u listing breaks against the plain listing in the
 // same mode.
 inline Breach find_utf8_breach(const Listed& plain, const Utf8Run& u, TimeMode mode = TimeMode::delta)
@@ -185,6 +198,8 @@ inline Breach find_utf8_breach(const Listed& plain, const Utf8Run& u, TimeMode m
     const std::string& text = u.run.text;
     if (!is_utf8(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         return {"the /u listing is not valid UTF-8", mode, &u.run};
+    if (has_stray_control(text))
+        return {"the /u listing holds a control byte other than TAB and line feed, or DEL", mode, &u.run};
     if (line_count(text) + u.text_line_feeds != line_count(plain.text))
         return {"the /u listing's lines are not the plain listing's, less the line feeds of the file's texts", mode,
                 &u.run};

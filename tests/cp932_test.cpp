@@ -255,6 +255,8 @@ TEST(TextConversion, FileTexts)
              {"DEL", "a\x7f", false, "a\\x7f"},
              {"zero byte (a RIFF form type)", std::string("ab\0d", 4), false, "ab\\x00d"},
              {"control bytes inside UTF-8", "Caf\xc3\xa9\n\x01", false, "Caf\xc3\xa9\\x0a\\x01"},
+             {"DEL inside UTF-8", "Caf\xc3\xa9\x7f!", false, "Caf\xc3\xa9\\x7f!"},
+             {"TAB inside UTF-8 stays", "Caf\xc3\xa9\t!", false, "Caf\xc3\xa9\t!"},
              {"user-defined area", "\xf0\x40\xf9\xfc", false, "\xee\x80\x80\xee\x9d\x97"},
              {"cut by end of input", "ab", true, "ab\\xff"},
              {"cut right after a lead byte", "a\x82", true, "a\\x82\\xff"},
@@ -289,6 +291,36 @@ TEST(TextConversion, OneSpecialByteAnywhereInAPlainText)
                 std::string out = std::string(at, 'a') + sp.shown + std::string(size - at - 1, 'a');
                 EXPECT_EQ(file_text_to_utf8(in), out) << "size " << size << ", byte at " << at;
                 EXPECT_EQ(file_text_to_utf8(in, true), out + "\\xff") << "cut, size " << size << ", at " << at;
+            }
+        }
+    }
+}
+
+// A text kept as UTF-8 escapes the same bytes as one read as code page 932:
+// every control byte but TAB, and DEL, wherever it stands around the
+// character that makes the text UTF-8.
+TEST(TextConversion, OneControlByteAnywhereInAUtf8Text)
+{
+    struct Special {
+        char byte;
+        std::string shown;
+    };
+    const std::vector<Special> specials = {
+        {'\t', "\t"},       {'\x00', "\\x00"}, {'\n', "\\x0a"}, {'\r', "\\x0d"},
+        {'\x1b', "\\x1b"}, {'\x1f', "\\x1f"}, {'\x7f', "\\x7f"}, {'~', "~"},
+    };
+    const std::string e_acute = "\xc3\xa9";
+    for (std::size_t size = 1; size <= 20; ++size) {
+        for (std::size_t at = 0; at <= size; ++at) {
+            for (const Special& sp : specials) {
+                // size letters, the byte at `at`, and é after them all
+                std::string in = std::string(at, 'a') + sp.byte + std::string(size - at, 'a') + e_acute;
+                std::string out = std::string(at, 'a') + sp.shown + std::string(size - at, 'a') + e_acute;
+                EXPECT_EQ(file_text_to_utf8(in), out) << "size " << size << ", byte at " << at;
+                // é first
+                EXPECT_EQ(file_text_to_utf8(e_acute + in.substr(0, in.size() - 2)),
+                          e_acute + out.substr(0, out.size() - 2))
+                    << "after \xc3\xa9, size " << size << ", byte at " << at;
             }
         }
     }

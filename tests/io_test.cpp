@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,23 @@
 namespace smfscan::test {
 namespace {
 
+// The Output behind a CrLfOutput: it takes no write larger than the
+// CrLfOutput's buffer, which is all that a CrLfOutput that keeps inside its
+// buffer ever hands on. A write past the buffer's end may otherwise go
+// unseen: the byte after it is read back as it was written.
+class BufferBoundOutput final : public Output {
+public:
+    void write(const char* data, std::size_t n) override
+    {
+        if (n > CrLfOutput::buffer_size) throw std::length_error("a write of " + std::to_string(n) + " bytes");
+        text.append(data, n);
+    }
+    std::string text;
+};
+
 std::string crlf(const std::vector<std::string>& pieces)
 {
-    StringOutput raw;
+    BufferBoundOutput raw;
     CrLfOutput text(raw);
     for (const std::string& p : pieces) text.write(p.data(), p.size());
     return raw.text;
@@ -75,12 +90,13 @@ TEST(CrLfOutput, LongWritesAcrossTheBuffer)
 // A line feed at every distance from the edges of the output's buffer, in
 // the first and the second buffer of a write, the buffer's last byte
 // included, and a run of line feeds that each double across an edge. The
-// output is on the heap, so AddressSanitizer sees a byte written past it.
+// output is on the heap, so AddressSanitizer sees a byte written past it;
+// without it, the Output below sees a write longer than the buffer.
 TEST(CrLfOutput, LineFeedAtEveryDistanceFromTheBuffersEdges)
 {
     constexpr std::size_t size = CrLfOutput::buffer_size;
     const auto expect_crlf = [](const std::string& text) {
-        StringOutput raw;
+        BufferBoundOutput raw;
         auto out = std::make_unique<CrLfOutput>(raw);
         out->write(text.data(), text.size());
         std::string expected;

@@ -9,10 +9,10 @@
 #       With OLD_BINARY (the tool before the change), each changed listing is
 #       made with both and its first differing line is shown.
 #   tests/listings.sh check BINARY SET...
-#       Lists the inputs of the SETs (repository: the demo, the fuzz seeds and
-#       the regression inputs; corpus: the shared corpus) and compares with the
-#       pinned digests. Exits 1 on any difference, 77 (skipped) when the
-#       corpus is asked for and absent.
+#       Lists the inputs of the SETs (repository: the demo, the fuzz seeds, the
+#       regression inputs and the table fixtures; corpus: the shared corpus)
+#       and compares with the pinned digests. Exits 1 on any difference, 77
+#       (skipped) when the corpus is asked for and absent.
 #
 # Inputs, by set; each is listed from the set's folder with its path relative
 # to it as the argument, so the first line of a listing is "filename=" and
@@ -24,6 +24,7 @@
 #                (written by seed_files: $SMFSCAN_SEED_FILES, else the one
 #                beside BINARY)
 #   regressions  every file of fuzz/regressions/
+#   fixtures     every file of tests/fixtures/ (written by tests/make_fixtures.py)
 # Modes: /d, /t, /u and /t /u. A line of the file holds, tab-separated, the
 # set, the path, the mode, the exit status and the digest of standard output;
 # the lines are sorted bytewise.
@@ -54,6 +55,7 @@ set_dir() {
     corpus) printf '%s\n' "$corpus" ;;
     demo) printf '%s\n' "$root/examples" ;;
     regressions) printf '%s\n' "$root/fuzz/regressions" ;;
+    fixtures) printf '%s\n' "$root/tests/fixtures" ;;
     seeds)
         if [ ! -d "$tmp/seeds" ]; then
             local tool
@@ -171,7 +173,7 @@ make)
     old_binary=""
     [ $# -eq 1 ] && old_binary=$(absolute "$1")
     [ -d "$corpus" ] || { echo "listings: no corpus at $corpus: the pins of the corpus can't be made" >&2; exit 1; }
-    digest_sets "$binary" corpus demo regressions seeds >"$tmp/new"
+    digest_sets "$binary" corpus demo fixtures regressions seeds >"$tmp/new"
     [ -f "$pins" ] || : >"$pins"
     report_changes "$pins" "$tmp/new" "$old_binary" | tee "$tmp/report"
     cp "$tmp/new" "$pins"
@@ -182,7 +184,7 @@ check)
     sets=()
     for s in "$@"; do
         case $s in
-        repository) sets+=(demo regressions seeds) ;;
+        repository) sets+=(demo fixtures regressions seeds) ;;
         corpus)
             if [ ! -d "$corpus" ]; then
                 echo "listings: skipped: no corpus at $corpus (set SMFSCAN_CORPUS_DIR)"

@@ -205,6 +205,30 @@ TEST(Utf8View, Properties)
     expect_properties(head + track(hex(R"(00 FF 03 05 "Caf" C3 A9 | 00 FF 2F 00)")), "UTF-8 name", false);
     expect_properties(head + track_with_length(50, hex(R"(00 FF 01 05 "a" 0A)")), "cut by end of input", false);
     expect_properties(head + hex(R"("MT" 0A "k" 00 00 00 00)"), "line feed in a chunk tag", false);
+    expect_properties(head + track(hex(R"(00 FF 01 06 "a" 7F 09 0D 1B 00 | 00 FF 05 06 "Caf" C3 A9 7F | 00 FF 2F 00)")),
+                      "control bytes and DEL in texts", false);
+    expect_properties(head + hex(R"("M" 7F 09 "k" 00 00 00 00)"), "DEL and TAB in a chunk tag", false);
+}
+
+// The /u listing may hold TAB and line feed, and no other control byte or
+// DEL: a listing with one is a breach, wherever the byte stands.
+TEST(Utf8View, StrayControlByteIsABreach)
+{
+    const Listing plain{0, "one\ttwo\nthree\n"};
+    invariants::Utf8Run u;
+    u.run = {0, plain.text, false};
+    EXPECT_EQ(invariants::find_utf8_breach({plain.status, plain.text, false}, u).what, nullptr);
+    for (const char* stray : {"\r", "\x1b", "\x7f", "\x01", "\x1f"}) {
+        for (std::size_t at : {std::size_t{0}, std::size_t{4}, plain.text.size() - 1}) {
+            std::string text = plain.text;
+            text.insert(at, stray);
+            u.run = {0, text, false};
+            u.all_clean = false;
+            const invariants::Breach b = invariants::find_utf8_breach({plain.status, plain.text, false}, u);
+            ASSERT_NE(b.what, nullptr) << testing::PrintToString(text);
+            EXPECT_NE(std::string(b.what).find("control byte"), std::string::npos) << b.what;
+        }
+    }
 }
 
 } // namespace

@@ -10,13 +10,19 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "decoders/event_line.h"
+#include "io/input.h"
 #include "io/store.h"
 #include "io/writer.h"
+#include "smf/listing.h"
 #include "support.h"
 
 namespace smfscan::test {
@@ -267,6 +273,91 @@ TEST(Writer, ControlAndProgramLinesAcrossBufferEdges)
                                       << ": first difference at byte "
                                       << std::mismatch(text.begin(), text.end(), expected.begin()).first - text.begin();
     }
+}
+
+// --- the event line's room at the buffer's edge ------------------------------
+
+// An Output with a buffer of a few lines that takes no write larger than it.
+// A Writer hands on at most write_size() bytes at a time as long as every
+// event line stayed inside the room made for it; a line that outgrew its
+// room ran past the buffer's end, and the Writer then hands on more.
+class SmallBufferOutput final : public Output {
+public:
+    static constexpr std::size_t size = 256;
+    void write(const char* data, std::size_t n) override
+    {
+        if (n > size) throw std::length_error("a write of " + std::to_string(n) + " bytes");
+        text.append(data, n);
+    }
+    std::size_t write_size() const override { return size; }
+    std::string text;
+};
+
+// The longest event lines there are: a note-on on channel 10 with the longest
+// drum name and a delta time of nine digits (in total mode, past 2^31, a
+// negative time of eleven characters), and the same with end of input for
+// its velocity (" v=xffffffff"). A lyric of 0 to 255 letters in front moves
+// them on by one byte each time, so each starts once at every offset of the
+// buffer, its edge included.
+Bytes longest_lines_file(std::size_t shift)
+{
+    Bytes notes;
+    for (int i = 0; i < 10; ++i) notes = notes + varlen(0x0FFFFFFF) + hex("99 23 7F");
+    notes = notes + varlen(0x0FFFFFFF) + hex("99 23"); // the file ends here
+    const Bytes lyric = hex("00 FF 05") + varlen(static_cast<std::uint32_t>(shift)) + Bytes(shift, 'a');
+    return smf_header(0, 1, 480) + track_with_length(100000, lyric + notes);
+}
+
+TEST(Writer, LongestEventLinesAtEveryOffsetOfTheBuffer)
+{
+    for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
+        for (std::size_t shift = 0; shift < SmallBufferOutput::size; ++shift) {
+            const Bytes file = longest_lines_file(shift);
+            const Listing expected = list(file, mode);
+            ASSERT_NE(expected.text.find("(GM) Acoustic Bass Drum\n"), std::string::npos);
+            ASSERT_NE(expected.text.find(" v=xffffffff  B 1 (GM) Acoustic Bass Drum\n"), std::string::npos);
+
+            SmallBufferOutput out;
+            Input in(file);
+            int status = -1;
+            EXPECT_NO_THROW(status = list_to(in, out, ListOptions{mode})) << "lyric of " << shift << " letters";
+            EXPECT_EQ(status, expected.status) << "lyric of " << shift << " letters";
+            EXPECT_TRUE(out.text == expected.text) << "lyric of " << shift << " letters";
+        }
+    }
+}
+
+// The room made for an event line holds the longest lines that listings
+// really have, measured here: the lines of the kinds the event line stores
+// whole (notes, polyphonic and channel pressure, pitch bend) in the listing
+// of every table row and in the one of the longest lines above, in both
+// modes, with their line end and what a store may copy beyond them.
+TEST(EventLine, RoomHoldsTheLongestLinesOfTheListings)
+{
+    const Bytes tables = [] {
+        const std::string text = slurp(std::filesystem::path(SMFSCAN_SOURCE_DIR) / "tests" / "fixtures" / "tables.mid");
+        return Bytes(text.begin(), text.end());
+    }();
+    std::size_t longest = 0;
+    std::string longest_line;
+    for (const Bytes& file : {tables, longest_lines_file(0)}) {
+        for (TimeMode mode : {TimeMode::delta, TimeMode::total}) {
+            std::istringstream lines(list(file, mode).text);
+            for (std::string line; std::getline(lines, line);) {
+                const std::size_t ch = line.find(" ch=");
+                if (ch == std::string::npos || ch > 11) continue;
+                const std::string label = line.substr(ch + 6, 5);
+                if (label != "n_off" && label != "nt_on" && label != "after" && label != "c_prs" && label != "pitch")
+                    continue;
+                if (line.size() + 1 > longest) {
+                    longest = line.size() + 1;
+                    longest_line = line;
+                }
+            }
+        }
+    }
+    ASSERT_GE(longest, 64u) << longest_line;
+    EXPECT_GE(EventLine::room, longest + store::overrun) << "the longest line: " << longest_line;
 }
 
 } // namespace
