@@ -255,10 +255,12 @@ protected:
         std::error_code ec;
         fs::create_directory_symlink("sub", root() / "link.mid", ec);
         if (!ec) fs::create_symlink("a.mid", root() / "filelink.mid", ec);
-        // Windows lets only some users make links.
-        if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+        // Windows lets only some users make links; the walk is tested
+        // without them there.
+        links_ = !ec;
     }
     fs::path root() const { return dir_.path() / "D"; }
+    bool links_ = false;
     std::vector<std::string> shown(const fs::path& given, const std::string& as_shown)
     {
         std::vector<FoundPath> found;
@@ -272,12 +274,13 @@ protected:
 
 TEST_F(Walk, TakesMidiNamesInBytewiseOrderAndFollowsNoLinkToAFolder)
 {
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "D/Z.MIDI", "D/a.mid", "D/b.MID", "D/e.midi", "D/f.Rmi", "D/filelink.mid", "D/g.smf",
         "D/h.kar",  // "D/link.mid" is a link to the folder sub
         "D/sub-a.mid", // '-' sorts before '/'
         "D/sub/d.Kar", "D/sub/deeper/x.mid",
     };
+    if (!links_) std::erase(expected, "D/filelink.mid");
     EXPECT_EQ(shown(root(), "D"), expected);
     // A trailing slash is not doubled.
     EXPECT_EQ(shown(root(), "D/").front(), "D/Z.MIDI");
@@ -288,7 +291,9 @@ TEST_F(Walk, APathGivenIsTakenWhateverItsName)
     EXPECT_EQ(shown(root() / "c.txt", "D/c.txt"), std::vector<std::string>{"D/c.txt"});
     EXPECT_EQ(shown(root() / "none", "D/none"), std::vector<std::string>{"D/none"});
     // A link to a folder given as the path is walked: it is what was asked for.
-    EXPECT_EQ(shown(root() / "link.mid", "L").size(), 2u);
+    if (links_) {
+        EXPECT_EQ(shown(root() / "link.mid", "L").size(), 2u);
+    }
 }
 
 TEST_F(Walk, AFolderThatCannotBeReadIsFoundInItsPlace)
@@ -302,8 +307,8 @@ TEST_F(Walk, AFolderThatCannotBeReadIsFoundInItsPlace)
     fs::permissions(root() / "locked", fs::perms::none);
     const std::vector<std::string> found = shown(root(), "D");
     fs::permissions(root() / "locked", fs::perms::owner_all);
-    EXPECT_EQ(found[8], "D/locked (unreadable)");
-    EXPECT_EQ(found.size(), 12u);
+    EXPECT_EQ(found[links_ ? 8 : 7], "D/locked (unreadable)");
+    EXPECT_EQ(found.size(), links_ ? 12u : 11u);
 #endif
 }
 
