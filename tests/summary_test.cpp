@@ -323,7 +323,10 @@ TEST(MidiFileName, EndingsInAnyCase)
 // The real binary: its argument rules, and a folder of the table's files.
 class SummaryCli : public ::testing::Test {
 protected:
-    Result run(const std::vector<std::string>& args) { return run_program(SMFSCAN_BINARY, args, dir_.path()); }
+    Result run(const std::vector<std::string>& args, Stdout out = Stdout::file)
+    {
+        return run_program(SMFSCAN_BINARY, args, dir_.path(), out);
+    }
     ScratchDir dir_;
 };
 
@@ -391,6 +394,15 @@ TEST_F(SummaryCli, AFolderOfTheTablesFiles)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.err, "");
+    // A reader that goes away stops the threads too: status 1, no word.
+    std::vector<std::string> many = {"/i"};
+    for (int i = 0; i < 200; ++i) many.push_back("set/song.mid");
+    const Result closed = run(many, Stdout::closed_early);
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, "");
+    const Result full = run(many, Stdout::unwritable);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, host_text("smfscan:can't write\n"));
     // Only the files that read without a failure: status 0.
     const Result good = run({"/i", "set/song.mid", "set/riff.rmi", "set/format2.mid"});
     EXPECT_EQ(good.status, 0);
