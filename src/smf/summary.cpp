@@ -115,7 +115,6 @@ public:
     std::int32_t bpm_fastest = 0;
     std::vector<Signature> time_signatures;
     std::vector<KeySignature> key_signatures;
-    bool any_time = false;
     std::int32_t ticks = 0;
     std::vector<std::optional<std::string>> names;
     std::uint64_t texts = 0;
@@ -151,7 +150,6 @@ public:
             chunk_end_ = tag_end_ + 4 + static_cast<std::uint64_t>(run.chunk_len > 0 ? run.chunk_len : 0);
             chunk_end_known_ = true;
         }
-        any_time = true;
         if (tick > ticks) ticks = tick;
     }
     void channel_event(const Run& run, int) { mark(run, true); }
