@@ -44,10 +44,12 @@ protected:
     ScratchDir dir_;
 };
 
-const char* const usage_text = "usage:smfscan [/t or /d] [/u] infile.mid\n"
+const char* const usage_text = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mid\n"
                                "      /t : total time          \n"
                                "      /d : delta time (default)\n"
                                "      /u : UTF-8 instead of code page 932\n"
+                               "      /s : minutes:seconds column\n"
+                               "      /b : bar:beat:tick column\n"
                                "      /j : JSON Lines of the listing, then files and folders\n"
                                "      /i : one JSON summary per file, then files and folders\n";
 
@@ -291,6 +293,90 @@ TEST_F(Cli, JapaneseFileName)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, host_text(song_listing(sakura_mid, mode)));
     }
+}
+
+} // namespace
+} // namespace smfscan::test
+
+namespace smfscan::test {
+namespace {
+
+// The musical-time switches: /s and /b, either or both, each at most once,
+// in any order with the others, before the file name.
+TEST_F(Cli, MusicalTimeSwitches)
+{
+    write_file("song.mid", song);
+    // The song's delta times are its total times: both modes list these lines.
+    const std::string lines = "track 0 data length=9\n"
+                              "        0    0:00.000    1:01:000 ch=0 nt_on k=x3c v=x64  C 4\n"
+                              "      480    0:00.500    1:02:000 ch=0 n_off k=x3c v=x40  C 4\n"
+                              "---------- track 0 end\n";
+    const std::string seconds = "track 0 data length=9\n"
+                                "        0    0:00.000 ch=0 nt_on k=x3c v=x64  C 4\n"
+                                "      480    0:00.500 ch=0 n_off k=x3c v=x40  C 4\n"
+                                "---------- track 0 end\n";
+    const std::string bars = "track 0 data length=9\n"
+                             "        0    1:01:000 ch=0 nt_on k=x3c v=x64  C 4\n"
+                             "      480    1:02:000 ch=0 n_off k=x3c v=x40  C 4\n"
+                             "---------- track 0 end\n";
+    auto listing = [](TimeMode mode, const std::string& tracks) {
+        return "filename=song.mid\n" + header_listing(0, 1, 480, mode) + tracks;
+    };
+    const auto delta = TimeMode::delta;
+    const auto total = TimeMode::total;
+    expect_runs({
+        {{"/s", "song.mid"}, 0, listing(delta, seconds)},
+        {{"/b", "song.mid"}, 0, listing(delta, bars)},
+        {{"/seconds", "song.mid"}, 0, listing(delta, seconds)},
+        {{"/bars", "song.mid"}, 0, listing(delta, bars)},
+        {{"/s", "/b", "song.mid"}, 0, listing(delta, lines)},
+        // With both, minutes:seconds always comes first.
+        {{"/b", "/s", "song.mid"}, 0, listing(delta, lines)},
+        {{"/t", "/s", "/b", "song.mid"}, 0, listing(total, lines)},
+        {{"/b", "/u", "/s", "/t", "song.mid"}, 0, listing(total, lines)},
+        {{"/s", "/d", "/b", "/u", "song.mid"}, 0, listing(delta, lines)},
+        // A repeated switch, upper case, or a switch after the name: the
+        // usage text.
+        {{"/s", "/s", "song.mid"}, 1, usage_text},
+        {{"/b", "/bars", "song.mid"}, 1, usage_text},
+        {{"/s", "/b", "/s", "song.mid"}, 1, usage_text},
+        {{"/S", "song.mid"}, 1, usage_text},
+        {{"/B", "song.mid"}, 1, usage_text},
+        {{"song.mid", "/s"}, 1, usage_text},
+        {{"/t", "/u", "/s", "/b", "/d", "song.mid"}, 1, usage_text},
+        {{"/t", "/u", "/s", "/b", "x", "song.mid"}, 1, usage_text},
+        // A lone switch is a file name.
+        {{"/s"}, 1, "filename=/s\nsmfscan:can't open\n"},
+        {{"/s", "missing.mid"}, 1, "filename=missing.mid\nsmfscan:can't open\n"},
+    });
+}
+
+// Input that is no regular file is held in memory for the second reading: a
+// pipe lists as the file itself does (POSIX shell).
+TEST_F(Cli, MusicalTimeFromAPipe)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the pipe is made by /bin/sh";
+#else
+    // A file larger than one block of the reader, with a tempo at its end
+    // that times the track before it.
+    Bytes notes;
+    const Bytes note = hex("00 90 3C 64");
+    for (int i = 0; i < 40000; ++i) notes.insert(notes.end(), note.begin(), note.end());
+    const Bytes file = smf_header(1, 2, 480) + track(notes + hex("83 60 80 3C 40")) +
+                       track(hex("00 FF 51 03 0F 42 40"));
+    write_file("big.mid", file);
+    const Result direct = run({"/t", "/s", "/b", "big.mid"});
+    EXPECT_EQ(direct.status, 0);
+    EXPECT_NE(direct.out.find("      480    0:01.000    1:02:000 ch=0 n_off"), std::string::npos);
+    const Result piped = run_program("/bin/sh", {"-c", "cat big.mid | \"$0\" /t /s /b /dev/stdin", SMFSCAN_BINARY},
+                                     dir_.path());
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    const std::string name_line = "filename=big.mid\n";
+    ASSERT_TRUE(direct.out.starts_with(name_line));
+    EXPECT_EQ("filename=/dev/stdin\n" + direct.out.substr(name_line.size()), piped.out);
+#endif
 }
 
 } // namespace

@@ -25,9 +25,10 @@
 #                beside BINARY)
 #   regressions  every file of fuzz/regressions/
 #   fixtures     every file of tests/fixtures/ (written by tests/make_fixtures.py)
-# Modes: /d, /t, /u and /t /u. A line of the file holds, tab-separated, the
-# set, the path, the mode, the exit status and the digest of standard output;
-# the lines are sorted bytewise.
+# Modes: /d, /t, /u, /t /u, and the musical-time columns /s /b and
+# /t /s /b /u. A line of the file holds, tab-separated, the set, the path,
+# the mode, the exit status and the digest of standard output; the lines are
+# sorted bytewise.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -36,7 +37,7 @@ pins=$root/tests/listings.sha256
 # of the environment comes first, as for the other corpus tests.
 corpus=${SMFSCAN_CORPUS_DIR:-${SMFSCAN_CORPUS_DEFAULT:-$root/../shared/corpus}}
 jobs=${SMFSCAN_LISTING_JOBS:-$(nproc 2>/dev/null || echo 2)}
-modes=("/d" "/t" "/u" "/t /u")
+modes=("/d" "/t" "/u" "/t /u" "/s /b" "/t /s /b /u")
 export LC_ALL=C
 
 usage() {
@@ -87,9 +88,9 @@ digest_set() { # digest_set SET BINARY
         shift 3
         out=$(mktemp "$scratch/listing.XXXXXX")
         for path in "$@"; do
-            for mode in "/d" "/t" "/u" "/t /u"; do
+            for mode in "/d" "/t" "/u" "/t /u" "/s /b" "/t /s /b /u"; do
                 status=0
-                # shellcheck disable=SC2086 # the mode is one or two switches
+                # shellcheck disable=SC2086 # the mode is one to four switches
                 "$bin" $mode "$path" >"$out" 2>/dev/null </dev/null || status=$?
                 digest=$(sha256sum <"$out")
                 printf "%s\t%s\t%s\t%s\t%s\n" "$set" "$path" "$mode" "$status" "${digest%% *}"

@@ -331,7 +331,7 @@ TEST(ManPage, DocumentsEverySwitchOfTheUsageText)
     for (auto it = std::sregex_iterator(first_line.begin(), first_line.end(), switch_word);
          it != std::sregex_iterator(); ++it)
         switches.insert(it->str());
-    ASSERT_EQ(switches, (std::set<std::string>{"/d", "/t", "/u"})) << first_line;
+    ASSERT_EQ(switches, (std::set<std::string>{"/b", "/d", "/s", "/t", "/u"})) << first_line;
     // Each switch has its line below the first.
     for (const std::string& s : switches) EXPECT_NE(text.find("\n      " + s + " : "), std::string::npos) << s;
 

@@ -81,11 +81,11 @@ const std::vector<Fixture>& fixtures()
                           00 92 3C 00              # velocity 0: no note
                           00 FF 05 02 "la"         # lyric
                           83 60 80 3C 40)") + end_of_track),
-         R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":null,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{}})"},
+         R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":267,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{}})"},
         // The input ends inside track 1, where running status makes the end
         // of input an event of its own.
         {"track_cut.mid", smf_header(1, 2, 96) + track(end_of_track) + hex(R"("MTrk" 00 00 00 10 00 90 3C 40 60)"),
-         R"("status":0,"failure":null,"size":39,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":1,"channels":[0],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":96,"ms":null,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":1}})"},
+         R"("status":0,"failure":null,"size":39,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":1,"channels":[0],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":96,"ms":500,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":1}})"},
         // The input ends in a chunk's length: the track line is cut short,
         // no track is read, and the message ends that line.
         {"track_line_cut.mid", smf_header(0, 1, 480) + hex(R"("MTrk" 00 00)"),
@@ -93,39 +93,40 @@ const std::vector<Fixture>& fixtures()
         // Three tracks announced, one there: the reading fails for the
         // second.
         {"tracks_missing.mid", smf_header(1, 3, 480) + track(end_of_track),
-         R"("status":1,"failure":"smfscan:can't read","size":26,"container":"smf","format":1,"tracks":3,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"tracks_missing":2}})"},
+         R"("status":1,"failure":"smfscan:can't read","size":26,"container":"smf","format":1,"tracks":3,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"tracks_missing":2}})"},
         // One track announced, two there, with 2 bytes of debris between
         // (a data byte where a status is due).
         {"tracks_extra.mid", smf_header(0, 1, 480) + track(end_of_track) + hex("00 00") + track(end_of_track),
-         R"("status":0,"failure":null,"size":40,"container":"smf","format":0,"tracks":1,"tracks_read":2,"division":480,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"tracks_extra":1,"debris":2,"running_status_error":1}})"},
+         R"("status":0,"failure":null,"size":40,"container":"smf","format":0,"tracks":1,"tracks_read":2,"division":480,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"tracks_extra":1,"debris":2,"running_status_error":1}})"},
         // After the last track: a note and a byte, read as debris, no event
         // of a track.
         {"debris.mid", smf_header(0, 1, 480) + track(end_of_track) + hex("00 90 3C 40 05"),
-         R"("status":0,"failure":null,"size":31,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":5,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"debris":5}})"},
+         R"("status":0,"failure":null,"size":31,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":5,"ms":5,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"debris":5}})"},
         // A data byte with no running status, and the undefined F4, F9, FD.
         {"errors.mid", smf_header(0, 1, 480) + track(hex("00 40 00 F4 00 F9 00 FD") + end_of_track),
-         R"("status":0,"failure":null,"size":34,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"running_status_error":1,"undefined_status":3}})"},
+         R"("status":0,"failure":null,"size":34,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"running_status_error":1,"undefined_status":3}})"},
         // A chunk the reader does not know before the track; the one after
         // the last track is read as debris, as the listing shows it.
         {"unknown_chunks.mid",
          smf_header(0, 1, 480) + hex(R"("XFIH" 00 00 00 01 AA)") + track(end_of_track) + hex(R"("XFKM" 00 00 00 00)"),
-         R"("status":0,"failure":null,"size":43,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":163,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"debris":8,"running_status_error":4,"unknown_chunks":1}})"},
+         R"("status":0,"failure":null,"size":43,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":163,"ms":170,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"debris":8,"running_status_error":4,"unknown_chunks":1}})"},
         // A RIFF file: its data chunk, then a LIST holding one text.
         {"riff.rmi",
          hex(R"("RIFF" 3A 00 00 00 "RMID" "data" 1A 00 00 00)") + smf_header(0, 1, 480) + track(end_of_track) +
              hex(R"("LIST" 0C 00 00 00 "INFO" "INAM" 00 00 00 00)"),
-         R"("status":0,"failure":null,"size":66,"container":"riff","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"riff_chunks":2}})"},
+         R"("status":0,"failure":null,"size":66,"container":"riff","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"riff_chunks":2}})"},
         // A header of 4 bytes: the division's bytes are what the buffer held.
         {"header_short.mid", hex(R"("MThd" 00 00 00 04 00 00 00 01)") + track(end_of_track),
          R"("status":0,"failure":null,"size":24,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":0,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"header_short":1}})"},
-        // 25 frames per second, 40 ticks a frame.
-        {"smpte.mid", smf_header(0, 1, 0xE728) + track(end_of_track),
-         R"("status":0,"failure":null,"size":26,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":59176,"smpte":true,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
-        // Format 2: each track a sequence with its own tempo.
+        // 25 frames per second, 40 ticks a frame: 1000 ticks a second.
+        {"smpte.mid", smf_header(0, 1, 0xE728) + track(hex("00 FF 51 03 0F 42 40 8B 5E FF 2F 00")),
+         R"("status":0,"failure":null,"size":34,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":59176,"smpte":true,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":1,"bpm":[60,60,60],"time_signatures":[],"key_signatures":[],"ticks":1502,"ms":1502,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
+        // Format 2: each track a sequence with its own tempo map. Track 1
+        // has no tempo: its 384 ticks at 120 BPM take 2 s (4 s with track
+        // 0's tempo, as one map for all would have it).
         {"format2.mid",
-         smf_header(2, 2, 96) + track(hex("00 FF 51 03 0F 42 40 60 FF 2F 00")) +
-             track(hex("00 FF 51 03 07 A1 20 81 40 FF 2F 00")),
-         R"("status":0,"failure":null,"size":53,"container":"smf","format":2,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":4,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":2,"bpm":[60,60,120],"time_signatures":[],"key_signatures":[],"ticks":192,"ms":null,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
+         smf_header(2, 2, 96) + track(hex("00 FF 51 03 0F 42 40 60 FF 2F 00")) + track(hex("83 00 FF 2F 00")),
+         R"("status":0,"failure":null,"size":46,"container":"smf","format":2,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":1,"bpm":[60,60,60],"time_signatures":[],"key_signatures":[],"ticks":384,"ms":2000,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
         // No MIDI file: the tag is all the reading takes.
         {"not_midi.mid", hex(R"("<!DOCTYPE html>")"),
          R"("status":1,"failure":"smfscan:this file is not midi file","size":15,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},

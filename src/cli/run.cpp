@@ -11,10 +11,12 @@ namespace smfscan {
 
 namespace {
 
-constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] infile.mid\n"
+constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mid\n"
                               "      /t : total time          \n"
                               "      /d : delta time (default)\n"
                               "      /u : UTF-8 instead of code page 932\n"
+                              "      /s : minutes:seconds column\n"
+                              "      /b : bar:beat:tick column\n"
                               "      /j : JSON Lines of the listing, then files and folders\n"
                               "      /i : one JSON summary per file, then files and folders\n";
 
@@ -27,7 +29,7 @@ constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] infile.mid\n"
 
 // What an argument in front of the file name says. Only its first two
 // characters count: "/total" is "/t". Upper case is no switch.
-enum class Switch { none, total, delta, utf8, records, summary };
+enum class Switch { none, total, delta, utf8, seconds, bars, records, summary };
 
 Switch switch_of(const char* arg)
 {
@@ -36,6 +38,8 @@ Switch switch_of(const char* arg)
     case 't': return Switch::total;
     case 'd': return Switch::delta;
     case 'u': return Switch::utf8;
+    case 's': return Switch::seconds;
+    case 'b': return Switch::bars;
     case 'j': return Switch::records;
     case 'i': return Switch::summary;
     default: return Switch::none;
@@ -49,13 +53,15 @@ struct Choices {
                   // first path with /j and /i
     int end = 0;  // the index after the last path
     Action action = Action::list;
-    ListOptions listing; // the time mode and the charset
+    ListOptions listing; // the time mode, the charset and the columns
+    bool utf8 = false;   // /u was given
 };
 
-// Applies the argument rules: [/t or /d] [/u] infile.mid, the switches in
-// either order, the file name always last. As the only argument, --help and
-// /? ask for the usage text and --version for the version; any other lone
-// argument is a file name, even "/t" ("./--help" names a file --help).
+// Applies the argument rules: [/t or /d] [/u] [/s] [/b] infile.mid, the
+// switches in any order, each at most once, the file name always last. As
+// the only argument, --help and /? ask for the usage text and --version for
+// the version; any other lone argument is a file name, even "/t" ("./--help"
+// names a file --help).
 // With /j or /i first and at least one argument after it, every argument
 // after it is a path, whatever it looks like; /j and /i anywhere else are
 // the usage text.
@@ -79,18 +85,36 @@ Choices parse_arguments(const Arguments& args, Writer& w)
         if (only == "--version") a.action = Action::version;
         return a;
     }
-    if (argc != 3 && argc != 4) usage(w);
+    if (argc < 3 || argc > 6) usage(w);
     bool time_switch = false;
+    // Sets a switch's flag; a switch given twice is the usage text.
+    auto once = [&w](bool& flag) {
+        if (flag) usage(w);
+        flag = true;
+    };
     for (int i = 1; i < argc - 1; ++i) {
-        Switch s = switch_of(args.text(i).c_str());
-        if (s == Switch::none || s == Switch::records || s == Switch::summary) usage(w);
-        if (s == Switch::utf8) {
-            if (a.listing.charset == Charset::utf8) usage(w);
+        switch (switch_of(args.text(i).c_str())) {
+        case Switch::none:
+        case Switch::records:
+        case Switch::summary:
+            usage(w);
+        case Switch::utf8:
+            once(a.utf8);
             a.listing.charset = Charset::utf8;
-        } else {
-            if (time_switch) usage(w);
-            time_switch = true;
-            if (s == Switch::total) a.listing.mode = TimeMode::total;
+            break;
+        case Switch::seconds:
+            once(a.listing.columns.seconds);
+            break;
+        case Switch::bars:
+            once(a.listing.columns.bars);
+            break;
+        case Switch::total:
+            once(time_switch);
+            a.listing.mode = TimeMode::total;
+            break;
+        case Switch::delta:
+            once(time_switch);
+            break;
         }
     }
     return a;
@@ -198,15 +222,20 @@ int run_command(const Arguments& args, Output& out, Output& err, Output& json_ou
     return status;
 }
 
-int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing, Charset charset)
+int list_bytes(std::span<const std::uint8_t> bytes, const ListOptions& options, std::string& listing)
 {
     // The listing is appended to the caller's string in place, not copied.
     StringOutput out;
     out.text.swap(listing);
     Input in(bytes);
-    int status = list_to(in, out, {.mode = mode, .charset = charset});
+    int status = list_to(in, out, options);
     listing.swap(out.text);
     return status;
+}
+
+int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing, Charset charset)
+{
+    return list_bytes(bytes, ListOptions{.mode = mode, .charset = charset}, listing);
 }
 
 } // namespace smfscan

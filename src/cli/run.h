@@ -24,5 +24,7 @@ int run_command(const Arguments& args, Output& out, Output& err, Output& json_ou
 // listing to `listing`.
 int list_bytes(std::span<const std::uint8_t> bytes, TimeMode mode, std::string& listing,
                Charset charset = Charset::cp932);
+// The same with all the options (the musical-time columns); no marks.
+int list_bytes(std::span<const std::uint8_t> bytes, const ListOptions& options, std::string& listing);
 
 } // namespace smfscan

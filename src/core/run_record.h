@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/reading_facts.h"
+#include "core/musical_time.h"
 #include "io/input.h"
 #include "io/writer.h"
 
@@ -39,6 +40,13 @@ struct Run {
     const std::uint8_t* counted_from = nullptr;
     std::int32_t track_no = 0;
     std::int32_t track_count = 0;
+    // The format and the division (hi * 256 + lo) as the header block printed
+    // them.
+    std::int32_t format = 0;
+    std::int32_t division = 0;
+    // Where the tempo and time-signature events go on the reading that
+    // collects them for the musical-time columns; null on any other.
+    TimeLog* time_log = nullptr;
     // A file in a RIFF wrapper: its MIDI data ends at offset 20 plus the data
     // chunk's size (unsigned), where the RIFF file's other chunks begin.
     bool riff_wrapped = false;

@@ -38,7 +38,9 @@ constexpr std::size_t widest(const Rows& rows)
 }
 
 // The widest form of each field an event line stores, as the stores write it.
-inline constexpr std::size_t time = 12;    // "%9ld ": sign, ten digits, blank
+// "%9ld " (sign, ten digits, blank), then the two musical-time fields when
+// they are asked for.
+inline constexpr std::size_t time = 12 + 2 * store::time_field_size;
 inline constexpr std::size_t channel = channel_field_size;
 inline constexpr std::size_t byte_hex = 8; // "%2x" of end of input: ffffffff
 inline constexpr std::size_t number = 11;  // "%d" of any 32-bit value

@@ -11,6 +11,21 @@ namespace smfscan {
 namespace {
 
 inline constexpr int tempo_type = 0x51;
+inline constexpr int time_signature_type = 0x58;
+
+// For the musical-time columns: a tempo from its first three bytes, a time
+// signature from its first two (numerator, and the denominator's power of 2),
+// when the whole body was read. One that the chunk's end or the input's end
+// cut short is not logged, even where the listing goes on reading it.
+void log_time_event(Run& run, int type, bool whole, std::uint32_t real)
+{
+    const std::uint8_t* p = run.msg_buf;
+    if (!whole) return;
+    if (type == tempo_type && real >= 3)
+        run.time_log->tempo(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
+    else if (type == time_signature_type && real >= 2)
+        run.time_log->signature(p[0], p[1]);
+}
 
 const char* meta_label(int type)
 {
@@ -109,6 +124,8 @@ int print_meta(Run& run, int type)
     std::uint32_t real = last == end_of_input ? count - 1 : count;
     if (run.facts != nullptr) [[unlikely]]
         run.facts->meta_event(type, run.msg_buf, length, real, run.track_no != track_at_body);
+    if (run.time_log != nullptr && (type == tempo_type || type == time_signature_type)) [[unlikely]]
+        log_time_event(run, type, real == length && run.track_no == track_at_body, real);
 
     // Only now, with the whole body read, is anything printed: a body that the
     // end of its chunk cuts off leaves the line with its type and length.

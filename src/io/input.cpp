@@ -1,5 +1,7 @@
 #include "io/input.h"
 
+#include <new>
+
 #include "io/system.h"
 
 namespace smfscan {
@@ -9,6 +11,7 @@ bool Input::open(const NativeChar* name)
     sys::File file = sys::open_for_reading(name);
     if (file == sys::no_file) return false;
     file_ = file;
+    owns_file_ = true;
     // Uninitialized, as make_unique_for_overwrite leaves it (missing from
     // emscripten's libc++ 14).
     buf_.reset(new std::uint8_t[block_size]);
@@ -27,14 +30,85 @@ bool Input::close()
 {
     bool ok = true;
     if (file_ != sys::no_file) {
-        ok = sys::close(file_);
+        if (owns_file_) ok = sys::close(file_);
         file_ = sys::no_file;
     }
     buf_.reset();
+    held_.reset();
+    start_ = nullptr;
     cur_ = end_ = limit_ = block_ = nullptr;
     block_offset_ = 0;
     at_end_ = true;
     return ok;
+}
+
+bool Input::prepare_to_read_twice()
+{
+    if (in_memory() || sys::is_regular_file(file_)) return true;
+    // The bytes not yet taken, then the rest of the file, in a buffer that
+    // doubles as it fills.
+    std::size_t size = static_cast<std::size_t>(end_ - cur_);
+    std::size_t capacity = block_size;
+    std::unique_ptr<std::uint8_t[]> held;
+    try {
+        held.reset(new std::uint8_t[capacity]);
+        std::memcpy(held.get(), cur_, size);
+        for (;;) {
+            if (size == capacity) {
+                if (capacity > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
+                std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[2 * capacity]);
+                std::memcpy(bigger.get(), held.get(), size);
+                held = std::move(bigger);
+                capacity *= 2;
+            }
+            if (at_end_) break;
+            std::ptrdiff_t got = sys::read(file_, held.get() + size, capacity - size);
+            if (got <= 0) break; // the end, or a read error, which counts as the end
+            size += static_cast<std::size_t>(got);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The held bytes begin where the cursor was.
+    block_offset_ = offset();
+    held_ = std::move(held);
+    buf_.reset();
+    at_end_ = true;
+    start_ = cur_ = limit_ = block_ = held_.get();
+    end_ = start_ + size;
+    return true;
+}
+
+void Input::read_same_as(const Input& source)
+{
+    not_lent();
+    if (source.in_memory()) {
+        // Bytes in memory are one block from start_ on.
+        start_ = cur_ = limit_ = block_ = source.start_;
+        end_ = source.end_;
+        block_offset_ = source.block_offset_;
+        return;
+    }
+    file_ = source.file_;
+    owns_file_ = false;
+    buf_.reset(new std::uint8_t[block_size]);
+    cur_ = end_ = limit_ = block_ = buf_.get();
+    block_offset_ = 0;
+    at_end_ = false;
+}
+
+bool Input::start_over()
+{
+    not_lent();
+    if (in_memory()) {
+        cur_ = limit_ = start_;
+        return true;
+    }
+    if (!sys::seek_to_start(file_)) return false;
+    cur_ = end_ = limit_ = block_ = buf_.get();
+    block_offset_ = 0;
+    at_end_ = false;
+    return true;
 }
 
 bool Input::next_bytes_are(const char* bytes, std::size_t n)

@@ -20,7 +20,7 @@ class Input {
 public:
     // Reads the given bytes; nothing to open or close.
     explicit Input(std::span<const std::uint8_t> bytes)
-        : cur_(bytes.data()), end_(bytes.data() + bytes.size()), limit_(cur_), block_(cur_)
+        : start_(bytes.data()), cur_(start_), end_(bytes.data() + bytes.size()), limit_(cur_), block_(cur_)
     {
     }
     // Opens a named file for reading as raw bytes (no line-end translation,
@@ -121,6 +121,21 @@ public:
     // Closes the file if one is open; false if the close reported failure.
     bool close();
 
+    // For a listing that reads its input twice (the musical-time columns).
+    // Before the first reading: a regular file will be read again from its
+    // start, and any other file (a pipe, a terminal) is read to its end now
+    // and held in memory; false when it is too large to hold (what was read
+    // is then dropped). Bytes in memory need nothing.
+    bool prepare_to_read_twice();
+    // Makes this input, which has nothing open, read what `source` reads,
+    // from its start: the same bytes in memory, or the same open file
+    // without owning it (closing this one leaves the file open). The file's
+    // position moves for both; see start_over.
+    void read_same_as(const Input& source);
+    // Back to the first byte, for the second reading; false when the file
+    // cannot be read from its start again.
+    bool start_over();
+
 private:
     void not_lent() const { assert(!lent_ && "the Input is read while its cursor is lent out"); }
     void set_lent(bool lent)
@@ -130,6 +145,11 @@ private:
     int refill();
     void read_ahead(std::size_t n);
 
+    // Whether the bytes are all in memory from start_ to end_ (nothing left
+    // to read from a file).
+    bool in_memory() const { return file_ == -1 || held_ != nullptr; }
+
+    const std::uint8_t* start_ = nullptr; // the first byte, for bytes in memory
     const std::uint8_t* cur_ = nullptr;
     const std::uint8_t* end_ = nullptr;
     const std::uint8_t* limit_ = nullptr; // cur_ <= limit_ <= end_
@@ -138,6 +158,8 @@ private:
     std::intptr_t file_ = -1; // the system's open file (sys::File), -1 if none
     bool at_end_ = false;
     std::unique_ptr<std::uint8_t[]> buf_; // one fixed block while a file is open
+    std::unique_ptr<std::uint8_t[]> held_; // a file that is no regular one, read whole
+    bool owns_file_ = true; // false: another Input opened the file and closes it
     bool lent_ = false; // set and checked in debug builds only
 };
 

@@ -25,6 +25,13 @@ public:
     static constexpr std::size_t default_write_size = 1 << 16;
 };
 
+// Takes the bytes and keeps none: the listing of a reading that is only
+// wanted for what it logs.
+class DiscardOutput final : public Output {
+public:
+    void write(const char*, std::size_t) override {}
+};
+
 // Collects the listing in memory, for tests and the fuzzer.
 class StringOutput final : public Output {
 public:

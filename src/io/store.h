@@ -119,6 +119,36 @@ inline char* dec9_blank(char* p, std::int32_t value)
     return p + 10;
 }
 
+// "%11s " of a time as "%u:%02u.%03u" (minutes, seconds, milliseconds) or
+// "%u:%02u:%03u" (bar, beat, tick): the text right-aligned in 11 columns, or
+// written whole when wider, as printf does. At most 33 bytes: three numbers
+// of up to ten digits, two separators and the blank.
+inline constexpr std::size_t time_field_size = 33;
+char* time_field_wide(char* p, std::uint32_t first, char sep1, std::uint32_t second, char sep2, std::uint32_t third);
+inline char* time_field(char* p, std::uint32_t first, char sep1, std::uint32_t second, char sep2, std::uint32_t third)
+{
+    if (first < 10000 && second < 100 && third < 1000) [[likely]] {
+        // The usual field, at most 11 characters: each part at its place
+        // from the right end, the first number backwards before the
+        // separator, blanks in front.
+        std::memcpy(p, "            ", 12);
+        const std::uint32_t hundreds = third / 100;
+        p[8] = static_cast<char>('0' + hundreds);
+        std::memcpy(p + 9, &decimal_pairs[2 * (third - 100 * hundreds)], 2);
+        p[7] = sep2;
+        std::memcpy(p + 5, &decimal_pairs[2 * second], 2);
+        p[4] = sep1;
+        decimal_digits(p + 4, first);
+        return p + 12;
+    }
+    return time_field_wide(p, first, sep1, second, sep2, third);
+}
+// The same field for a line whose event has no such time: "-".
+inline char* no_time_field(char* p)
+{
+    return text(p, "          - ");
+}
+
 } // namespace store
 
 } // namespace smfscan

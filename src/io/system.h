@@ -21,6 +21,10 @@ File open_for_reading(const NativeChar* name);
 std::ptrdiff_t read(File file, void* buf, std::size_t n);
 // False if the close reported failure.
 bool close(File file);
+// Whether the file is a regular one (a disk file on Windows), which can be
+// read again from its start; and moves the reading back there.
+bool is_regular_file(File file);
+bool seek_to_start(File file);
 
 // Writes some of the n > 0 bytes and returns how many. Throws PipeClosed when
 // the reading end of a pipe is gone, WriteFailure on any other error.

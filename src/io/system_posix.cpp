@@ -52,6 +52,17 @@ bool close(File file)
     return ::close(static_cast<int>(file)) == 0;
 }
 
+bool is_regular_file(File file)
+{
+    struct stat st{};
+    return ::fstat(static_cast<int>(file), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool seek_to_start(File file)
+{
+    return ::lseek(static_cast<int>(file), 0, SEEK_SET) == 0;
+}
+
 std::size_t write_some(File file, const char* data, std::size_t n)
 {
     for (;;) {

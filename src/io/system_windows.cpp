@@ -82,6 +82,17 @@ bool close(File file)
     return CloseHandle(handle_of(file)) != 0;
 }
 
+bool is_regular_file(File file)
+{
+    return GetFileType(handle_of(file)) == FILE_TYPE_DISK;
+}
+
+bool seek_to_start(File file)
+{
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(handle_of(file), zero, nullptr, FILE_BEGIN) != 0;
+}
+
 std::size_t write_some(File file, const char* data, std::size_t n)
 {
     // Consoles of older Windows refuse writes much above 32 KiB at once.

@@ -1,17 +1,30 @@
-// The event loop of the track reader, made twice: for the listing alone
-// (track_reader.cpp) and with the marks of the lines for a front end that
-// filters them (event_marks.cpp). Each file makes one, so the compiler
-// treats the loop of the command line exactly as if there were no other.
+// The event loop of the track reader, made for the listing alone
+// (track_reader.cpp), with the marks of the lines for a front end that
+// filters them (event_marks.cpp), and for the musical-time columns: their
+// first reading (time_log_reader.cpp) and their listing, without and with
+// the marks (time_columns_reader.cpp, time_columns_marks.cpp). Each file
+// makes one, so the compiler treats the loop of the command line exactly as
+// if there were no other (with several in one file, the inlining that makes
+// the plain loop fast stops at the file's growth limit).
 //
 // A Marks type is called at the points of the loop where a line's track,
 // kind and channel are known: track_line(run) before the track line,
-// line_starts(line) before each event, time_column(run, tick) with its
-// running total once its time column is written, channel_event(run, status),
+// line_starts(line) before each event, channel_event(run, status),
 // system_event(run, status) and running_system_event(run, running_status)
-// once the event's kind is known (see MarksTo in event_marks.cpp), and
-// channel_message(run, status, first, last) once a channel message's line is
-// written (status 0 for any other event): its first data byte and its last
+// once the event's kind is known (see MarksTo in marks_to.h), and
+// channel_message(run, status, first, last) once a channel message's bytes
+// are read (status 0 for any other event): its first data byte and its last
 // byte, either of them end_of_input where the input ended.
+//
+// A Clock type sees each event's tick: track_starts(run) as the events of a
+// track chunk begin, and after_time(out, tick) right after the time column
+// is stored, which returns where the line goes on. PlainClock does nothing;
+// the musical-time columns (time_columns.h) log the tempo events on a first
+// reading and write their fields on the second. A Clock whose `lists` is
+// false is the first reading's: its listing is thrown away, so the event
+// lines of channel messages are not stored at all, only their bytes read
+// (the same bytes, through the same gate: one more data byte but for
+// program change and channel pressure).
 #pragma once
 
 #include <cstring>
@@ -27,6 +40,24 @@
 #include "text/channel_fields.h"
 
 namespace smfscan::event_loop {
+
+// The event loop's calls for the marks of a front end that filters lines: none
+// at all in the listing of the command line.
+struct NoMarks {
+    void track_line(const Run&) {}
+    void line_starts(const EventLine&) {}
+    void channel_event(const Run&, int) {}
+    void system_event(const Run&, int) {}
+    void running_system_event(const Run&, int) {}
+    void channel_message(const Run&, int, int, int) {}
+};
+
+// The listing without musical time: nothing happens at either point.
+struct PlainClock {
+    static constexpr bool lists = true;
+    void track_starts(Run&) {}
+    char* after_time(char* out, std::int32_t) { return out; }
+};
 
 
 // " x%2x" with the next byte; returns it.
@@ -160,9 +191,10 @@ int print_other_event(Run& run, Marks& marks, int& running_status, int status)
 // The events of a track chunk, one line each, to the end of the listing:
 // delta time, then a channel message with its status byte or under running
 // status, or anything else.
-template <class Marks>
-void list_events(Run& run, Marks& marks)
+template <class Marks, class Clock>
+void list_events(Run& run, Marks& marks, Clock& clock)
 {
+    clock.track_starts(run);
     int running_status = 0;
     std::int32_t total_time = 0;
 
@@ -176,8 +208,11 @@ void list_events(Run& run, Marks& marks)
         Varlen delta = line.read_varlen();
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
-        line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
-        marks.time_column(run, total_time);
+        if constexpr (Clock::lists)
+            line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
+        // Before the status byte is read: when the chunk's end comes there,
+        // the end line follows these fields too.
+        line.out = clock.after_time(line.out, total_time);
 
         const int status = line.read_byte();
         int channel_status = 0; // 0 for any other event
@@ -187,24 +222,35 @@ void list_events(Run& run, Marks& marks)
             // then holds.
             running_status = status;
             marks.channel_event(run, status);
-            line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
-                                  channel_field_size);
+            if constexpr (Clock::lists)
+                line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
+                                      channel_field_size);
             channel_status = status;
             first = line.read_byte();
         } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
             // A data byte, or end of input, continues the channel message
             // running status holds.
             marks.channel_event(run, running_status);
-            line.out = store::row(line.out, channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
-                                  channel_field_size);
+            if constexpr (Clock::lists)
+                line.out = store::row(line.out,
+                                      channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
+                                      channel_field_size);
             channel_status = running_status;
             first = status;
         } else {
             first = line.handed_back([&](Run& r) { return print_other_event(r, marks, running_status, status); });
         }
-        const int last = print_channel_fields(line, channel_status, first);
+        int last;
+        if constexpr (Clock::lists) {
+            last = print_channel_fields(line, channel_status, first);
+            *line.out++ = '\n';
+        } else {
+            // Nothing of the line is kept: the data bytes are read as
+            // print_channel_fields reads them.
+            const int kind = channel_status >> 4;
+            last = kind != 0 && kind != 0xC && kind != 0xD ? line.read_byte() : first;
+        }
         marks.channel_message(run, channel_status, first, last);
-        *line.out++ = '\n';
         if (last == end_of_input) break;
         line.next_line();
     }
@@ -213,8 +259,8 @@ void list_events(Run& run, Marks& marks)
 
 // One track chunk, from its tag (after any chunks the reader does not know)
 // to the end of the listing.
-template <class Marks>
-void list_track(Run& run, Marks& marks)
+template <class Marks, class Clock>
+void list_track(Run& run, Marks& marks, Clock& clock)
 {
     Writer& w = run.out;
     for (;;) {
@@ -245,11 +291,11 @@ void list_track(Run& run, Marks& marks)
     w.put_dec(length);
     w.put_char('\n');
     start_chunk(run, length);
-    list_events(run, marks);
+    list_events(run, marks, clock);
 }
 
-template <class Marks>
-void list_tracks(Run& run, Marks& marks)
+template <class Marks, class Clock = PlainClock>
+void list_tracks(Run& run, Marks& marks, Clock&& clock = Clock{})
 {
     // A header that announces no track, with nothing after it, is a whole
     // file: the listing ends with the header block.
@@ -261,7 +307,7 @@ void list_tracks(Run& run, Marks& marks)
     run.track_no = 0;
     for (;;) {
         try {
-            list_track(run, marks);
+            list_track(run, marks, clock);
             return;
         } catch (const TrackRestart&) {
             // The chunk ran out, possibly inside an event: whatever was being

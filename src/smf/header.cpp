@@ -57,11 +57,13 @@ void dump_header(Run& run)
     // alone, stale or not.
     w.put_text("format  =");
     w.put_dec(buf[1]);
+    run.format = buf[1];
     run.track_count = run.chunk_len >= 6 ? buf[2] << 8 | buf[3] : buf[3];
     w.put_text("\ntrack   =");
     w.put_dec(run.track_count);
     w.put_text("\ndivision=");
-    w.put_dec(buf[4] * 256 + buf[5]);
+    run.division = buf[4] * 256 + buf[5];
+    w.put_dec(run.division);
     w.put_text(run.time_mode == TimeMode::delta ? "\nmode    =delta time\n" : "\nmode    =total time\n");
     for (int i = 6; i < run.chunk_len; ++i) w.put_hex2(buf[i]);
     w.put_text("\n----------\n");

@@ -32,6 +32,8 @@ struct ListOptions {
     // Told where the lines of tracks and events begin, for a front end that
     // filters lines; none when null.
     EventMarks* marks = nullptr;
+    // The musical-time columns after the time column.
+    TimeColumns columns = {};
 };
 
 // Lists the open input and flushes the writer, whose encoder (if any) writes
@@ -39,7 +41,11 @@ struct ListOptions {
 // status: 0, or 1 after a failure, whose message ends the listing (the input
 // is then closed). What the Output throws (a write failure, a closed pipe)
 // passes through.
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks = nullptr);
+//
+// With either musical-time column the input is read twice (see
+// Input::prepare_to_read_twice); an input too large to hold in memory for
+// that gives "smfscan:can't read" and status 1.
+int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks = nullptr, TimeColumns columns = {});
 // The same through a Writer of its own in front of `out`, in the options'
 // charset.
 int list_to(Input& in, Output& out, const ListOptions& options);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/musical_time.h"
 #include "core/reading_facts.h"
 #include "core/run_record.h"
 #include "io/input.h"
@@ -126,6 +127,10 @@ public:
     std::uint64_t riff_chunks = 0;
     std::uint64_t debris = 0;
     std::optional<std::int32_t> track_cut;
+    // The largest tick of a line in each run of the track reader, -1 where
+    // there is none at 0 or above; and the largest time those give.
+    std::vector<std::int32_t> run_ticks;
+    std::optional<std::uint64_t> ms;
 
     // --- the event loop's marks
     void track_line(const Run& run)
@@ -143,8 +148,12 @@ public:
     }
     // The event loop begins once the track line is whole.
     void line_starts(const EventLine&) { track_line_open_ = false; }
+    // A run of the track reader begins (the time maps' track).
+    void track_run_starts() { run_ticks.push_back(-1); }
+    // A line's time column, with the running total.
     void time_column(const Run& run, std::int32_t tick)
     {
+        if (!run_ticks.empty() && tick > run_ticks.back()) run_ticks.back() = tick;
         if (!chunk_end_known_) {
             // The first line of the chunk: its length is known by now.
             chunk_end_ = tag_end_ + 4 + static_cast<std::uint64_t>(run.chunk_len > 0 ? run.chunk_len : 0);
@@ -301,6 +310,48 @@ private:
     bool track_line_open_ = false;
     std::optional<std::uint64_t> midi_data_end_;
 };
+
+// The event loop's clock for a summary: nothing of a channel message's line
+// is stored (the listing is thrown away), each line's tick goes to the
+// collector and to the log of tempo and signature events.
+class SummaryClock {
+public:
+    static constexpr bool lists = false;
+    SummaryClock(Collector& c, TimeLog& log, const Run& run) : c_(c), log_(log), run_(run) {}
+    void track_starts(Run&)
+    {
+        log_.track_starts();
+        c_.track_run_starts();
+    }
+    char* after_time(char* out, std::int32_t tick)
+    {
+        log_.tick = tick;
+        c_.time_column(run_, tick);
+        return out;
+    }
+
+private:
+    Collector& c_;
+    TimeLog& log_;
+    const Run& run_;
+};
+
+// The largest time of any line: time runs on with the tick (a tempo of 0
+// stands it still), so each run's largest tick gives its largest time.
+std::optional<std::uint64_t> largest_time(const TimeLog& log, const Collector& c)
+{
+    const TimeMaps maps(log, c.format, c.division);
+    if (!maps.has_seconds()) return std::nullopt;
+    std::optional<std::uint64_t> largest;
+    for (std::size_t track = 0; track < c.run_ticks.size(); ++track) {
+        if (c.run_ticks[track] < 0) continue;
+        TimeCursor at;
+        const std::uint64_t ms =
+            maps.milliseconds(maps.map_of(static_cast<std::int32_t>(track)), at, c.run_ticks[track]);
+        if (!largest || ms > *largest) largest = ms;
+    }
+    return largest;
+}
 
 // JSON pieces, written through the Writer.
 
@@ -523,8 +574,7 @@ void put_summary(Writer& w, const Collector& c, int status, std::string_view fai
     else
         w.put_text("null");
     put_key(w, "ms");
-    // TODO: the largest minutes:seconds time of any event, from the tempo map.
-    w.put_text("null");
+    put_null_or_count(w, c.ms.has_value(), c.ms.value_or(0));
     put_key(w, "names");
     w.put_char('[');
     for (std::size_t i = 0; i < c.names.size(); ++i) {
@@ -600,7 +650,9 @@ int Summarizer::summarize(Writer& json, const SummaryInput& input)
     {
         // The record is large (msg_buf) and lives for exactly one reading.
         auto run = std::make_unique<Run>(in, b.listing_w, TimeMode::total);
+        TimeLog log;
         run->facts = &c;
+        run->time_log = &log;
         try {
             dump_header(*run);
             c.header_read = true;
@@ -608,13 +660,15 @@ int Summarizer::summarize(Writer& json, const SummaryInput& input)
             c.track_count = run->track_count;
             c.division = run->msg_buf[4] * 256 + run->msg_buf[5];
             c.header_short = run->chunk_len < 6;
-            event_loop::list_tracks(*run, c);
+            event_loop::list_tracks(*run, c, SummaryClock(c, log, *run));
             c.reading_ends(*run);
             reached_end = in.get() == end_of_input;
         } catch (const Failure& f) {
             status = f.status;
             if (c.header_read) c.reading_ends(*run);
         }
+        // A reading that failed leaves the maps with what it read before.
+        if (c.header_read) c.ms = largest_time(log, c);
         if (!size && reached_end) size = in.offset();
     }
     b.listing_w.flush();

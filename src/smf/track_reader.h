@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/run_record.h"
+#include "smf/time_columns.h"
 
 namespace smfscan {
 
@@ -47,5 +48,13 @@ public:
 // as dump_tracks(Run&), made a second time with the calls in; the first has
 // none.
 void dump_tracks(Run& run, EventMarks& marks);
+
+// The first reading for the musical-time columns: the listing as
+// dump_tracks writes it (the caller discards it), each tempo and time
+// signature logged.
+void log_tracks(Run& run, TimeLog& log);
+// The listing with the columns, the maps made from that log.
+void dump_tracks(Run& run, const TimeMaps& maps, TimeColumns columns);
+void dump_tracks(Run& run, EventMarks& marks, const TimeMaps& maps, TimeColumns columns);
 
 } // namespace smfscan

@@ -66,6 +66,8 @@ function inputSets() {
   const sets = [];
   if (existsSync(corpusDir)) sets.push({ set: 'corpus', dir: corpusDir, paths: filesUnder(corpusDir) });
   sets.push({ set: 'demo', dir: join(root, 'examples'), paths: ['demo.mid'] });
+  const fixtures = join(root, 'tests/fixtures');
+  sets.push({ set: 'fixtures', dir: fixtures, paths: filesUnder(fixtures) });
   const regressions = join(root, 'fuzz/regressions');
   sets.push({ set: 'regressions', dir: regressions, paths: filesUnder(regressions) });
   const tool = seedFilesTool();
@@ -130,8 +132,12 @@ test('every listing equals the command line\'s, in all four modes', () => {
   if (expected.pins) {
     const covered = new Set(sets.map((s) => s.set));
     const missingSets = new Set();
+    // The musical-time modes are pinned for the command line; the module
+    // does not take them yet.
+    const listed = new Set(modes.map((m) => m.args.join(' ')));
     for (const key of expected.pins.keys()) {
-      const set = key.split('\t')[0];
+      const [set, , mode] = key.split('\t');
+      if (!listed.has(mode)) continue;
       if (covered.has(set)) {
         if (!compared.has(key)) differing.push(`${key}: pinned, but no such input`);
       } else if (set !== 'corpus') {

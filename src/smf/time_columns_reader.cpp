@@ -1,0 +1,14 @@
+// The listing with the musical-time columns, in a file of its own (see
+// event_loop.h).
+#include "smf/event_loop.h"
+#include "smf/track_reader.h"
+
+namespace smfscan {
+
+void dump_tracks(Run& run, const TimeMaps& maps, TimeColumns columns)
+{
+    event_loop::NoMarks none;
+    event_loop::list_tracks(run, none, ColumnsClock(maps, columns));
+}
+
+} // namespace smfscan
