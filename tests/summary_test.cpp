@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -177,6 +178,39 @@ long long lines_with(const std::string& listing, std::string_view start, bool an
     return n;
 }
 
+// The largest minutes:seconds field of a /s listing in milliseconds, -1
+// when no line has one: the field after the time column (11 columns, or
+// more for a wider value, as the time column may be too).
+long long largest_seconds_field(const std::string& listing)
+{
+    long long largest = -1;
+    std::size_t at = 0;
+    while (at < listing.size()) {
+        std::size_t end = listing.find('\n', at);
+        if (end == std::string::npos) end = listing.size();
+        const std::string_view line(listing.data() + at, end - at);
+        at = end + 1;
+        // The time column, then the field, each written whole where wider.
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string_view::npos) continue;
+        const std::size_t gap = line.find(' ', first);
+        if (gap == std::string_view::npos ||
+            line.substr(first, gap - first).find_first_not_of("-0123456789") != std::string_view::npos)
+            continue;
+        std::string_view rest = line.substr(gap);
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+        const std::string field(rest.substr(0, rest.find(' ')));
+        unsigned long long m, sec, ms;
+        char colon, point;
+        if (std::sscanf(field.c_str(), "%llu%c%llu%c%llu", &m, &colon, &sec, &point, &ms) != 5 || colon != ':' ||
+            point != '.')
+            continue;
+        const long long value = static_cast<long long>((m * 60 + sec) * 1000 + ms);
+        if (value > largest) largest = value;
+    }
+    return largest;
+}
+
 // Counts the event lines the page's marks see.
 class CountedMarks final : public EventMarks {
 public:
@@ -187,7 +221,8 @@ public:
 
 // On every real file, the figures that the listing shows line by line agree
 // with it: status and failure, track lines, tempo lines, error lines, chunk
-// lines, and the events the page's marks count.
+// lines, the events the page's marks count, and the largest time of the /s
+// listing.
 TEST(Summary, AgreesWithTheListingOnTheCorpus)
 {
     const char* from_environment = std::getenv("SMFSCAN_CORPUS_DIR");
@@ -233,6 +268,18 @@ TEST(Summary, AgreesWithTheListingOnTheCorpus)
         if (line.find("\"container\":\"riff\"") != std::string::npos) {
             // The wrapper's own data chunk is no chunk after the MIDI data.
             EXPECT_EQ(warning(line, "riff_chunks"), lines_with(listing, "chunk ID=") - 1) << shown;
+        }
+        {
+            // ms: the largest field of the /s listing.
+            StringOutput seconds_out;
+            Input again(bytes);
+            list_to(again, seconds_out, {.mode = TimeMode::total, .columns = {.seconds = true}});
+            const long long largest = largest_seconds_field(seconds_out.text);
+            if (largest < 0) {
+                EXPECT_NE(line.find("\"ms\":null"), std::string::npos) << shown;
+            } else {
+                EXPECT_EQ(figure(line, "ms"), largest) << shown;
+            }
         }
         // Tempo lines after the last track are debris, no tempo of a track.
         if (warning(line, "debris") == 0) {
