@@ -40,7 +40,7 @@ public:
 
 private:
     Summarizer summarizer_;
-    StringOutput line_;
+    LineOutput line_;
     std::unique_ptr<Writer> writer_;
 };
 

@@ -50,6 +50,9 @@ public:
         append(last_feed, end);
     }
     const std::string& last_line() const { return last_; }
+    // Nothing is kept but the last line: smaller writes than a listing's
+    // keep the buffer of a thread's Writer small.
+    std::size_t write_size() const override { return 16384; }
     void clear()
     {
         open_.clear();
@@ -93,7 +96,7 @@ void add_distinct(std::vector<T>& list, const T& value)
 // the event loop and the facts of the decoders.
 class Collector final : public ReadingFacts {
 public:
-    explicit Collector(Writer& texts_writer, StringOutput& texts) : text_w_(texts_writer), texts_(texts) {}
+    explicit Collector(Writer& texts_writer, LineOutput& texts) : text_w_(texts_writer), texts_(texts) {}
 
     // What the header block printed.
     bool header_read = false;
@@ -301,7 +304,7 @@ private:
     }
 
     Writer& text_w_;
-    StringOutput& texts_;
+    LineOutput& texts_;
     std::int32_t track_ = 0;
     bool in_track_ = false;
     std::uint64_t tag_end_ = 0;
@@ -411,7 +414,7 @@ void put_key(Writer& w, const char* key)
 
 // The beats per minute as the listing's MM= value shows them, with trailing
 // zeros (and a point left bare) removed: 120.000000 is 120.
-void put_bpm(Writer& w, std::int32_t microseconds, StringOutput& scratch, Writer& scratch_w)
+void put_bpm(Writer& w, std::int32_t microseconds, LineOutput& scratch, Writer& scratch_w)
 {
     scratch.text.clear();
     scratch_w.put_fixed(60000000.0 / microseconds);
@@ -437,7 +440,7 @@ void put_null_or_count(Writer& w, bool known, std::uint64_t value)
 struct Summarizer::Buffers {
     LastLineOutput listing;
     Writer listing_w{listing};
-    StringOutput texts;
+    LineOutput texts;
     Writer texts_w{texts};
     // The path, in the UTF-8 view's text rules.
     std::string path;
@@ -450,7 +453,7 @@ namespace {
 
 // The file name in the UTF-8 view's text rules: UTF-8 kept, anything else
 // read as code page 932, control characters escaped.
-void put_path(Writer& w, std::string_view path, StringOutput& texts, Writer& texts_w)
+void put_path(Writer& w, std::string_view path, LineOutput& texts, Writer& texts_w)
 {
     texts.text.clear();
     put_file_text_utf8(texts_w, reinterpret_cast<const std::uint8_t*>(path.data()), path.size(), false);
@@ -459,7 +462,7 @@ void put_path(Writer& w, std::string_view path, StringOutput& texts, Writer& tex
 }
 
 void put_summary(Writer& w, const Collector& c, int status, std::string_view failure,
-                 std::optional<std::uint64_t> size, StringOutput& texts, Writer& texts_w)
+                 std::optional<std::uint64_t> size, LineOutput& texts, Writer& texts_w)
 {
     put_key(w, "status");
     put_int(w, status);
@@ -690,7 +693,7 @@ int Summarizer::summarize(Writer& json, const SummaryInput& input)
 
 void Summarizer::write_unopened(Writer& json, std::string_view path)
 {
-    StringOutput texts;
+    LineOutput texts;
     Writer texts_w(texts);
     json.put_text("{\"file\":");
     put_path(json, path, texts, texts_w);

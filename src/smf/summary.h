@@ -8,12 +8,26 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "io/native_name.h"
+#include "io/output.h"
 #include "io/writer.h"
 
 namespace smfscan {
+
+// Collects a summary line, or a text of one, in memory. A line is short: its
+// Writer's buffer is a few KiB, not the listing's 64, so that a thread of
+// the summary view stays small.
+class LineOutput final : public Output {
+public:
+    std::string text;
+    void write(const char* data, std::size_t n) override { text.append(data, n); }
+    std::size_t write_size() const override { return line_write_size; }
+
+    static constexpr std::size_t line_write_size = 4096;
+};
 
 // A file to summarize, as the front end found it.
 struct SummaryInput {
