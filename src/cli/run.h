@@ -15,9 +15,10 @@ namespace smfscan {
 // The tool as the command line sees it: argument 0 is the program's name.
 // Returns the exit status; the listing goes to `out`, the one write-failure
 // message to `err`.
-// `bytes_out`, when given, is standard output without the text stream's line
-// ends, for the JSON view.
-int run_command(const Arguments& args, Output& out, Output& err, Output* bytes_out = nullptr);
+int run_command(const Arguments& args, Output& out, Output& err);
+// The same, the JSON views (/j, /i) written to `json_out`: standard output
+// as bytes, whose line feeds stay line feeds on every system.
+int run_command(const Arguments& args, Output& out, Output& err, Output& json_out);
 
 // Lists bytes held in memory; returns the exit status (0 or 1) and appends the
 // listing to `listing`.

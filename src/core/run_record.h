@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/reading_facts.h"
 #include "core/musical_time.h"
 #include "io/input.h"
 #include "io/writer.h"
@@ -77,6 +78,9 @@ struct Run {
     std::uint64_t midi_data_end = 0;
     // Where the lines begin, for the JSON view; null for every other.
     LineNotes* notes = nullptr;
+    // Told what the reading finds, for a summary of the file; null for a
+    // listing alone.
+    ReadingFacts* facts = nullptr;
 };
 
 // Tells the run's notes, if any, that a line of `kind` begins here in the

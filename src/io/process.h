@@ -66,10 +66,10 @@ public:
     StandardStreams& operator=(const StandardStreams&) = delete;
 
     Output& out() { return *out_; }
-    // Standard output with its bytes as they are, also on Windows: for the
-    // JSON view, whose lines end in LF on every system.
-    Output& out_bytes() { return out_file_; }
     Output& err() { return *err_; }
+    // Standard output as bytes, LF staying LF on every system: for the views
+    // whose lines end in a line feed wherever they are read.
+    Output& out_bytes() { return out_file_; }
 
 private:
     FileOutput out_file_;

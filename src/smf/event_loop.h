@@ -11,9 +11,11 @@
 // kind and channel are known: track_line(run) before the track line,
 // line_starts(line) before each event, channel_event(run, status),
 // system_event(run, status) and running_system_event(run, running_status)
-// once the event's kind is known (see MarksTo in event_marks.cpp), and
-// time_column(line, delta, tick) where the time column goes, before it is
-// stored.
+// once the event's kind is known (see MarksTo in marks_to.h),
+// event_time(line, delta, tick) where the time column goes, before it is
+// stored, and channel_message(run, status, first, last) once a channel
+// message's bytes are read (status 0 for any other event): its first data
+// byte and its last byte, either of them end_of_input where the input ended.
 //
 // A Clock type sees each event's tick: track_starts(run) as the events of a
 // track chunk begin, and after_time(out, tick) right after the time column
@@ -48,7 +50,8 @@ struct NoMarks {
     void channel_event(const Run&, int) {}
     void system_event(const Run&, int) {}
     void running_system_event(const Run&, int) {}
-    void time_column(const EventLine&, std::int32_t, std::int32_t) {}
+    void event_time(const EventLine&, std::int32_t, std::int32_t) {}
+    void channel_message(const Run&, int, int, int) {}
 };
 
 // The listing without musical time: nothing happens at either point.
@@ -207,7 +210,7 @@ void list_events(Run& run, Marks& marks, Clock& clock)
         Varlen delta = line.read_varlen();
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
-        marks.time_column(line, delta.value, total_time);
+        marks.event_time(line, delta.value, total_time);
         if constexpr (Clock::lists)
             line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
         // Before the status byte is read: when the chunk's end comes there,
@@ -250,6 +253,7 @@ void list_events(Run& run, Marks& marks, Clock& clock)
             const int kind = channel_status >> 4;
             last = kind != 0 && kind != 0xC && kind != 0xD ? line.read_byte() : first;
         }
+        marks.channel_message(run, channel_status, first, last);
         if (last == end_of_input) break;
         line.next_line();
     }

@@ -44,6 +44,7 @@ void dump_header(Run& run)
         read_block(run, 4);
     }
     if (!tag_is(buf, "MThd")) fail(run, "smfscan:this file is not midi file", tag_at);
+    if (run.facts != nullptr) run.facts->header_found(run.riff_wrapped);
     note_line(run, LineKind::header, tag_at);
     w.put_text("standard MIDI file\n");
 

@@ -19,7 +19,7 @@ public:
         marks_.track_line(run.out.taken(), track_);
     }
     void line_starts(const EventLine& line) { at_ = line.taken(); }
-    void time_column(const EventLine&, std::int32_t, std::int32_t) {}
+    void event_time(const EventLine&, std::int32_t, std::int32_t) {}
     // A channel message, with its status byte or under running status.
     void channel_event(const Run& run, int status)
     {
@@ -53,6 +53,7 @@ public:
     {
         if (running_status == 0xF5) mark(run, EventKind::system, -1);
     }
+    void channel_message(const Run&, int, int, int) {}
 
 private:
     // Past the end of the last announced track (an end line has been written

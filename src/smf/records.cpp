@@ -34,10 +34,11 @@ public:
         notes_.track_line(run.out.taken(), run.in.offset() - 4, track_);
     }
     void line_starts(const EventLine& line) { offset_ = line.offset(); }
-    void time_column(const EventLine& line, std::int32_t delta, std::int32_t tick)
+    void event_time(const EventLine& line, std::int32_t delta, std::int32_t tick)
     {
         notes_.event_starts(line.taken(), offset_, delta, tick);
     }
+    void channel_message(const Run&, int, int, int) {}
     void channel_event(const Run& run, int status)
     {
         static constexpr RecordNotes::Event kinds[] = {
@@ -800,6 +801,22 @@ int list_records(const NamedInput& input, Writer& out)
     bytes.close();
     out.flush();
     return status;
+}
+
+int list_records_cannot_open(std::string_view shown_name, Writer& out)
+{
+    Input none(std::span<const std::uint8_t>{});
+    Records records(out, none, TimeColumns{.seconds = true, .bars = true});
+    auto listing = std::make_unique<Writer>(records);
+    listing->put_text("filename=");
+    listing->put_bytes(shown_name.data(), shown_name.size());
+    listing->put_char('\n');
+    records.line(listing->taken(), LineKind::failure, 0);
+    listing->put_text("smfscan:can't open\n");
+    listing->flush();
+    records.finish(1, false);
+    out.flush();
+    return 1;
 }
 
 } // namespace smfscan

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/run_record.h"
 #include "io/writer.h"
@@ -57,5 +58,8 @@ void dump_tracks(Run& run, RecordNotes& notes, const TimeMaps& maps, TimeColumns
 // The records of one named input to `out`: its lines, then the bytes it did
 // not read, then its status record. Returns the input's exit status, 0 or 1.
 int list_records(const NamedInput& input, Writer& out);
+// The records of a name that cannot be opened (a folder that cannot be read):
+// the name line, "smfscan:can't open" and the status record, status 1.
+int list_records_cannot_open(std::string_view shown_name, Writer& out);
 
 } // namespace smfscan
