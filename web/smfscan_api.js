@@ -2,12 +2,14 @@
 // command line writes it, from a page, a Web Worker or Node.
 //
 //   const smfscan = await loadSmfscan();
-//   const { output, status } = smfscan.list(bytes, { name: 'song.mid', total: false, utf8: true });
+//   const { output, status } = smfscan.list(bytes, { name: 'song.mid', total: false, utf8: true, seconds: true });
 //
 // bytes: a Uint8Array (or an ArrayBuffer) holding the file. Options:
 //   name        (required) the name the first line shows, written in UTF-8
 //   total       true: the time column is the running total (/t)
 //   utf8        true: the UTF-8 view (/u); else code page 932
+//   seconds     true: the minutes:seconds column after the time column (/s)
+//   bars        true: the bar:beat:tick column after it (/b)
 //   onProgress  (bytesRead, bytesTotal), called now and then during the run
 //   onOutput    (block) takes the listing block by block as it is made,
 //               instead of `output`; `length` is then the total. A block is
@@ -23,10 +25,12 @@
 //               A line with no mark is no event (the header block, end lines,
 //               running status errors, undefined statuses, what follows the
 //               last track) and belongs to the track line above it.
-// Returns { output, status }: output is exactly what `smfscan [/t] [/u] NAME`
-// writes on standard output (lines end in LF), a Uint8Array whose buffer may
-// be longer than it, status its exit status (0, or 1 after a failure
-// message). A file or listing that does not fit in memory
+// Returns { output, status }: output is exactly what
+// `smfscan [/t] [/u] [/s] [/b] NAME` writes on standard output (lines end in
+// LF), a Uint8Array whose buffer may be longer than it, status its exit
+// status (0, or 1 after a failure message). With seconds or bars the file is
+// read twice (the columns need its tempo and time-signature maps before the
+// first line), and onProgress climbs only during the second reading. A file or listing that does not fit in memory
 // throws a SmfscanMemoryError; bytes that are neither a Uint8Array nor an
 // ArrayBuffer, an option of the wrong type or an unknown option a TypeError;
 // a call of list() from inside one of its own callbacks a SmfscanBusyError.
@@ -60,6 +64,8 @@ const LIST_OPTIONS = {
   name: { type: 'string', required: true },
   total: { type: 'boolean', absent: false },
   utf8: { type: 'boolean', absent: false },
+  seconds: { type: 'boolean', absent: false },
+  bars: { type: 'boolean', absent: false },
   onProgress: { type: 'function', absent: null },
   onOutput: { type: 'function', absent: null },
   onMarks: { type: 'function', absent: null },
@@ -175,7 +181,7 @@ async function loadSmfscan() {
     if (input instanceof Uint8Array) bytes = input;
     else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
     else throw new TypeError(`smfscan.list: bytes must be a Uint8Array or an ArrayBuffer, not ${described(input)}`);
-    const { name, total, utf8, onProgress, onOutput, onMarks } = checkedOptions(options);
+    const { name, total, utf8, seconds, bars, onProgress, onOutput, onMarks } = checkedOptions(options);
     const nameBytes = encoder.encode(name);
     const size = bytes.length;
     // Bytes cross into the module through its memory, as they are.
@@ -242,7 +248,7 @@ async function loadSmfscan() {
     busy = true;
     let status;
     try {
-      status = core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0);
+      status = core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0, seconds ? 1 : 0, bars ? 1 : 0);
     } finally {
       busy = false;
       core.takeBlock = null;
