@@ -99,8 +99,9 @@ private:
 // with the name's bytes (UTF-8) on the first line, and with the marks of the
 // lines when `marks` is not 0. With `seconds` or `bars` the bytes are read
 // twice, as the command line reads a pipe it has held in memory: the first
-// reading for the tempo and time-signature maps, the second for the listing. Returns the exit status, 0 or 1, or -1 when
-// smfscan_take_block asked to stop.
+// reading for the tempo and time-signature maps, the second for the listing.
+// Returns the exit status, 0 or 1, or -1 when smfscan_take_block asked to
+// stop.
 extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const char* name, std::size_t name_size,
                             int total, int utf8, int marks, int seconds, int bars)
 {
