@@ -11,7 +11,10 @@
 // kind and channel are known: track_line(run) before the track line,
 // line_starts(line) before each event, channel_event(run, status),
 // system_event(run, status) and running_system_event(run, running_status)
-// once the event's kind is known (see MarksTo in event_marks.cpp).
+// once the event's kind is known (see MarksTo in marks_to.h), and
+// channel_message(run, status, first, last) once a channel message's bytes
+// are read (status 0 for any other event): its first data byte and its last
+// byte, either of them end_of_input where the input ended.
 //
 // A Clock type sees each event's tick: track_starts(run) as the events of a
 // track chunk begin, and after_time(out, tick) right after the time column
@@ -46,6 +49,7 @@ struct NoMarks {
     void channel_event(const Run&, int) {}
     void system_event(const Run&, int) {}
     void running_system_event(const Run&, int) {}
+    void channel_message(const Run&, int, int, int) {}
 };
 
 // The listing without musical time: nothing happens at either point.
@@ -246,6 +250,7 @@ void list_events(Run& run, Marks& marks, Clock& clock)
             const int kind = channel_status >> 4;
             last = kind != 0 && kind != 0xC && kind != 0xD ? line.read_byte() : first;
         }
+        marks.channel_message(run, channel_status, first, last);
         if (last == end_of_input) break;
         line.next_line();
     }

@@ -52,6 +52,7 @@ public:
     {
         if (running_status == 0xF5) mark(run, EventKind::system, -1);
     }
+    void channel_message(const Run&, int, int, int) {}
 
 private:
     // Past the end of the last announced track (an end line has been written
