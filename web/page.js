@@ -27,6 +27,8 @@ const ui = {
   track: $('track'),
   channel: $('channel'),
   kinds: [...$('kinds').querySelectorAll('input')],
+  seconds: $('seconds'),
+  bars: $('bars'),
   cp932: $('download-cp932'),
   utf8: $('download-utf8'),
   json: $('download-json'),
@@ -104,7 +106,7 @@ class WorkerLink {
 const state = {
   file: null, // the File listed, or being listed
   name: '',
-  total: false, // the time mode of that listing
+  time: { total: false, seconds: false, bars: false }, // the time columns of that listing
   busy: false, // a listing is being made
   listed: null, // what the worker said of it: { status, lines, bytes, tracks, failure }
   count: 0, // lines in view
@@ -172,7 +174,13 @@ function setWorking(working, what = '') {
 
 // --- listing ------------------------------------------------------------
 
-const timeTotal = () => document.querySelector('input[name=time]:checked').value === 'total';
+// The time columns chosen: delta or total time, and the minutes:seconds and
+// bar:beat:tick columns after it, as list() takes them.
+const timeChosen = () => ({
+  total: document.querySelector('input[name=time]:checked').value === 'total',
+  seconds: ui.seconds.checked,
+  bars: ui.bars.checked,
+});
 
 // A file chosen or dropped; `ignored`, what the page says of the rest of a drop.
 async function open(file, ignored = null) {
@@ -181,16 +189,16 @@ async function open(file, ignored = null) {
   state.name = file.name;
   ui.fileName.textContent = file.name;
   if (state.busy || !link.worker) link.restart();
-  await list({ type: 'open', file, total: timeTotal() }, ignored);
+  await list({ type: 'open', file, time: timeChosen() }, ignored);
 }
 
 async function relist() {
   if (!state.file) return;
   if (state.busy) {
     link.restart();
-    await list({ type: 'open', file: state.file, total: timeTotal() });
+    await list({ type: 'open', file: state.file, time: timeChosen() });
   } else {
-    await list({ type: 'relist', total: timeTotal() });
+    await list({ type: 'relist', time: timeChosen() });
   }
 }
 
@@ -214,7 +222,7 @@ async function list(message, ignored = null) {
     return;
   }
   state.listed = m;
-  state.total = message.total;
+  state.time = message.time;
   fillTracks(m.tracks);
   summary();
   if (ignored) say(`${ui.message.textContent}; ${ignored}`, m.status !== 0);
@@ -297,6 +305,7 @@ ui.track.addEventListener('change', applyView);
 ui.channel.addEventListener('change', applyView);
 for (const box of ui.kinds) box.addEventListener('change', applyView);
 for (const radio of document.querySelectorAll('input[name=time]')) radio.addEventListener('change', relist);
+for (const box of [ui.seconds, ui.bars]) box.addEventListener('change', relist);
 
 // --- the lines in view --------------------------------------------------
 // The scroll range stands for state.count * ROW pixels of lines; above
@@ -422,7 +431,7 @@ async function download(charset) {
   }
   const a = document.createElement('a');
   a.href = URL.createObjectURL(m.blob);
-  a.download = json ? recordsName(state.name) : downloadName(state.name, state.total, utf8);
+  a.download = json ? recordsName(state.name) : downloadName(state.name, state.time, utf8);
   document.body.append(a);
   a.click();
   a.remove();

@@ -11,10 +11,12 @@ export const lineCount = (n) => `${number(n)} ${n === 1 ? 'line' : 'lines'}`;
 // The search count at a match: "3 of 174,762 lines" (index from 0).
 export const matchCount = (index, count) => `${number(index + 1)} of ${lineCount(count)}`;
 
-// The name of a download: the file's name, then the time mode and the
-// charset: song.mid.txt, song.mid.total.txt, song.mid.utf8.txt,
-// song.mid.total.utf8.txt.
-export const downloadName = (name, total, utf8) => `${name}${total ? '.total' : ''}${utf8 ? '.utf8' : ''}.txt`;
+// The name of a download: the file's name, then the time mode, the columns
+// shown and the charset, as the switches stand on the command line:
+// song.mid.txt, song.mid.total.txt, song.mid.seconds.bars.utf8.txt,
+// song.mid.total.seconds.bars.utf8.txt.
+export const downloadName = (name, { total = false, seconds = false, bars = false }, utf8) =>
+  `${name}${total ? '.total' : ''}${seconds ? '.seconds' : ''}${bars ? '.bars' : ''}${utf8 ? '.utf8' : ''}.txt`;
 // The records of `smfscan /j`, JSON Lines: one name whatever the time mode.
 export const recordsName = (name) => `${name}.jsonl`;
 

@@ -2,7 +2,7 @@
 // command line writes it, from a page, a Web Worker or Node.
 //
 //   const smfscan = await loadSmfscan();
-//   const { output, status } = smfscan.list(bytes, { name: 'song.mid', total: false, utf8: true });
+//   const { output, status } = smfscan.list(bytes, { name: 'song.mid', total: false, utf8: true, seconds: true });
 //
 // bytes: a Uint8Array (or an ArrayBuffer) holding the file. Options:
 //   name        (required) the name the first line shows, written in UTF-8
@@ -13,6 +13,8 @@
 //               utf8 and onMarks are refused with it (a TypeError)
 //   total       true: the time column is the running total (/t)
 //   utf8        true: the UTF-8 view (/u); else code page 932
+//   seconds     true: the minutes:seconds column after the time column (/s)
+//   bars        true: the bar:beat:tick column after it (/b)
 //   onProgress  (bytesRead, bytesTotal), called now and then during the run
 //   onOutput    (block) takes the listing block by block as it is made,
 //               instead of `output`; `length` is then the total. A block is
@@ -28,10 +30,12 @@
 //               A line with no mark is no event (the header block, end lines,
 //               running status errors, undefined statuses, what follows the
 //               last track) and belongs to the track line above it.
-// Returns { output, status }: output is exactly what `smfscan [/t] [/u] NAME`
-// writes on standard output (lines end in LF), a Uint8Array whose buffer may
-// be longer than it, status its exit status (0, or 1 after a failure
-// message). A file or listing that does not fit in memory
+// Returns { output, status }: output is exactly what
+// `smfscan [/t] [/u] [/s] [/b] NAME` writes on standard output (lines end in
+// LF), a Uint8Array whose buffer may be longer than it, status its exit
+// status (0, or 1 after a failure message). With seconds or bars the file is
+// read twice (the columns need its tempo and time-signature maps before the
+// first line), and onProgress climbs only during the second reading. A file or listing that does not fit in memory
 // throws a SmfscanMemoryError; bytes that are neither a Uint8Array nor an
 // ArrayBuffer, an option of the wrong type or an unknown option a TypeError;
 // a call of list() from inside one of its own callbacks a SmfscanBusyError.
@@ -69,6 +73,8 @@ const LIST_OPTIONS = {
   view: { type: 'string', absent: 'listing' },
   total: { type: 'boolean', absent: false },
   utf8: { type: 'boolean', absent: false },
+  seconds: { type: 'boolean', absent: false },
+  bars: { type: 'boolean', absent: false },
   onProgress: { type: 'function', absent: null },
   onOutput: { type: 'function', absent: null },
   onMarks: { type: 'function', absent: null },
@@ -184,11 +190,11 @@ async function loadSmfscan() {
     if (input instanceof Uint8Array) bytes = input;
     else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
     else throw new TypeError(`smfscan.list: bytes must be a Uint8Array or an ArrayBuffer, not ${described(input)}`);
-    const { name, view, total, utf8, onProgress, onOutput, onMarks } = checkedOptions(options);
+    const { name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks } = checkedOptions(options);
     if (!LIST_VIEWS.includes(view))
       throw new TypeError(`smfscan.list: options.view must be one of ${LIST_VIEWS.map((v) => `'${v}'`).join(', ')}, not ${described(view)}`);
     if (view === 'json') {
-      const refused = ['total', 'utf8', 'onMarks'].filter((key) => options[key] !== undefined);
+      const refused = ['total', 'utf8', 'seconds', 'bars', 'onMarks'].filter((key) => options[key] !== undefined);
       if (refused.length > 0)
         throw new TypeError(`smfscan.list: the json view carries every time and the UTF-8 text; options.${refused.join(', options.')} cannot go with it`);
     }
@@ -261,7 +267,7 @@ async function loadSmfscan() {
       status =
         view === 'json'
           ? core._smfscan_list_records(filePtr, size, namePtr, nameBytes.length)
-          : core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0);
+          : core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0, seconds ? 1 : 0, bars ? 1 : 0);
     } finally {
       busy = false;
       core.takeBlock = null;

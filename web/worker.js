@@ -25,15 +25,18 @@ function stopMessage(e) {
   return `This file is too large for the memory this browser gives the page.${why}`;
 }
 
-// Lists the open file in the UTF-8 view, keeping the listing.
-function list(id, total) {
+// Lists the open file in the UTF-8 view with the time columns `time`
+// ({ total, seconds, bars }), keeping the listing.
+function list(id, time) {
   listing = null;
   view = { lines: null, count: 0, hits: null, matches: new Uint32Array(0) };
   const kept = new Listing();
   let last = 0;
   const result = smfscan.list(file.bytes, {
     name: file.name,
-    total,
+    total: time.total,
+    seconds: time.seconds,
+    bars: time.bars,
     utf8: true,
     onOutput: (block) => kept.append(block),
     onMarks: (marks) => kept.addMarks(marks),
@@ -105,7 +108,8 @@ function download(id, charset) {
   }
   // The command line's own listing, code page 932, made once more.
   const parts = [];
-  const result = smfscan.list(file.bytes, { name: file.name, total: listing.total, utf8: false, onOutput: (b) => parts.push(b.slice()) });
+  const { total, seconds, bars } = listing.time;
+  const result = smfscan.list(file.bytes, { name: file.name, total, seconds, bars, utf8: false, onOutput: (b) => parts.push(b.slice()) });
   post({ type: 'download', id, charset, status: result.status, blob: new Blob(parts, { type: 'application/octet-stream' }) });
 }
 
@@ -126,11 +130,11 @@ async function handle(message) {
         return;
       }
       file = { bytes, name: message.file.name };
-      list(id, message.total);
-      listing.total = message.total;
+      list(id, message.time);
+      listing.time = message.time;
     } else if (type === 'relist') {
-      list(id, message.total);
-      listing.total = message.total;
+      list(id, message.time);
+      listing.time = message.time;
     } else if (type === 'view') {
       filterView(id, message.filter, message.query);
     } else if (type === 'lines') {

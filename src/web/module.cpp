@@ -96,12 +96,15 @@ private:
 
 } // namespace smfscan
 
-// Lists `size` bytes at `bytes` as `smfscan [/t] [/u] NAME` would, with the
-// name's bytes (UTF-8) on the first line, and with the marks of the lines
-// when `marks` is not 0. Returns the exit status, 0 or 1, or -1 when
-// smfscan_take_block asked to stop.
+// Lists `size` bytes at `bytes` as `smfscan [/t] [/u] [/s] [/b] NAME` would,
+// with the name's bytes (UTF-8) on the first line, and with the marks of the
+// lines when `marks` is not 0. With `seconds` or `bars` the bytes are read
+// twice, as the command line reads a pipe it has held in memory: the first
+// reading for the tempo and time-signature maps, the second for the listing.
+// Returns the exit status, 0 or 1, or -1 when smfscan_take_block asked to
+// stop.
 extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const char* name, std::size_t name_size,
-                            int total, int utf8, int marks)
+                            int total, int utf8, int marks, int seconds, int bars)
 {
     using namespace smfscan;
     // The buffer of marks is 256 KiB: kept off the stack.
@@ -112,7 +115,8 @@ extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const c
                            .reading = &out.reading};
     const ListOptions options{.mode = total != 0 ? TimeMode::total : TimeMode::delta,
                               .charset = utf8 != 0 ? Charset::utf8 : Charset::cp932,
-                              .marks = kept.get()};
+                              .marks = kept.get(),
+                              .columns = {.seconds = seconds != 0, .bars = bars != 0}};
     try {
         auto w = std::make_unique<Writer>(out);
         int status = list_named(*w, input, options);

@@ -1,6 +1,6 @@
 // The module under Node: its listings equal the command line's, byte for
 // byte and status for status, for every input the suite has (the shared
-// corpus, the demo, the fuzz seeds and regression inputs) in the four modes;
+// corpus, the demo, the fuzz seeds and regression inputs) in every pinned mode;
 // and list() keeps its promises (the name line, progress, blocks, errors).
 //
 // What the listings are compared with: tests/listings.sha256 (the pinned
@@ -35,6 +35,8 @@ const modes = [
   { args: ['/t'], total: true, utf8: false },
   { args: ['/u'], total: false, utf8: true },
   { args: ['/t', '/u'], total: true, utf8: true },
+  { args: ['/s', '/b'], total: false, utf8: false, seconds: true, bars: true },
+  { args: ['/t', '/s', '/b', '/u'], total: true, utf8: true, seconds: true, bars: true },
 ];
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -103,7 +105,7 @@ function expectedListings() {
   };
 }
 
-test('every listing equals the command line\'s, in all four modes', () => {
+test('every listing equals the command line\'s, in every pinned mode', () => {
   const expected = expectedListings();
   const sets = inputSets();
   const differing = [];
@@ -122,7 +124,13 @@ test('every listing equals the command line\'s, in all four modes', () => {
           differing.push(`${key}: not pinned`);
           continue;
         }
-        const { output, status } = smfscan.list(bytes, { name: path, total: mode.total, utf8: mode.utf8 });
+        const { output, status } = smfscan.list(bytes, {
+          name: path,
+          total: mode.total,
+          utf8: mode.utf8,
+          seconds: mode.seconds ?? false,
+          bars: mode.bars ?? false,
+        });
         if (status !== want.status || sha256(output) !== want.digest)
           differing.push(`${key}: status ${status}, want ${want.status}${sha256(output) === want.digest ? '' : '; bytes differ'}`);
       }
@@ -132,12 +140,8 @@ test('every listing equals the command line\'s, in all four modes', () => {
   if (expected.pins) {
     const covered = new Set(sets.map((s) => s.set));
     const missingSets = new Set();
-    // The musical-time modes are pinned for the command line; the module
-    // does not take them yet.
-    const listed = new Set(modes.map((m) => m.args.join(' ')));
     for (const key of expected.pins.keys()) {
-      const [set, , mode] = key.split('\t');
-      if (!listed.has(mode)) continue;
+      const [set] = key.split('\t');
       if (covered.has(set)) {
         if (!compared.has(key)) differing.push(`${key}: pinned, but no such input`);
       } else if (set !== 'corpus') {
@@ -149,6 +153,36 @@ test('every listing equals the command line\'s, in all four modes', () => {
     if (!covered.has('corpus')) console.log(`no corpus at ${corpusDir}: its pinned listings are not compared`);
   }
   console.log(`${count} listings of ${sets.map((s) => `${s.paths.length} ${s.set}`).join(', ')} against ${expected.from}`);
+  assert.deepEqual(differing.slice(0, 20), [], `${differing.length} listings differ`);
+});
+
+test('each column alone is the command line\'s: seconds without bars and bars without seconds', (t) => {
+  // The pinned modes have both columns; these two pass the switches one at
+  // a time, against the native binary.
+  if (!existsSync(nativePath)) {
+    t.skip(`no native binary at ${nativePath}`);
+    return;
+  }
+  const alone = [
+    { args: ['/s'], total: false, utf8: false, seconds: true, bars: false },
+    { args: ['/t', '/b', '/u'], total: true, utf8: true, seconds: false, bars: true },
+  ];
+  const differing = [];
+  let count = 0;
+  for (const { set, dir, paths } of inputSets()) {
+    if (set === 'seeds') continue; // the corpus and the fixtures step through every rule of the maps
+    for (const path of paths) {
+      const bytes = readFileSync(join(dir, path));
+      for (const mode of alone) {
+        const run = spawnSync(nativePath, [...mode.args, path], { cwd: dir, maxBuffer: 1 << 30 });
+        const { output, status } = smfscan.list(bytes, { name: path, total: mode.total, utf8: mode.utf8, seconds: mode.seconds, bars: mode.bars });
+        ++count;
+        if (status !== run.status || sha256(output) !== sha256(run.stdout))
+          differing.push(`${set}\t${path}\t${mode.args.join(' ')}: status ${status}, want ${run.status}`);
+      }
+    }
+  }
+  console.log(`${count} listings with one column against ${nativePath}`);
   assert.deepEqual(differing.slice(0, 20), [], `${differing.length} listings differ`);
 });
 
@@ -172,13 +206,15 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
     [demo, { name: 'a.mid', utf8: 'false' }, /options\.utf8 must be a boolean, not the string "false"/],
     [demo, { name: 'a.mid', total: 1 }, /options\.total must be a boolean, not the number 1/],
     [demo, { name: 'a.mid', total: null }, /options\.total must be a boolean, not null/],
+    [demo, { name: 'a.mid', seconds: 1 }, /options\.seconds must be a boolean, not the number 1/],
+    [demo, { name: 'a.mid', bars: 'true' }, /options\.bars must be a boolean, not the string "true"/],
     [demo, { name: 'a.mid', onOutput: 5 }, /options\.onOutput must be a function, not the number 5/],
     [demo, { name: 'a.mid', onMarks: {} }, /options\.onMarks must be a function, not an Object/],
     [demo, { name: 'a.mid', onProgress: 'log' }, /options\.onProgress must be a function/],
-    [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, view, total, utf8, onProgress, onOutput, onMarks\)/],
+    [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks\)/],
     [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', not the string "csv"/],
     [demo, { name: 'a.mid', view: 'json', total: false }, /the json view .*; options\.total cannot go with it/],
-    [demo, { name: 'a.mid', view: 'json', utf8: true, onMarks: () => {} }, /options\.utf8, options\.onMarks cannot go with it/],
+    [demo, { name: 'a.mid', view: 'json', utf8: true, bars: true, onMarks: () => {} }, /options\.utf8, options\.bars, options\.onMarks cannot go with it/],
     [demo, { name: 'a.mid', UTF8: true, output: [] }, /unknown options UTF8, output /],
   ])
     assert.throws(() => smfscan.list(bytes, options), (e) => e instanceof TypeError && message.test(e.message), String(message));
@@ -227,26 +263,31 @@ function largeFile() {
   return file;
 }
 
-test('blocks and progress: onOutput gets the listing in order, onProgress climbs to the file\'s size', () => {
+test('blocks and progress: onOutput gets the listing in order, onProgress climbs to the file\'s size, with the columns too', () => {
   const file = largeFile();
-  const whole = smfscan.list(file, { name: 'big.mid' });
-  const blocks = [];
-  const progress = [];
-  const streamed = smfscan.list(file, {
-    name: 'big.mid',
-    onOutput: (b) => blocks.push(b.slice()),
-    onProgress: (read, total) => progress.push([read, total]),
-  });
-  assert.equal(streamed.output, null);
-  assert.equal(streamed.status, whole.status);
-  assert.ok(blocks.length > 2, `${blocks.length} blocks`);
-  assert.equal(streamed.length, whole.output.length);
-  assert.equal(sha256(Buffer.concat(blocks)), sha256(whole.output));
-  assert.ok(progress.length >= blocks.length);
-  for (let i = 1; i < progress.length; ++i) assert.ok(progress[i][0] >= progress[i - 1][0]);
-  assert.ok(progress.every(([, total]) => total === file.length));
-  assert.deepEqual(progress.at(-1), [file.length, file.length]);
-  assert.ok(progress[0][0] < file.length);
+  // With the columns the file is read twice; the progress is that of the
+  // second reading, which makes the listing.
+  for (const columns of [{}, { seconds: true, bars: true }]) {
+    const whole = smfscan.list(file, { name: 'big.mid', ...columns });
+    const blocks = [];
+    const progress = [];
+    const streamed = smfscan.list(file, {
+      name: 'big.mid',
+      ...columns,
+      onOutput: (b) => blocks.push(b.slice()),
+      onProgress: (read, total) => progress.push([read, total]),
+    });
+    assert.equal(streamed.output, null);
+    assert.equal(streamed.status, whole.status);
+    assert.ok(blocks.length > 2, `${blocks.length} blocks`);
+    assert.equal(streamed.length, whole.output.length);
+    assert.equal(sha256(Buffer.concat(blocks)), sha256(whole.output));
+    assert.ok(progress.length >= blocks.length);
+    for (let i = 1; i < progress.length; ++i) assert.ok(progress[i][0] >= progress[i - 1][0]);
+    assert.ok(progress.every(([, total]) => total === file.length));
+    assert.deepEqual(progress.at(-1), [file.length, file.length]);
+    assert.ok(progress[0][0] < file.length);
+  }
 });
 
 test('a listing that stops early ends with the progress at the file\'s size', () => {
@@ -354,36 +395,48 @@ const kindPatterns = {
   system: /^(?!ch=|meta |F[07]_sts )\S/,
 };
 
-test('the marks of the lines agree with their text on every corpus file', () => {
+test('the marks of the lines agree with their text on every corpus file, with and without the columns', () => {
   if (!existsSync(corpusDir)) return;
   const { EVENT_KINDS } = smfscan;
   const wrong = [];
   let marks = 0;
+  // The time column, then with the columns a field of 11 characters and its
+  // blank each (wider where a value is written whole).
+  const plainTime = /^ *-?\d+ /;
+  const columnsTime = /^ *-?\d+ +(-|\d+:\d{2,}\.\d{3,}) +(-|\d+:\d{2,}:\d{3,}) /;
   for (const path of filesUnder(corpusDir)) {
     const bytes = readFileSync(join(corpusDir, path));
-    const kept = [];
-    const { output } = smfscan.list(bytes, { name: path, utf8: true, onMarks: (m) => kept.push(m.slice()) });
-    const text = Buffer.from(output.buffer, output.byteOffset, output.length);
-    let lastAt = -1;
-    for (const m of kept) {
-      for (let i = 0; i < m.length; i += 4) {
-        ++marks;
-        const at = (m[i] >>> 0) + m[i + 1] * 2 ** 32;
-        const end = text.indexOf(10, at);
-        const line = text.toString('utf8', at, end < 0 ? text.length : end);
-        const fault = (why) => wrong.push(`${path} at ${at}: ${why}: ${JSON.stringify(line.slice(0, 60))}`);
-        if (at <= lastAt || (at > 0 && text[at - 1] !== 10)) fault('not the start of a new line');
-        lastAt = at;
-        if (m[i + 2] < 0) {
-          // The length may be missing: the file ended, and the failure message follows.
-          if (!new RegExp(`^track ${m[i + 3]}( data length=|smfscan:can't read$)`).test(line)) fault(`track ${m[i + 3]}`);
-          continue;
+    for (const withColumns of [false, true]) {
+      const kept = [];
+      const { output } = smfscan.list(bytes, {
+        name: path,
+        utf8: true,
+        seconds: withColumns,
+        bars: withColumns,
+        onMarks: (m) => kept.push(m.slice()),
+      });
+      const text = Buffer.from(output.buffer, output.byteOffset, output.length);
+      let lastAt = -1;
+      for (const m of kept) {
+        for (let i = 0; i < m.length; i += 4) {
+          ++marks;
+          const at = (m[i] >>> 0) + m[i + 1] * 2 ** 32;
+          const end = text.indexOf(10, at);
+          const line = text.toString('utf8', at, end < 0 ? text.length : end);
+          const fault = (why) => wrong.push(`${path}${withColumns ? ' (columns)' : ''} at ${at}: ${why}: ${JSON.stringify(line.slice(0, 80))}`);
+          if (at <= lastAt || (at > 0 && text[at - 1] !== 10)) fault('not the start of a new line');
+          lastAt = at;
+          if (m[i + 2] < 0) {
+            // The length may be missing: the file ended, and the failure message follows.
+            if (!new RegExp(`^track ${m[i + 3]}( data length=|smfscan:can't read$)`).test(line)) fault(`track ${m[i + 3]}`);
+            continue;
+          }
+          const kind = EVENT_KINDS[m[i + 2]];
+          const time = (withColumns ? columnsTime : plainTime).exec(line);
+          const match = time && kindPatterns[kind].exec(line.slice(time[0].length));
+          if (!match) fault(kind);
+          else if (match[1] !== undefined ? parseInt(match[1], 16) !== m[i + 3] : m[i + 3] !== -1) fault(`${kind} on channel ${m[i + 3]}`);
         }
-        const kind = EVENT_KINDS[m[i + 2]];
-        const time = /^ *-?\d+ /.exec(line);
-        const match = time && kindPatterns[kind].exec(line.slice(time[0].length));
-        if (!match) fault(kind);
-        else if (match[1] !== undefined ? parseInt(match[1], 16) !== m[i + 3] : m[i + 3] !== -1) fault(`${kind} on channel ${m[i + 3]}`);
       }
     }
   }

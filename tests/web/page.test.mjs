@@ -187,15 +187,35 @@ function assertQuiet() {
   assert.deepEqual(seen, []);
 }
 
-// Chooses a file through the file input and waits for its listing.
-async function choose(path, { total = false } = {}) {
+// Sets the time columns: a change lists the file shown (if any) again,
+// which is waited for.
+async function setTime({ total = false, seconds = false, bars = false } = {}) {
   const listings = () => page.evaluate(() => Number(document.body.dataset.listings || 0));
-  if ((await page.isChecked('input[name=time][value=total]')) !== total) {
+  for (const [control, want, set] of [
+    ['input[name=time][value=total]', total, () => page.check(`input[name=time][value=${total ? 'total' : 'delta'}]`)],
+    ['#seconds', seconds, () => page.setChecked('#seconds', seconds)],
+    ['#bars', bars, () => page.setChecked('#bars', bars)],
+  ]) {
+    if ((await page.isChecked(control)) === want) continue;
     const before = await listings();
-    await page.check(`input[name=time][value=${total ? 'total' : 'delta'}]`);
+    await set();
     if (await page.evaluate(() => document.getElementById('download-utf8').disabled === false || document.getElementById('progress').hidden === false))
       await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before, { timeout: 120_000 });
   }
+}
+
+// The command line's switches for the time columns.
+const timeArgs = ({ total = false, seconds = false, bars = false } = {}) => [
+  ...(total ? ['/t'] : []),
+  ...(seconds ? ['/s'] : []),
+  ...(bars ? ['/b'] : []),
+];
+
+// Chooses a file through the file input, with the time columns `time`, and
+// waits for its listing.
+async function choose(path, time = {}) {
+  const listings = () => page.evaluate(() => Number(document.body.dataset.listings || 0));
+  await setTime(time);
   const before = await listings();
   await page.setInputFiles('#file', path);
   await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before, { timeout: 120_000 });
@@ -267,44 +287,88 @@ test('time column: total time lists the file as /t /u does', async () => {
   assertQuiet();
 });
 
-test('filters by track, channel and kind leave the lines the reader says', async () => {
-  await choose(fixturePath(kindsFixture));
-  const table = kindsFixture.lines;
-  const native_ = native(['/u'], kindsFixture.name).output.toString('utf8').split('\n').slice(0, -1);
-  assert.equal(native_.length, table.length, 'the fixture table has a row per line');
-  const cases = [
-    { name: 'everything', filters: {} },
-    { name: 'track 0', filters: { track: '0' } },
-    { name: 'track 1', filters: { track: '1' } },
-    { name: 'channel 3', filters: { channel: '3' } },
-    { name: 'channel 5', filters: { channel: '5' } },
-    { name: 'channel 9, on which nothing plays', filters: { channel: '9' } },
-    { name: 'notes', filters: { kinds: [K.note] } },
-    { name: 'controllers and programs', filters: { kinds: [K.controller, K.program] } },
-    { name: 'pressure and bend', filters: { kinds: [K.pressure_bend] } },
-    { name: 'meta events', filters: { kinds: [K.meta] } },
-    { name: 'system exclusive', filters: { kinds: [K.sysex] } },
-    { name: 'system common and real time', filters: { kinds: [K.system] } },
-    { name: 'no kind at all: only lines that are no event', filters: { kinds: [] } },
-    { name: 'track 1, channel 3, notes', filters: { track: '1', channel: '3', kinds: [K.note] } },
-  ];
-  for (const { name, filters } of cases) {
-    await setFilters(filters);
-    const { track = '', channel = '', kinds = [1, 2, 3, 4, 5, 6, 7] } = filters;
-    const want = [];
-    table.forEach(([t, k, c], i) => {
-      if (track !== '' && t !== -1 && t !== Number(track)) return;
-      if (channel !== '' && c !== -1 && c !== Number(channel)) return;
-      if (k !== K.none && !kinds.includes(k)) return;
-      want.push({ n: i + 1, text: native_[i] });
-    });
-    assert.deepEqual(await rows(), want, name);
+test('time columns: minutes:seconds and bar:beat:tick show as /s and /b list them, and a search finds their text', async () => {
+  const search = async (text) => {
+    await page.fill('#search', text);
+    await page.waitForFunction((t) => document.getElementById('search').value === t && document.getElementById('matches').value !== '', text);
+    await page.waitForTimeout(400);
+    await settle();
+    return page.$eval('#matches', (o) => o.value);
+  };
+  for (const time of [
+    { seconds: true, bars: true },
+    { total: true, seconds: true, bars: true },
+    { seconds: true },
+    { total: true, bars: true },
+  ]) {
+    const args = timeArgs(time);
+    await choose(join(root, 'examples/demo.mid'), time);
+    const want = native([...args, '/u'], 'demo.mid', join(root, 'examples')).output.toString('utf8').split('\n').slice(0, -1);
+    const shown = await rows();
+    assert.ok(shown.length > 30, `${shown.length} rows drawn`);
+    assert.deepEqual(shown.map((r) => r.text), want.slice(0, shown.length), args.join(' '));
+    // A column's own text: the second tempo's time, or a beat of bar 1.
+    for (const text of [time.seconds ? '0:04.222' : null, time.bars ? '1:02:240' : null]) {
+      if (text === null) continue;
+      const lines = want.flatMap((l, i) => (l.includes(text) ? [i + 1] : []));
+      assert.ok(lines.length > 0, `${text} in the listing ${args.join(' ')}`);
+      assert.equal(await search(text), `1 of ${lines.length} line${lines.length === 1 ? '' : 's'}`, `${text} ${args.join(' ')}`);
+      assert.deepEqual(await page.$$eval('#rows .row.hit .n', (n) => n.map((x) => Number(x.textContent))), lines);
+      assert.equal(await page.$eval('#rows .row.current mark', (m) => m.textContent), text);
+    }
+    await page.fill('#search', '');
+    await page.waitForTimeout(400);
   }
-  assert.deepEqual(
-    await page.$$eval('#track option', (o) => o.map((x) => x.textContent)),
-    ['all', 'track 0', 'track 1'],
-  );
-  await setFilters();
+  // Without them, the listing is the plain one again.
+  await setTime();
+  await settle();
+  const plain = native(['/u'], 'demo.mid', join(root, 'examples')).output.toString('utf8').split('\n');
+  const shown = await rows();
+  assert.deepEqual(shown.map((r) => r.text), plain.slice(0, shown.length));
+  assertQuiet();
+});
+
+test('filters by track, channel and kind leave the lines the reader says, with and without the musical-time columns', async () => {
+  for (const time of [{}, { seconds: true, bars: true }]) {
+    await choose(fixturePath(kindsFixture), time);
+    const table = kindsFixture.lines;
+    const native_ = native([...timeArgs(time), '/u'], kindsFixture.name).output.toString('utf8').split('\n').slice(0, -1);
+    assert.equal(native_.length, table.length, 'the fixture table has a row per line');
+    const cases = [
+      { name: 'everything', filters: {} },
+      { name: 'track 0', filters: { track: '0' } },
+      { name: 'track 1', filters: { track: '1' } },
+      { name: 'channel 3', filters: { channel: '3' } },
+      { name: 'channel 5', filters: { channel: '5' } },
+      { name: 'channel 9, on which nothing plays', filters: { channel: '9' } },
+      { name: 'notes', filters: { kinds: [K.note] } },
+      { name: 'controllers and programs', filters: { kinds: [K.controller, K.program] } },
+      { name: 'pressure and bend', filters: { kinds: [K.pressure_bend] } },
+      { name: 'meta events', filters: { kinds: [K.meta] } },
+      { name: 'system exclusive', filters: { kinds: [K.sysex] } },
+      { name: 'system common and real time', filters: { kinds: [K.system] } },
+      { name: 'no kind at all: only lines that are no event', filters: { kinds: [] } },
+      { name: 'track 1, channel 3, notes', filters: { track: '1', channel: '3', kinds: [K.note] } },
+    ];
+    for (const { name, filters } of cases) {
+      await setFilters(filters);
+      const { track = '', channel = '', kinds = [1, 2, 3, 4, 5, 6, 7] } = filters;
+      const want = [];
+      table.forEach(([t, k, c], i) => {
+        if (track !== '' && t !== -1 && t !== Number(track)) return;
+        if (channel !== '' && c !== -1 && c !== Number(channel)) return;
+        if (k !== K.none && !kinds.includes(k)) return;
+        want.push({ n: i + 1, text: native_[i] });
+      });
+      assert.deepEqual(await rows(), want, `${name} ${timeArgs(time).join(' ')}`);
+    }
+    assert.deepEqual(
+      await page.$$eval('#track option', (o) => o.map((x) => x.textContent)),
+      ['all', 'track 0', 'track 1'],
+    );
+    await setFilters();
+  }
+  await setTime();
   assertQuiet();
 });
 
@@ -358,31 +422,40 @@ test('search: the lines that hold a text, ASCII letters in either case, within t
   assertQuiet();
 });
 
-test('both downloads are the command line\'s listings byte for byte, in either time mode', async () => {
-  for (const total of [false, true]) {
-    await choose(fixturePath(kindsFixture), { total });
-    for (const [button, args] of [
-      ['#download-cp932', total ? ['/t'] : []],
-      ['#download-utf8', total ? ['/t', '/u'] : ['/u']],
+test('both downloads are the command line\'s listings byte for byte, in either time mode and with the columns shown', async () => {
+  // The fixture has no tempo or signature, the demo both (and a tempo change).
+  for (const [path, name, cwd, time, suffix] of [
+    [fixturePath(kindsFixture), kindsFixture.name, dir, {}, ''],
+    [fixturePath(kindsFixture), kindsFixture.name, dir, { total: true }, '.total'],
+    [fixturePath(kindsFixture), kindsFixture.name, dir, { seconds: true, bars: true }, '.seconds.bars'],
+    [join(root, 'examples/demo.mid'), 'demo.mid', join(root, 'examples'), { total: true, seconds: true, bars: true }, '.total.seconds.bars'],
+    [join(root, 'examples/demo.mid'), 'demo.mid', join(root, 'examples'), { seconds: true }, '.seconds'],
+    [join(root, 'examples/demo.mid'), 'demo.mid', join(root, 'examples'), { total: true, bars: true }, '.total.bars'],
+  ]) {
+    await choose(path, time);
+    for (const [button, utf8] of [
+      ['#download-cp932', false],
+      ['#download-utf8', true],
     ]) {
+      const args = [...timeArgs(time), ...(utf8 ? ['/u'] : [])];
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
-      const saved = join(dir, `download-${total}-${button.slice(1)}`);
+      const saved = join(dir, `download${suffix}-${button.slice(1)}`);
       await download.saveAs(saved);
-      const want = native(args, kindsFixture.name);
-      assert.ok(readFileSync(saved).equals(want.output), `${button} ${total ? '/t' : '/d'}`);
-      const mode = `${total ? '.total' : ''}${button === '#download-utf8' ? '.utf8' : ''}`;
-      assert.equal(download.suggestedFilename(), `kinds.mid${mode}.txt`);
+      const want = native(args, name, cwd);
+      assert.ok(readFileSync(saved).equals(want.output), `${name} ${button} ${args.join(' ')}`);
+      assert.equal(download.suggestedFilename(), `${name}${suffix}${utf8 ? '.utf8' : ''}.txt`);
     }
   }
   // The records are `smfscan /j`'s, one file whatever the time mode shown.
-  for (const total of [false, true]) {
-    await choose(fixturePath(kindsFixture), { total });
+  for (const time of [{}, { total: true, seconds: true, bars: true }]) {
+    await choose(fixturePath(kindsFixture), time);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-json')]);
-    const saved = join(dir, `download-${total}-json`);
+    const saved = join(dir, `download${Object.keys(time).join('.')}-json`);
     await download.saveAs(saved);
-    assert.ok(readFileSync(saved).equals(native(['/j'], kindsFixture.name).output), `#download-json ${total ? '/t' : '/d'}`);
+    assert.ok(readFileSync(saved).equals(native(['/j'], kindsFixture.name).output), `#download-json ${timeArgs(time).join(' ')}`);
     assert.equal(download.suggestedFilename(), 'kinds.mid.jsonl');
   }
+  await setTime();
   // The demo's lyric is code page 932 in the one, UTF-8 in the other.
   await choose(join(root, 'examples/demo.mid'));
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-cp932')]);
@@ -482,7 +555,7 @@ test('every control has a label and the keyboard reaches each of them', async ()
       return e.id || (e.name && `${e.name}=${e.value}`) || (e.type === 'checkbox' && `kind ${e.value}`) || e.tagName;
     }));
   }
-  for (const id of ['file', 'time=delta', 'search', 'previous', 'next', 'track', 'channel', 'kind 1', 'kind 7', 'download-cp932', 'download-utf8', 'download-json', 'listing'])
+  for (const id of ['file', 'time=delta', 'seconds', 'bars', 'search', 'previous', 'next', 'track', 'channel', 'kind 1', 'kind 7', 'download-cp932', 'download-utf8', 'download-json', 'listing'])
     assert.ok(reached.has(id), `${id} not reached by Tab: ${[...reached].join(', ')}`);
   // The listing scrolls by keys.
   await page.focus('#listing');

@@ -153,13 +153,18 @@ test('the texts the page writes: counts alike, download names after the mode, wh
   assert.equal(matchCount(174761, 174762), '174,762 of 174,762 lines');
   assert.equal(matchCount(0, 1), '1 of 1 line');
   assert.equal(matchCount(999, 1000), '1,000 of 1,000 lines');
-  for (const [total, utf8, name] of [
-    [false, false, 'song.mid.txt'],
-    [true, false, 'song.mid.total.txt'],
-    [false, true, 'song.mid.utf8.txt'],
-    [true, true, 'song.mid.total.utf8.txt'],
+  for (const [time, utf8, name] of [
+    [{ total: false }, false, 'song.mid.txt'],
+    [{ total: true }, false, 'song.mid.total.txt'],
+    [{ total: false }, true, 'song.mid.utf8.txt'],
+    [{ total: true }, true, 'song.mid.total.utf8.txt'],
+    [{ total: false, seconds: true }, false, 'song.mid.seconds.txt'],
+    [{ total: false, bars: true }, true, 'song.mid.bars.utf8.txt'],
+    [{ total: true, seconds: true, bars: true }, false, 'song.mid.total.seconds.bars.txt'],
+    [{ total: true, seconds: true, bars: true }, true, 'song.mid.total.seconds.bars.utf8.txt'],
+    [{ total: false, seconds: false, bars: true }, false, 'song.mid.bars.txt'],
   ])
-    assert.equal(downloadName('song.mid', total, utf8), name);
+    assert.equal(downloadName('song.mid', time, utf8), name, JSON.stringify(time));
   assert.equal(dropIgnored(['a.mid']), null);
   assert.equal(dropIgnored(['a.mid', 'b.mid']), 'one file at a time: b.mid was not listed');
   assert.equal(dropIgnored(['a.mid', 'b.mid', 'c.mid', 'd.mid']), 'one file at a time: b.mid, c.mid and d.mid were not listed');
