@@ -11,7 +11,10 @@
 // kind and channel are known: track_line(run) before the track line,
 // line_starts(line) before each event, channel_event(run, status),
 // system_event(run, status) and running_system_event(run, running_status)
-// once the event's kind is known (see MarksTo in event_marks.cpp).
+// once the event's kind is known (see MarksTo in event_marks.cpp);
+// event_tick(tick) with the event's total time, and event_ends(run,
+// channel_status, first, last) once its bytes are read, with the channel
+// message's status (0 for any other event), its first and last data bytes.
 //
 // A Clock type sees each event's tick: track_starts(run) as the events of a
 // track chunk begin, and after_time(out, tick) right after the time column
@@ -46,6 +49,8 @@ struct NoMarks {
     void channel_event(const Run&, int) {}
     void system_event(const Run&, int) {}
     void running_system_event(const Run&, int) {}
+    void event_tick(std::int32_t) {}
+    void event_ends(Run&, int, int, int) {}
 };
 
 // The listing without musical time: nothing happens at either point.
@@ -204,6 +209,7 @@ void list_events(Run& run, Marks& marks, Clock& clock)
         Varlen delta = line.read_varlen();
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
+        marks.event_tick(total_time);
         if constexpr (Clock::lists)
             line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
         // Before the status byte is read: when the chunk's end comes there,
@@ -246,6 +252,7 @@ void list_events(Run& run, Marks& marks, Clock& clock)
             const int kind = channel_status >> 4;
             last = kind != 0 && kind != 0xC && kind != 0xD ? line.read_byte() : first;
         }
+        marks.event_ends(run, channel_status, first, last);
         if (last == end_of_input) break;
         line.next_line();
     }
