@@ -136,6 +136,8 @@ const link = new WorkerLink(workerUrl, showProgress, fail);
 function showProgress(read, size) {
   ui.progress.hidden = false;
   ui.progress.value = size > 0 ? read / size : 1;
+  $('pending-bar').value = ui.progress.value;
+  $('pending-text').textContent = `Listing ${state.name}: ${number(read)} of ${number(size)} bytes read`;
   ui.message.textContent = `Listing ${state.name}: ${Math.floor((100 * read) / Math.max(size, 1))}%`;
 }
 
@@ -165,6 +167,12 @@ function fail(text) {
 
 function setControls() {
   const ready = state.listed !== null && !state.busy;
+  // While a file lists, its progress stands where the listing will be.
+  $('pending').hidden = !state.busy;
+  if (state.busy) {
+    $('pending-bar').value = 0;
+    $('pending-text').textContent = `Listing ${state.name} ...`;
+  }
   ui.showSummary.disabled = !ready;
   ui.roll.hidden = !ready;
   ui.cp932.disabled = !ready;
@@ -632,12 +640,27 @@ new ResizeObserver(() => drawRoll()).observe(ui.rollFrame);
 
 // --- help: legend, manual, summary --------------------------------------
 
-for (const [button, dialog] of [['show-legend', 'legend'], ['show-manual', 'manual'], ['show-summary', 'summary']])
-  $(button).addEventListener('click', () => $(dialog).showModal());
+// The legend is a panel beside the listing, open while one reads on; the
+// manual and the summary are dialogs.
+const legend = $('legend');
+function toggleLegend() {
+  if (legend.open) legend.close();
+  else {
+    legend.show();
+    legend.querySelector('button').focus();
+  }
+}
+$('show-legend').addEventListener('click', toggleLegend);
+for (const [button, dialog] of [['show-manual', 'manual'], ['show-summary', 'summary']]) $(button).addEventListener('click', () => $(dialog).showModal());
+legend.addEventListener('close', () => $('show-legend').focus());
 document.addEventListener('keydown', (e) => {
+  if (e.key === 'Escape' && legend.open) {
+    legend.close();
+    return;
+  }
   if (e.key !== '?' || e.target.closest('input, select, textarea')) return;
   e.preventDefault();
-  $('legend').showModal();
+  toggleLegend();
 });
 
 function fillSummary(figures) {

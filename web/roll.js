@@ -232,10 +232,11 @@ export class Roll {
   }
 
   // From the summary: the coarsest level whose columns are no wider than a
-  // pixel, each pixel the cells of the columns it covers.
+  // quarter of a pixel (a note shows no further than that past its end),
+  // each pixel the cells of the columns it covers.
   drawColumns(g, fill, ticksPerPixel) {
     let level = this.levels[0];
-    for (const l of this.levels) if (l.width <= ticksPerPixel) level = l;
+    for (const l of this.levels) if (l.width * 4 <= ticksPerPixel) level = l;
     const { columns, width, cells } = level;
     for (let x = 0; x < g.width; ++x) {
       const from = Math.max(0, Math.floor((g.t0 + x * ticksPerPixel - this.first) / width));

@@ -78,7 +78,7 @@ function headerFigure(kept, label) {
   return null;
 }
 
-const TRACK_NAME = /^\s*\S+.*? meta t=x 3 l=\S+ track_n=(.*)$/;
+const TRACK_NAME = / meta t=x 3 l=.*?track_n=(.*)$/;
 
 // The notes, tempos, signatures, track names and figures of the summary,
 // from the marks and the header.
