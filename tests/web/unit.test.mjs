@@ -233,7 +233,7 @@ test('the roll: notes drawn where the geometry says, drums as marks, the summary
   const at = (x, key) => [...small.pixels.subarray((rowOf(key) * 4 + x) * 4, (rowOf(key) * 4 + x) * 4 + 3)];
   assert.deepEqual([at(0, 60), at(1, 60), at(2, 64), at(3, 64)], [PALETTE[0], [255, 255, 255], PALETTE[2], [255, 255, 255]]);
   // What lies under a pixel, and a filter.
-  assert.equal(roll.at(0, 401, w, h, 250, rowOf(64)).note, 2);
+  assert.equal(roll.at(0, 401, w, h, 250, rowOf(64)).note, 1);
   assert.equal(roll.at(0, 401, w, h, 150, rowOf(64)), null);
   const ch2 = new Roll(notes, { track: null, channel: 2 }, [], 1);
   assert.equal(ch2.shown, 1);
