@@ -411,7 +411,11 @@ async function draw() {
   const query = asciiLower(ui.search.value.replace(/[\r\n]/g, ''));
   const rows = m.texts.map((text, i) => row(text, m.numbers[i], m.hit[i], m.from + i === state.current, query));
   rows.forEach((div, i) => div.classList.toggle('marked', state.marked.has(m.numbers[i] - 1)));
-  showPlace(m.place);
+  // The place in the roll: the current match or the note marked from the
+  // roll where either is in view, else the first event in view.
+  const at = m.numbers.findIndex((n, i) => m.ticks[i] !== null && (m.from + i === state.current || state.marked.has(n - 1)));
+  const i = at >= 0 ? at : m.ticks.findIndex((t) => t !== null);
+  showPlace(i >= 0 ? { tick: m.ticks[i], line: m.numbers[i] - 1 } : null, true);
   ui.rows.replaceChildren(...rows);
   ui.rows.style.top = `${ui.listing.scrollTop - (state.top - first * ROW)}px`;
 }
@@ -468,7 +472,7 @@ async function drawRoll() {
       canvas.height = h;
     }
     canvas.style.height = `${h}px`;
-    canvas.getContext('2d').putImageData(new ImageData(m.pixels, w, h), 0, 0);
+    canvas.getContext('2d', { willReadFrequently: true }).putImageData(new ImageData(m.pixels, w, h), 0, 0);
     state.rollShown = { geometry: m.geometry, first: m.first, last: m.last };
     const g = m.geometry;
     ui.rollSpan.textContent = m.shown === 0 ? 'no notes here' : `ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}, ${number(m.shown)} notes`;
@@ -476,7 +480,7 @@ async function drawRoll() {
     ui.rollCanvas.dataset.geometry = JSON.stringify(g);
     ui.rollCanvas.dataset.drawMs = String(Math.round(performance.now() - started));
     document.body.dataset.rolls = String(Number(document.body.dataset.rolls || 0) + 1);
-    showPlace(state.place);
+    showPlace(state.place, false);
   }
   if (state.rollAgain) {
     state.rollAgain = false;
@@ -615,9 +619,10 @@ async function clickRoll(x, y) {
   say(`${state.name}: line ${number(f.line + 1)}${f.offLine >= 0 ? `, ended on line ${number(f.offLine + 1)}` : ''}`);
 }
 
-// Where the listing is, as a line across the roll; a place outside the
-// view moves the view there.
-function showPlace(place) {
+// Where the listing is, as a line across the roll; when the listing has
+// moved to a place outside the roll's view, the view moves there.
+function showPlace(place, moved) {
+  const changed = moved && (place?.line !== state.place?.line);
   state.place = place;
   const s = state.rollShown;
   if (!place || !s || ui.roll.hidden) {
@@ -626,7 +631,7 @@ function showPlace(place) {
   }
   const g = s.geometry;
   const x = Math.floor(((place.tick - g.t0) * g.width) / (g.t1 - g.t0));
-  if ((x < 0 || x >= g.width) && state.rollView && !state.rollDrawing && !drag) {
+  if (changed && (x < 0 || x >= g.width) && state.rollView && !drag) {
     const width = g.t1 - g.t0;
     setRollView(place.tick - width / 3, place.tick - width / 3 + width);
     return;

@@ -26,8 +26,8 @@ const SIGNATURE_MARK = [0x1f, 0x4e, 0x9a];
 const STRIP = [0xf7, 0xf7, 0xf7];
 
 const PITCHES = ['C', 'C#', 'D', 'D#', 'E', 'F', 'F#', 'G', 'G#', 'A', 'A#', 'B'];
-// A key as the listing names it: 60 is "C 4".
-export const keyName = (key) => `${PITCHES[key % 12]}${Math.floor(key / 12) - 1}`;
+// A key as the listing names it: 60 is "C 4", 66 "F#4".
+export const keyName = (key) => `${PITCHES[key % 12].padEnd(2)}${Math.floor(key / 12) - 1}`;
 const isBlackKey = (key) => [1, 3, 6, 8, 10].includes(key % 12);
 
 // The notes of the note events (see Listing: line, tick and data of each),

@@ -230,13 +230,9 @@ function sendLines(id, from, count) {
     numbers.push(line + 1);
     hit.push(view.hits ? view.hits[line] === 1 : false);
   }
-  // Where the first event line in view is, for the roll.
-  let place = null;
-  for (let v = Math.max(0, from); v < to && place === null; ++v) {
-    const line = view.lines ? view.lines[v] : v;
-    if (listing.kind[line] !== NO_EVENT) place = { tick: listing.tick[line], track: listing.track[line] };
-  }
-  post({ type: 'lines', id, from, texts, numbers, hit, place });
+  // Each line's tick, for the roll (null: no event).
+  const ticks = numbers.map((n) => (listing.kind[n - 1] !== NO_EVENT ? listing.tick[n - 1] : null));
+  post({ type: 'lines', id, from, texts, numbers, hit, ticks });
 }
 
 function findMatch(id, from, forward) {
