@@ -4,8 +4,10 @@
 // answers on a fixture; both downloads are the native binary's listings byte
 // for byte; a damaged and a non-MIDI file show what the command line shows;
 // a 30 MB file lists while the page goes on answering; every control has a
-// label and is reached with the keyboard. A screenshot of the page with the
-// demo (track 1, middle C searched) is left beside the page
+// label and is reached with the keyboard; the piano roll draws known notes
+// at known pixels, follows the filters, and is linked with the listing both
+// ways. A screenshot of the page with the demo (track 1 by its name, middle
+// C searched, the legend open) is left beside the page
 // (SMFSCAN_SCREENSHOT names another place; docs/page.png is one).
 //
 // Environment (defaults in brackets):
@@ -271,13 +273,17 @@ test('the demo: its listing in the UTF-8 view, the status, and the screenshot', 
   // The file chosen is named; the browser's own "No file chosen" is not shown.
   assert.equal(await page.textContent('#file-name'), 'demo.mid');
   assert.ok(!(await page.isVisible('#file')) || (await page.$eval('#file', (e) => getComputedStyle(e).opacity)) === '0');
-  // The screenshot: track 1 of the demo, middle C searched.
-  await page.setViewportSize({ width: 1100, height: 700 });
+  // The screenshot: the roll above the listing, track 1 of the demo by its
+  // name, middle C searched, the legend open beside the listing.
+  await page.setViewportSize({ width: 1100, height: 860 });
   await page.selectOption('#track', '1');
+  assert.equal(await page.$eval('#track', (s) => s.selectedOptions[0].textContent), 'track 1: Piano');
   await page.fill('#search', 'c 4');
   await page.waitForFunction(() => /^1 of 2 lines$/.test(document.getElementById('matches').value));
+  await page.click('#show-legend');
   await settle();
   await page.screenshot({ path: screenshotPath });
+  await page.keyboard.press('Escape');
   await page.fill('#search', '');
   await page.selectOption('#track', '');
   await page.setViewportSize({ width: 1280, height: 1400 });
@@ -876,11 +882,30 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
     assert.ok(Date.now() - start < 240_000, 'the listing took more than 4 minutes');
     await new Promise((r) => setTimeout(r, 100));
   }
-  t.diagnostic(`longest answer while listing: ${Math.max(...waits)} ms over ${waits.length} questions`);
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  t.diagnostic(`answers while listing: median ${median(waits)} ms, longest ${Math.max(...waits)} ms over ${waits.length} questions`);
   assert.ok(Math.max(...waits) < 1000, `the page took ${Math.max(...waits)} ms to answer`);
+  assert.ok(median(waits) < 50, `the page answered in ${median(waits)} ms at the median`);
   assert.ok(progress.some((p) => p > 0 && p < 1), `progress seen: ${progress.slice(0, 10).join(' ')}`);
   const lines = Number((await page.textContent('#message')).match(/([\d,]+) lines/)[1].replace(/,/g, ''));
   assert.ok(lines > 8_000_000, `${lines} lines`);
+  // The roll shows the notes, and is drawn anew within 100 ms (the median)
+  // when zoomed or scrolled.
+  await page.waitForFunction(() => document.getElementById('roll-canvas').dataset.geometry, null, { timeout: 60_000 });
+  const redraws = [];
+  for (const action of ['#roll-in', '#roll-in', '#roll-in', 'ArrowRight', 'ArrowRight', '#roll-out', 'ArrowLeft', '#roll-whole', '#roll-in', 'ArrowRight']) {
+    const n = await page.evaluate(() => Number(document.body.dataset.rolls || 0));
+    if (action.startsWith('#')) await page.click(action);
+    else {
+      await page.focus('#roll-frame');
+      await page.keyboard.press(action);
+    }
+    await page.waitForFunction((b) => Number(document.body.dataset.rolls || 0) > b, n, { timeout: 30_000 });
+    redraws.push(await page.$eval('#roll-canvas', (c) => Number(c.dataset.drawMs)));
+  }
+  t.diagnostic(`roll redrawn in ${redraws.join(', ')} ms`);
+  assert.ok(median(redraws) < 100, `the roll took ${median(redraws)} ms at the median to redraw`);
+  assert.match(await page.textContent('#roll-span'), /[\d,]+ notes$/);
   // The scroll range is scaled below what the browser allows an element.
   assert.ok((await page.$eval('#spacer', (s) => s.offsetHeight)) <= 8_000_000);
   // The end of the listing, as the command line ends it.
