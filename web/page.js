@@ -652,7 +652,8 @@ function toggleLegend() {
   if (legend.open) legend.close();
   else {
     legend.show();
-    legend.querySelector('button').focus();
+    legend.scrollTop = 0;
+    legend.querySelector('button').focus({ preventScroll: true });
   }
 }
 $('show-legend').addEventListener('click', toggleLegend);

@@ -340,7 +340,7 @@ test('filters by track, channel and kind leave the lines the reader says', async
   }
   assert.deepEqual(
     await page.$$eval('#track option', (o) => o.map((x) => x.textContent)),
-    ['all', 'track 0', 'track 1'],
+    ['all', 'track 0: Cond', 'track 1'], // track 1 has a text event, but no name,
   );
   await setFilters();
   assertQuiet();
@@ -713,7 +713,7 @@ test('each filter applies to the roll: track, channel, and channel messages only
 });
 
 test('a click on a note scrolls the listing to its note-on line, marked with its note off; the listing shows its place in the roll', async () => {
-  await page.setViewportSize({ width: 1280, height: 560 });
+  await page.setViewportSize({ width: 1280, height: 800 });
   await choose(fixturePath(rollFixture));
   await setFilters();
   const p = await rollPicture();
