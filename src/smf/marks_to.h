@@ -66,7 +66,6 @@ public:
     {
         if (run.track_no != track_ || !marked_) return;
         marked_ = false;
-        marks_.event_tick(at_, tick_);
         if ((channel_status >> 4) == 0x8 || (channel_status >> 4) == 0x9) {
             marks_.note(at_, channel_status, first, last);
         } else if (log_.entries().size() > logged_) {
@@ -87,6 +86,7 @@ private:
     {
         if (run.track_no != track_) return;
         marks_.event_line(at_, kind, channel);
+        marks_.event_tick(at_, tick_);
         marked_ = true;
     }
 
