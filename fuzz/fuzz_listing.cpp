@@ -3,17 +3,21 @@
 // Beyond what AddressSanitizer and UndefinedBehaviorSanitizer catch, every
 // input must keep the invariants of listing_invariants.h (status 0 or 1, the
 // size bound, the same bytes twice, the same line count in both modes, and
-// what the UTF-8 view keeps of the plain listing); the target aborts when one
-// breaks.
+// what the UTF-8 view keeps of the plain listing), and the file's summary is
+// one line with the listing's status; the target aborts when one breaks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "cli/run.h"
+#include "io/output.h"
+#include "io/writer.h"
 #include "listing_invariants.h"
+#include "smf/summary.h"
 
 namespace {
 
@@ -37,6 +41,25 @@ inv::Listed list_unbounded(std::span<const std::uint8_t> bytes, TimeMode mode)
     std::abort();
 }
 
+// The summary reads the input as the listing does: one line, ended by its
+// only line feed, with the listing's status.
+void check_summary(std::span<const std::uint8_t> input, int listing_status)
+{
+    smfscan::StringOutput out;
+    int status;
+    {
+        auto w = std::make_unique<smfscan::Writer>(out);
+        smfscan::Summarizer summarizer;
+        status = summarizer.summarize(*w, {.path = "fuzz.mid", .bytes = input});
+        w->flush();
+    }
+    const std::string& line = out.text;
+    if (status == listing_status && !line.empty() && line.find('\n') == line.size() - 1) return;
+    std::fprintf(stderr, "smfscan fuzz: summary status %d, listing status %d, summary:\n%s\n", status,
+                 listing_status, line.c_str());
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -48,5 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const inv::Utf8Run utf8 = inv::list_utf8(input);
     const inv::Breach utf8_breach = inv::find_utf8_breach(runs.delta, utf8);
     if (utf8_breach.what != nullptr) violation(utf8_breach, size);
+    check_summary(input, runs.delta.status);
     return 0;
 }

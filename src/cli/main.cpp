@@ -5,5 +5,6 @@
 int main(int argc, char** argv)
 {
     smfscan::StandardStreams streams;
-    return smfscan::run_command(smfscan::Arguments::of_process(argc, argv), streams.out(), streams.err());
+    return smfscan::run_command(smfscan::Arguments::of_process(argc, argv), streams.out(), streams.err(),
+                                 streams.out_bytes());
 }

@@ -1,7 +1,10 @@
 #include "cli/run.h"
 
 #include <memory>
+#include <vector>
 
+#include "cli/files.h"
+#include "io/folders.h"
 #include "smf/listing.h"
 
 namespace smfscan {
@@ -13,7 +16,9 @@ constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mi
                               "      /d : delta time (default)\n"
                               "      /u : UTF-8 instead of code page 932\n"
                               "      /s : minutes:seconds column\n"
-                              "      /b : bar:beat:tick column\n";
+                              "      /b : bar:beat:tick column\n"
+                              "      /j : JSON Lines of the listing, then files and folders\n"
+                              "      /i : one JSON summary per file, then files and folders\n";
 
 // A command line the tool cannot read: the usage text, status 1.
 [[noreturn]] void usage(Writer& w)
@@ -24,7 +29,7 @@ constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mi
 
 // What an argument in front of the file name says. Only its first two
 // characters count: "/total" is "/t". Upper case is no switch.
-enum class Switch { none, total, delta, utf8, seconds, bars };
+enum class Switch { none, total, delta, utf8, seconds, bars, records, summary };
 
 Switch switch_of(const char* arg)
 {
@@ -35,14 +40,18 @@ Switch switch_of(const char* arg)
     case 'u': return Switch::utf8;
     case 's': return Switch::seconds;
     case 'b': return Switch::bars;
+    case 'j': return Switch::records;
+    case 'i': return Switch::summary;
     default: return Switch::none;
     }
 }
 
 // What the command line asks for.
-enum class Action { list, help, version };
+enum class Action { list, help, version, records, summary };
 struct Choices {
-    int name = 0; // the index of the file name among the arguments
+    int name = 0; // the index of the file name among the arguments; of the
+                  // first path with /j and /i
+    int end = 0;  // the index after the last path
     Action action = Action::list;
     ListOptions listing; // the time mode, the charset and the columns
     bool utf8 = false;   // /u was given
@@ -53,11 +62,23 @@ struct Choices {
 // the only argument, --help and /? ask for the usage text and --version for
 // the version; any other lone argument is a file name, even "/t" ("./--help"
 // names a file --help).
+// With /j or /i first and at least one argument after it, every argument
+// after it is a path, whatever it looks like; /j and /i anywhere else are
+// the usage text.
 Choices parse_arguments(const Arguments& args, Writer& w)
 {
     const int argc = args.count();
     Choices a;
     a.name = argc - 1;
+    a.end = argc;
+    if (argc >= 3) {
+        const Switch first = switch_of(args.text(1).c_str());
+        if (first == Switch::records || first == Switch::summary) {
+            a.action = first == Switch::records ? Action::records : Action::summary;
+            a.name = 2;
+            return a;
+        }
+    }
     if (argc == 2) {
         const std::string& only = args.text(1);
         if (only == "--help" || only == "/?") a.action = Action::help;
@@ -74,6 +95,8 @@ Choices parse_arguments(const Arguments& args, Writer& w)
     for (int i = 1; i < argc - 1; ++i) {
         switch (switch_of(args.text(i).c_str())) {
         case Switch::none:
+        case Switch::records:
+        case Switch::summary:
             usage(w);
         case Switch::utf8:
             once(a.utf8);
@@ -125,9 +148,45 @@ int list_file(const Arguments& args, const Choices& choices, Writer& w)
 
 } // namespace
 
+namespace {
+
+// The paths the command line names from choices.name on, the folders
+// walked.
+std::vector<FoundPath> paths_of(const Arguments& args, const Choices& choices)
+{
+    std::vector<FoundPath> found;
+    for (int i = choices.name; i < choices.end; ++i) find_paths(args.native(i), args.utf8(i), found);
+    return found;
+}
+
+// TODO: the JSON Lines records of one file come with the records view; until
+// then /j shows the name and the UTF-8 listing, so that its driver (paths,
+// folders, statuses) can be used and tested.
+int records_placeholder(Writer& w, const FoundPath& path)
+{
+    if (path.unreadable_folder) {
+        w.put_text("filename=");
+        w.put_bytes(path.shown.data(), path.shown.size());
+        w.put_text("\nsmfscan:can't open\n");
+        return 1;
+    }
+    return list_named(w, {.shown_name = path.shown, .file = path.native.c_str()}, {.charset = Charset::utf8});
+}
+
+} // namespace
+
 int run_command(const Arguments& args, Output& out, Output& err)
 {
-    auto writer = std::make_unique<Writer>(out);
+    return run_command(args, out, err, out);
+}
+
+int run_command(const Arguments& args, Output& out, Output& err, Output& json_out)
+{
+    // The JSON views end their lines in a line feed on every system, so they
+    // write to the bytes of standard output; everything else to its text.
+    const bool json = args.count() >= 3 && (switch_of(args.text(1).c_str()) == Switch::records ||
+                                            switch_of(args.text(1).c_str()) == Switch::summary);
+    auto writer = std::make_unique<Writer>(json ? json_out : out);
     Writer& w = *writer;
     int status = 0;
     try {
@@ -142,6 +201,12 @@ int run_command(const Arguments& args, Output& out, Output& err)
                 break;
             case Action::list:
                 status = list_file(args, choices, w);
+                break;
+            case Action::records:
+                status = list_records_of_files(w, paths_of(args, choices), records_placeholder);
+                break;
+            case Action::summary:
+                status = summarize_files(w, paths_of(args, choices), usable_cpus());
                 break;
             }
         } catch (const Failure& f) {

@@ -16,6 +16,9 @@ namespace smfscan {
 // Returns the exit status; the listing goes to `out`, the one write-failure
 // message to `err`.
 int run_command(const Arguments& args, Output& out, Output& err);
+// The same, the JSON views (/j, /i) written to `json_out`: standard output
+// as bytes, whose line feeds stay line feeds on every system.
+int run_command(const Arguments& args, Output& out, Output& err, Output& json_out);
 
 // Lists bytes held in memory; returns the exit status (0 or 1) and appends the
 // listing to `listing`.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/reading_facts.h"
 #include "core/musical_time.h"
 #include "io/input.h"
 #include "io/writer.h"
@@ -50,6 +51,9 @@ struct Run {
     // chunk's size (unsigned), where the RIFF file's other chunks begin.
     bool riff_wrapped = false;
     std::uint64_t midi_data_end = 0;
+    // Told what the reading finds, for a summary of the file; null for a
+    // listing alone.
+    ReadingFacts* facts = nullptr;
 };
 
 // Two's complement addition on the 32-bit counters of a run: the file decides

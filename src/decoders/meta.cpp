@@ -37,12 +37,13 @@ const char* meta_label(int type)
 // character set is assumed (Shift_JIS lyrics included): the text is the file's.
 // cut_by_end: the last value read was end of input, stored as FF after the
 // bytes really read; if the text reaches it, it is no byte of the text.
-void print_text(Run& run, std::uint32_t count, bool cut_by_end)
+void print_text(Run& run, int type, std::uint32_t count, bool cut_by_end)
 {
     std::size_t limit = count < msg_buf_size ? count : msg_buf_size - 1;
     const void* zero = std::memchr(run.msg_buf, 0, limit);
     std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - run.msg_buf) : limit;
     bool cut = cut_by_end && n == count;
+    if (run.facts != nullptr) run.facts->meta_text(type, run.msg_buf, cut ? n - 1 : n, cut);
     run.out.put_file_text(run.msg_buf, cut ? n - 1 : n, cut);
 }
 
@@ -66,6 +67,7 @@ void print_tempo(Run& run)
     Writer& w = run.out;
     const std::uint8_t* p = run.msg_buf;
     std::int32_t value = p[0] << 16 | p[1] << 8 | p[2];
+    if (run.facts != nullptr) run.facts->tempo_formed(value);
     w.put_text(" (");
     w.put_dec(value);
     w.put_text(") MM=");
@@ -120,6 +122,8 @@ int print_meta(Run& run, int type)
     // Body bytes really read; a tempo is formed from three of them, never from
     // the marker or from what an earlier message left in msg_buf.
     std::uint32_t real = last == end_of_input ? count - 1 : count;
+    if (run.facts != nullptr) [[unlikely]]
+        run.facts->meta_event(type, run.msg_buf, length, real, run.track_no != track_at_body);
     if (run.time_log != nullptr && (type == tempo_type || type == time_signature_type)) [[unlikely]]
         log_time_event(run, type, real == length && run.track_no == track_at_body, real);
 
@@ -127,7 +131,7 @@ int print_meta(Run& run, int type)
     // end of its chunk cuts off leaves the line with its type and length.
     w.put_text(meta_label(type));
     if (type >= first_text_type && type <= last_text_type) {
-        print_text(run, count, last == end_of_input);
+        print_text(run, type, count, last == end_of_input);
     } else {
         print_hex(run, count);
         if (type == tempo_type && real >= 3) print_tempo(run);

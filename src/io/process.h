@@ -67,6 +67,9 @@ public:
 
     Output& out() { return *out_; }
     Output& err() { return *err_; }
+    // Standard output as bytes, LF staying LF on every system: for the views
+    // whose lines end in a line feed wherever they are read.
+    Output& out_bytes() { return out_file_; }
 
 private:
     FileOutput out_file_;

@@ -39,6 +39,10 @@ std::size_t listing_write_size(File file, std::size_t file_size, int pipe_capaci
 File standard_output();
 File standard_error();
 
+// The CPUs this process may run on (its affinity), 0 when the system does
+// not say.
+unsigned usable_cpus();
+
 // Whether a text stream of this system ends its lines with CR LF.
 bool text_lines_end_in_crlf();
 

@@ -4,7 +4,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <thread>
 #include <fcntl.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +19,15 @@
 namespace smfscan {
 
 namespace sys {
+
+unsigned usable_cpus()
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
 
 File open_for_reading(const char* name)
 {

@@ -50,6 +50,16 @@ std::wstring to_wide(UINT code_page, std::string_view s)
 
 namespace sys {
 
+unsigned usable_cpus()
+{
+    DWORD_PTR process_mask = 0;
+    DWORD_PTR system_mask = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask)) return 0;
+    unsigned n = 0;
+    for (; process_mask != 0; process_mask &= process_mask - 1) ++n;
+    return n;
+}
+
 File open_for_reading(const wchar_t* name)
 {
     // What fopen(name, "rb") asks for: others may read and write the file

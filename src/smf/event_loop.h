@@ -11,10 +11,11 @@
 // kind and channel are known: track_line(run) before the track line,
 // line_starts(line) before each event, channel_event(run, status),
 // system_event(run, status) and running_system_event(run, running_status)
-// once the event's kind is known (see MarksTo in event_marks.cpp);
-// event_tick(tick) with the event's total time, and event_ends(run,
-// channel_status, first, last) once its bytes are read, with the channel
-// message's status (0 for any other event), its first and last data bytes.
+// once the event's kind is known (see MarksTo in marks_to.h), and
+// channel_message(run, status, first, last) once a channel message's bytes
+// are read (status 0 for any other event): its first data byte and its last
+// byte, either of them end_of_input where the input ended; and
+// event_tick(tick) with the event's total time, before its kind is known.
 //
 // A Clock type sees each event's tick: track_starts(run) as the events of a
 // track chunk begin, and after_time(out, tick) right after the time column
@@ -50,7 +51,7 @@ struct NoMarks {
     void system_event(const Run&, int) {}
     void running_system_event(const Run&, int) {}
     void event_tick(std::int32_t) {}
-    void event_ends(Run&, int, int, int) {}
+    void channel_message(const Run&, int, int, int) {}
 };
 
 // The listing without musical time: nothing happens at either point.
@@ -252,7 +253,7 @@ void list_events(Run& run, Marks& marks, Clock& clock)
             const int kind = channel_status >> 4;
             last = kind != 0 && kind != 0xC && kind != 0xD ? line.read_byte() : first;
         }
-        marks.event_ends(run, channel_status, first, last);
+        marks.channel_message(run, channel_status, first, last);
         if (last == end_of_input) break;
         line.next_line();
     }

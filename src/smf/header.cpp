@@ -38,6 +38,7 @@ void dump_header(Run& run)
         read_block(run, 4);
     }
     if (!tag_is(buf, "MThd")) fail(run, "smfscan:this file is not midi file");
+    if (run.facts != nullptr) run.facts->header_found(run.riff_wrapped);
     w.put_text("standard MIDI file\n");
 
     read_block(run, 4);

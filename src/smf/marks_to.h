@@ -62,7 +62,9 @@ public:
     }
 
     void event_tick(std::int32_t tick) { tick_ = tick; }
-    void event_ends(Run& run, int channel_status, int first, int last)
+    // Once the event's bytes are read (status 0 for any other event than a
+    // channel message).
+    void channel_message(const Run& run, int channel_status, int first, int last)
     {
         if (run.track_no != track_ || !marked_) return;
         marked_ = false;

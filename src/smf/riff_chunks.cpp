@@ -45,6 +45,7 @@ public:
                 return;
             }
             use(sizeof header);
+            if (run_.facts != nullptr) run_.facts->riff_chunk();
             print_riff_chunk_header(w_, header);
             const auto size = static_cast<std::uint32_t>(little_endian32(header + 4));
             // A body that runs past the LIST's end shows what the LIST holds.
@@ -168,6 +169,7 @@ void print_riff_chunk_header(Writer& w, const std::uint8_t* header)
 
 void list_riff_chunks(Run& run)
 {
+    if (run.facts != nullptr) run.facts->midi_data_ended(run.in.offset());
     run.out.put_text("RIFF chunks after the MIDI data\n");
     // An odd-sized data chunk is followed by a pad byte of 0.
     if (run.midi_data_end % 2 != 0 && run.in.offset() == run.midi_data_end) {

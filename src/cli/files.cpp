@@ -1,0 +1,139 @@
+#include "cli/files.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "io/output.h"
+#include "smf/summary.h"
+
+namespace smfscan {
+
+namespace {
+
+// One reader of files: its summarizer and the writer of its lines, kept
+// from file to file.
+class SummaryWorker {
+public:
+    SummaryWorker() : writer_(std::make_unique<Writer>(line_)) {}
+
+    // The summary line of a path, and its status.
+    int summarize(const FoundPath& path, std::string& line)
+    {
+        int status = 1;
+        if (path.unreadable_folder) {
+            Summarizer::write_unopened(*writer_, path.shown);
+        } else {
+            status = summarizer_.summarize(*writer_, {.path = path.shown,
+                                                      .file = path.native.c_str(),
+                                                      .size = regular_file_size(path.native.c_str())});
+        }
+        writer_->flush();
+        line.swap(line_.text);
+        line_.text.clear();
+        return status;
+    }
+
+private:
+    Summarizer summarizer_;
+    LineOutput line_;
+    std::unique_ptr<Writer> writer_;
+};
+
+// The lines of the files read so far, each handed to the writing thread in
+// the order of the paths.
+class Slots {
+public:
+    explicit Slots(std::size_t n) : lines_(n), statuses_(n), ready_(n) {}
+
+    void put(std::size_t i, std::string&& line, int status)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            lines_[i] = std::move(line);
+            statuses_[i] = status;
+            ready_[i] = true;
+        }
+        changed_.notify_all();
+    }
+    // Waits for the line of path i and takes it.
+    std::string take(std::size_t i, int& status)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return static_cast<bool>(ready_[i]); });
+        status = statuses_[i];
+        return std::move(lines_[i]);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+    std::vector<int> statuses_;
+    std::vector<char> ready_;
+};
+
+} // namespace
+
+int list_records_of_files(Writer& w, const std::vector<FoundPath>& paths, RecordsOfFile records)
+{
+    int status = 0;
+    for (const FoundPath& p : paths)
+        if (records(w, p) != 0) status = 1;
+    return status;
+}
+
+int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads)
+{
+    int status = 0;
+    std::string line;
+    if (threads > paths.size()) threads = static_cast<unsigned>(paths.size());
+    if (threads <= 1) {
+        SummaryWorker worker;
+        for (const FoundPath& p : paths) {
+            if (worker.summarize(p, line) != 0) status = 1;
+            w.put_bytes(line.data(), line.size());
+        }
+        return status;
+    }
+
+    Slots slots(paths.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto read_files = [&] {
+        SummaryWorker worker;
+        std::string own;
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= paths.size() || stop) return;
+            const int s = worker.summarize(paths[i], own);
+            slots.put(i, std::move(own), s);
+            own = std::string();
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(read_files);
+
+    std::exception_ptr failed;
+    try {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            int s = 0;
+            line = slots.take(i, s);
+            if (s != 0) status = 1;
+            w.put_bytes(line.data(), line.size());
+        }
+    } catch (...) {
+        failed = std::current_exception();
+        stop = true;
+    }
+    for (std::thread& t : pool) t.join();
+    if (failed) std::rethrow_exception(failed);
+    return status;
+}
+
+} // namespace smfscan

@@ -1,0 +1,117 @@
+#include "io/folders.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "io/system.h"
+
+namespace smfscan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name as the shown paths spell it: the system's bytes, UTF-8 on Windows.
+std::string shown_name(const fs::path& name)
+{
+#ifdef _WIN32
+    const std::u8string u8 = name.u8string();
+    return std::string(u8.begin(), u8.end());
+#else
+    return name.native();
+#endif
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+#ifdef _WIN32
+    if (!folder.empty() && folder.back() == '\\') return folder + name;
+#endif
+    return folder + "/" + name;
+}
+
+void walk(const fs::path& folder, const std::string& shown, std::vector<FoundPath>& found)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        found.push_back({shown, folder.native(), true});
+        return;
+    }
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        const fs::directory_entry& entry = *it;
+        const std::string name = shown_name(entry.path().filename());
+        std::error_code st_ec;
+        const fs::file_status own = entry.symlink_status(st_ec);
+        if (st_ec) continue;
+        if (fs::is_directory(own)) {
+            walk(entry.path(), joined(shown, name), found);
+            continue;
+        }
+        if (fs::is_symlink(own)) {
+            // A link to a folder is not followed: a walk never loops, and
+            // never reads a folder twice.
+            const fs::file_status target = entry.status(st_ec);
+            if (!st_ec && fs::is_directory(target)) continue;
+        }
+        if (has_midi_file_name(name)) found.push_back({joined(shown, name), entry.path().native(), false});
+    }
+    // A folder whose reading stopped half way is still a folder that could
+    // not be read; what it gave is kept.
+    if (ec) found.push_back({shown, folder.native(), true});
+}
+
+} // namespace
+
+bool has_midi_file_name(std::string_view name)
+{
+    static constexpr std::string_view endings[] = {".mid", ".midi", ".kar", ".rmi", ".smf"};
+    for (std::string_view e : endings) {
+        if (name.size() < e.size()) continue;
+        std::string_view tail = name.substr(name.size() - e.size());
+        bool same = true;
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            char c = tail[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != e[i]) same = false;
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+void find_paths(const NativeChar* given, std::string_view shown, std::vector<FoundPath>& found)
+{
+    const fs::path path(given);
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) {
+        found.push_back({std::string(shown), NativeName(given), false});
+        return;
+    }
+    const std::size_t first = found.size();
+    walk(path, std::string(shown), found);
+    // Bytewise, as unsigned bytes: the order does not depend on the locale.
+    std::sort(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
+              [](const FoundPath& a, const FoundPath& b) { return a.shown < b.shown; });
+}
+
+std::optional<std::uint64_t> regular_file_size(const NativeChar* name)
+{
+    std::error_code ec;
+    const fs::path path(name);
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return static_cast<std::uint64_t>(size);
+}
+
+unsigned usable_cpus()
+{
+    const unsigned n = sys::usable_cpus();
+    return n == 0 ? 1 : n;
+}
+
+} // namespace smfscan
