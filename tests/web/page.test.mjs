@@ -702,6 +702,19 @@ test('each filter applies to the roll: track, channel, and channel messages only
     const p = await rollPicture();
     for (const note of rollFixture.notes) assert.equal(noteShows(p, note), c.shown(note), `${JSON.stringify(c.filters)}: note ${note}`);
   }
+  // The same tracks as independent ones (format 2): one track at a time, the
+  // first unless the Track choice names another.
+  const format2 = { name: 'roll2.mid', bytes: Buffer.from(rollFixture.bytes) };
+  format2.bytes[9] = 2;
+  writeFileSync(fixturePath(format2), format2.bytes);
+  await choose(fixturePath(format2));
+  for (const [track, shown] of [['', 0], ['1', 1], ['2', 2]]) {
+    await setFilters({ track });
+    const p = await rollPicture();
+    for (const note of rollFixture.notes) assert.equal(noteShows(p, note), note[0] === shown, `format 2, track '${track}': note ${note}`);
+  }
+  assert.match(await page.textContent('#roll-span'), /ticks 0 to 97 of 97, 1 note$/);
+  await choose(fixturePath(rollFixture));
   // Channel messages only: the listing keeps the lines with a channel alone.
   await setFilters({ channel: '-2' });
   const shown = await rows();
