@@ -475,7 +475,7 @@ async function drawRoll() {
     canvas.getContext('2d', { willReadFrequently: true }).putImageData(new ImageData(m.pixels, w, h), 0, 0);
     state.rollShown = { geometry: m.geometry, first: m.first, last: m.last };
     const g = m.geometry;
-    ui.rollSpan.textContent = m.shown === 0 ? 'no notes here' : `ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}, ${number(m.shown)} ${m.shown === 1 ? "note" : "notes"}`;
+    ui.rollSpan.textContent = m.shown === 0 ? 'no notes here' : `ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}, ${number(m.shown)} ${m.shown === 1 ? 'note' : 'notes'}`;
     // For tests and tools: where the picture puts things.
     ui.rollCanvas.dataset.geometry = JSON.stringify(g);
     ui.rollCanvas.dataset.drawMs = String(Math.round(performance.now() - started));
