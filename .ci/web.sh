@@ -19,7 +19,7 @@ note() { echo "web: $*"; }
 . .ci/packages.sh
 
 # --- emscripten, Chromium, Node -------------------------------------------------
-packages=(cmake make g++ emscripten chromium nodejs)
+packages=(cmake make g++ groff-base emscripten chromium nodejs fonts-ipafont-gothic)
 command -v npm > /dev/null || packages+=(npm)
 install_missing "web:" "${packages[@]}"
 emcc_version=$(emcc --version)

@@ -170,5 +170,64 @@ TEST(EventMarks, OtherChunksAreNoEvents)
         << lines;
 }
 
+// What a front end that draws the music is told: each event's tick, each
+// note's status, key and velocity, each tempo and time signature read whole;
+// as "tick: what" per line, for the listing with and without the
+// musical-time columns (two instantiations of the event loop).
+class MusicMarks final : public EventMarks {
+public:
+    void track_line(std::uint64_t, std::int32_t) override {}
+    void event_line(std::uint64_t at, EventKind, int) override { lines[at]; }
+    void event_tick(std::uint64_t at, std::int32_t tick) override { lines[at] += std::to_string(tick) + ":"; }
+    void note(std::uint64_t at, int status, int key, int velocity) override
+    {
+        lines[at] += " note " + std::to_string(status) + " " + std::to_string(key) + " " + std::to_string(velocity);
+    }
+    void tempo(std::uint64_t at, std::uint32_t microseconds) override
+    {
+        lines[at] += " tempo " + std::to_string(microseconds);
+    }
+    void signature(std::uint64_t at, int numerator, int power) override
+    {
+        lines[at] += " signature " + std::to_string(numerator) + "/" + std::to_string(power);
+    }
+    std::map<std::uint64_t, std::string> lines;
+};
+
+std::string music_marks(const Bytes& file, TimeColumns columns)
+{
+    StringOutput out;
+    MusicMarks marks;
+    Input in(file);
+    auto writer = std::make_unique<Writer>(out);
+    list_to(in, *writer, TimeMode::delta, &marks, columns);
+    std::string result;
+    for (const auto& [at, what] : marks.lines) result += what + "\n";
+    return result;
+}
+
+TEST(EventMarks, TicksNotesTemposAndSignaturesForTheRoll)
+{
+    const Bytes file = smf_header(1, 2, 96) +
+                       track(hex(R"(00 FF 51 03 07 A1 20 | 60 FF 58 04 03 02 18 08
+                                    10 FF 51 02 07 A1      # too short: no tempo
+                                    00 FF 2F 00)")) +
+                       track(hex(R"(00 90 3C 64 | 81 00 3C 00 | 10 80 3E 40   # on, on of velocity 0, off
+                                    00 B0 07 64 | 00 99 24 7F
+                                    00 90 3C)")); // the input ends inside the event: its tick alone
+    const std::string want = "0: tempo 500000\n"
+                             "96: signature 3/2\n"
+                             "112:\n"
+                             "112:\n"
+                             "0: note 144 60 100\n"
+                             "128: note 144 60 0\n"
+                             "144: note 128 62 64\n"
+                             "144:\n"
+                             "144: note 153 36 127\n"
+                             "144:\n";
+    EXPECT_EQ(music_marks(file, {}), want);
+    EXPECT_EQ(music_marks(file, {.seconds = true, .bars = true}), want);
+}
+
 } // namespace
 } // namespace smfscan::test

@@ -3,14 +3,17 @@
 //   smfscan.html  the page, every byte of it inline (a page opened from
 //                 file:// may not load a sibling script or module)
 //
-//   node assemble.mjs CORE_JS CORE_WASM OUT_DIR VERSION
+//   node assemble.mjs CORE_JS CORE_WASM OUT_DIR VERSION MANUAL_TXT
+//
+// MANUAL_TXT: the manual page as text (cmake/man_to_text.cmake), shown by
+// the page's Manual button.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const [coreJs, coreWasm, outDir, version] = process.argv.slice(2);
-if (!version) {
-  console.error('usage: node assemble.mjs CORE_JS CORE_WASM OUT_DIR VERSION');
+const [coreJs, coreWasm, outDir, version, manual] = process.argv.slice(2);
+if (!manual) {
+  console.error('usage: node assemble.mjs CORE_JS CORE_WASM OUT_DIR VERSION MANUAL_TXT');
   process.exit(2);
 }
 const here = dirname(fileURLToPath(import.meta.url));
@@ -50,9 +53,11 @@ function joined(...names) {
 const replacements = {
   '@STYLE@': inline(source('page.css'), 'page.css'),
   '@MODULE@': inline(moduleText, 'smfscan.mjs'),
-  '@WORKER@': inline(joined('listing.js', 'worker.js'), 'worker.js'),
+  '@WORKER@': inline(joined('listing.js', 'roll.js', 'page_text.js', 'worker.js'), 'worker.js'),
   '@PAGE@': inline(joined('page_text.js', 'page.js'), 'page.js'),
   '@VERSION@': version,
+  // Text, so that nothing in it is markup.
+  '@MANUAL@': readFileSync(manual, 'utf8').replace(/&/g, '&amp;').replace(/</g, '&lt;'),
 };
 let page = source('page.html');
 for (const [mark, text] of Object.entries(replacements)) {

@@ -13,6 +13,8 @@ export const NO_EVENT = 0;
 // Every kind let through (bit 0, no event, and the seven kinds).
 export const ALL_KINDS = 0xff;
 const LF = 10;
+// The channel filter that leaves every channel message and nothing else.
+export const CHANNEL_MESSAGES = -2;
 
 const decoder = new TextDecoder('utf-8');
 
@@ -51,6 +53,17 @@ export class Listing {
     this.track = new Int32Array(1 << 16);
     this.kind = new Uint8Array(1 << 16);
     this.channel = new Int8Array(1 << 16);
+    // Per line: the event's tick, from its mark (0 where it has none).
+    this.tick = new Int32Array(1 << 16);
+    // The notes on and off as the marks give them, in listing order: line,
+    // tick, and status << 18 | (key + 1) << 9 | (velocity + 1).
+    this.noteLine = new Uint32Array(1 << 12);
+    this.noteTick = new Int32Array(1 << 12);
+    this.noteData = new Int32Array(1 << 12);
+    this.notes = 0;
+    // Tempos and time signatures: { line, track, tick, tempo } or
+    // { line, track, tick, numerator, power }.
+    this.timeEvents = [];
     this.tracks = []; // the track numbers of the track lines, in order
     this.currentTrack = -1; // of the last track line so far
     // The reader's marks of the lines (see onMarks), queued until their
@@ -121,6 +134,7 @@ export class Listing {
       this.track = grow(this.track, need);
       this.kind = grow(this.kind, need);
       this.channel = grow(this.channel, need);
+      this.tick = grow(this.tick, need);
     }
     this.classify(line, this.starts[line], lf);
     this.starts[this.lines++] = lf + 1;
@@ -149,23 +163,49 @@ export class Listing {
   classify(line, start, end) {
     let kind = NO_EVENT;
     let channel = -1;
+    let tick = 0;
     const m = this.marks;
     while (this.markHead < this.markTail) {
       const h = this.markHead;
       const at = (m[h] >>> 0) + m[h + 1] * 2 ** 32;
       if (at > end) break;
-      if (m[h + 2] < 0) {
-        this.currentTrack = m[h + 3];
+      const what = m[h + 2];
+      const value = m[h + 3];
+      if (what >= 0) {
+        if (kind === NO_EVENT) {
+          kind = what + 1;
+          channel = value;
+        }
+      } else if (what === -1) {
+        this.currentTrack = value;
         this.tracks.push(this.currentTrack);
-      } else if (kind === NO_EVENT) {
-        kind = m[h + 2] + 1;
-        channel = m[h + 3];
+      } else if (what === -2) {
+        tick = value;
+      } else if (what === -3) {
+        this.addNote(line, tick, value);
+      } else if (what === -4) {
+        this.timeEvents.push({ line, track: this.currentTrack, tick, tempo: value >>> 0 });
+      } else if (what === -5) {
+        this.timeEvents.push({ line, track: this.currentTrack, tick, numerator: value >> 8, power: value & 0xff });
       }
       this.markHead += 4;
     }
     this.track[line] = this.currentTrack;
     this.kind[line] = kind;
     this.channel[line] = channel;
+    this.tick[line] = tick;
+  }
+
+  addNote(line, tick, data) {
+    if (this.notes === this.noteLine.length) {
+      const need = this.notes + 1;
+      this.noteLine = grow(this.noteLine, need);
+      this.noteTick = grow(this.noteTick, need);
+      this.noteData = grow(this.noteData, need);
+    }
+    this.noteLine[this.notes] = line;
+    this.noteTick[this.notes] = tick;
+    this.noteData[this.notes++] = data;
   }
 
   // Whether `needle` (see searchNeedle) stands at byte i of arena a, ASCII
@@ -216,6 +256,7 @@ export class Listing {
   // them. filter: { track, channel } (null: any) and kinds, a bit per kind
   // let through. A line of no track (the header block) or of no channel is
   // left by the track or channel filter; a line of no event by any kinds.
+  // The channel CHANNEL_MESSAGES leaves the lines of channel messages only.
   filter({ track, channel, kinds }) {
     if (track === null && channel === null && kinds === ALL_KINDS) return null;
     const keep = new Uint32Array(this.lines);
@@ -224,7 +265,7 @@ export class Listing {
       const t = this.track[i];
       if (track !== null && t !== -1 && t !== track) continue;
       const c = this.channel[i];
-      if (channel !== null && c !== -1 && c !== channel) continue;
+      if (channel === CHANNEL_MESSAGES ? c === -1 : channel !== null && c !== -1 && c !== channel) continue;
       const k = this.kind[i];
       if (k !== NO_EVENT && !(kinds & (1 << k))) continue;
       keep[count++] = i;

@@ -38,6 +38,13 @@ const ui = {
   listing: $('listing'),
   spacer: $('spacer'),
   rows: $('rows'),
+  roll: $('roll'),
+  rollFrame: $('roll-frame'),
+  rollCanvas: $('roll-canvas'),
+  rollCursor: $('roll-cursor'),
+  rollTip: $('roll-tip'),
+  rollSpan: $('roll-span'),
+  showSummary: $('show-summary'),
 };
 
 for (let c = 0; c < 16; ++c) {
@@ -116,6 +123,15 @@ const state = {
   searchTimer: 0,
   workingTimer: 0, // shows the page at work on a view that takes long
   rendering: false,
+  // Lines marked from the roll (a note's on and off), by line number.
+  marked: new Set(),
+  // The roll's view, in ticks ([t0, t1); null: the whole span), and what
+  // the worker said of the last picture.
+  rollView: null,
+  rollShown: null, // { geometry, first, last }
+  rollDrawing: false,
+  rollAgain: false,
+  place: null, // { tick, track } of the listing's first event line in view
 };
 
 const link = new WorkerLink(workerUrl, showProgress, fail);
@@ -123,6 +139,8 @@ const link = new WorkerLink(workerUrl, showProgress, fail);
 function showProgress(read, size) {
   ui.progress.hidden = false;
   ui.progress.value = size > 0 ? read / size : 1;
+  $('pending-bar').value = ui.progress.value;
+  $('pending-text').textContent = `Listing ${state.name}: ${number(read)} of ${number(size)} bytes read`;
   ui.message.textContent = `Listing ${state.name}: ${Math.floor((100 * read) / Math.max(size, 1))}%`;
 }
 
@@ -152,6 +170,14 @@ function fail(text) {
 
 function setControls() {
   const ready = state.listed !== null && !state.busy;
+  // While a file lists, its progress stands where the listing will be.
+  $('pending').hidden = !state.busy;
+  if (state.busy) {
+    $('pending-bar').value = 0;
+    $('pending-text').textContent = `Listing ${state.name} ...`;
+  }
+  ui.showSummary.disabled = !ready;
+  ui.roll.hidden = !ready;
   ui.cp932.disabled = !ready;
   ui.utf8.disabled = !ready;
   ui.json.disabled = !ready;
@@ -223,20 +249,22 @@ async function list(message, ignored = null) {
   }
   state.listed = m;
   state.time = message.time;
-  fillTracks(m.tracks);
+  fillTracks(m.tracks, m.names);
+  fillSummary(m.summary);
   summary();
   if (ignored) say(`${ui.message.textContent}; ${ignored}`, m.status !== 0);
   setControls();
+  state.rollView = null;
   await applyView();
 }
 
-function fillTracks(tracks) {
+function fillTracks(tracks, names = {}) {
   const keep = ui.track.value;
   ui.track.length = 1;
   for (const t of [...new Set(tracks)].sort((a, b) => a - b)) {
     const option = document.createElement('option');
     option.value = String(t);
-    option.textContent = `track ${t}`;
+    option.textContent = trackLabel(t, names[t]);
     ui.track.append(option);
   }
   ui.track.value = [...ui.track.options].some((o) => o.value === keep) ? keep : '';
@@ -250,7 +278,7 @@ const WORKING_AFTER = 100; // ms
 function filter() {
   return {
     track: ui.track.value === '' ? null : Number(ui.track.value),
-    channel: ui.channel.value === '' ? null : Number(ui.channel.value),
+    channel: ui.channel.value === '' ? null : Number(ui.channel.value), // CHANNEL_MESSAGES: -2
     kinds: kindBits(ui.kinds.filter((box) => box.checked).map((box) => box.value)),
   };
 }
@@ -274,7 +302,9 @@ async function applyView() {
   }
   state.matches = m.matches;
   state.current = -1;
+  state.marked.clear();
   setView(m.count);
+  drawRoll();
   ui.matches.value = query === '' ? '' : lineCount(m.matches);
   if (query !== '' && m.matches > 0) await goToMatch(true, -1);
 }
@@ -391,6 +421,12 @@ async function draw() {
   if (m === null || m.type !== 'lines') return;
   const query = asciiLower(ui.search.value.replace(/[\r\n]/g, ''));
   const rows = m.texts.map((text, i) => row(text, m.numbers[i], m.hit[i], m.from + i === state.current, query));
+  rows.forEach((div, i) => div.classList.toggle('marked', state.marked.has(m.numbers[i] - 1)));
+  // The place in the roll: the current match or the note marked from the
+  // roll where either is in view, else the first event in view.
+  const at = m.numbers.findIndex((n, i) => m.ticks[i] !== null && (m.from + i === state.current || state.marked.has(n - 1)));
+  const i = at >= 0 ? at : m.ticks.findIndex((t) => t !== null);
+  showPlace(i >= 0 ? { tick: m.ticks[i], line: m.numbers[i] - 1 } : null, true);
   ui.rows.replaceChildren(...rows);
   ui.rows.style.top = `${ui.listing.scrollTop - (state.top - first * ROW)}px`;
 }
@@ -412,6 +448,258 @@ function row(text, number, hit, isCurrent, query) {
   }
   div.append(text.slice(at));
   return div;
+}
+
+
+// --- the piano roll -----------------------------------------------------
+// The worker draws the roll (it keeps the notes and their summary); the
+// page shows the pictures, and asks what lies under the pointer.
+
+const ROLL_HEIGHT = () => Math.max(120, Math.min(260, Math.floor(window.innerHeight * 0.3)));
+
+function rollSize() {
+  const w = Math.max(1, Math.floor(ui.rollFrame.clientWidth));
+  return { w, h: ROLL_HEIGHT() };
+}
+
+// Draws the roll's view anew; a redraw asked for meanwhile follows the one
+// under way.
+async function drawRoll() {
+  if (!state.listed || state.busy || ui.roll.hidden) return;
+  if (state.rollDrawing) {
+    state.rollAgain = true;
+    return;
+  }
+  state.rollDrawing = true;
+  const { w, h } = rollSize();
+  const v = state.rollView;
+  const started = performance.now();
+  const m = await link.ask('roll', { type: 'roll', filter: filter(), t0: v ? v.t0 : null, t1: v ? v.t1 : null, w, h });
+  state.rollDrawing = false;
+  if (m && m.type === 'roll') {
+    const canvas = ui.rollCanvas;
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    canvas.style.height = `${h}px`;
+    canvas.getContext('2d', { willReadFrequently: true }).putImageData(new ImageData(m.pixels, w, h), 0, 0);
+    state.rollShown = { geometry: m.geometry, first: m.first, last: m.last };
+    const g = m.geometry;
+    ui.rollSpan.textContent = m.shown === 0 ? 'no notes here' : `ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}, ${number(m.shown)} ${m.shown === 1 ? 'note' : 'notes'}`;
+    // For tests and tools: where the picture puts things.
+    ui.rollCanvas.dataset.geometry = JSON.stringify(g);
+    ui.rollCanvas.dataset.drawMs = String(Math.round(performance.now() - started));
+    document.body.dataset.rolls = String(Number(document.body.dataset.rolls || 0) + 1);
+    showPlace(state.place, false);
+  }
+  if (state.rollAgain) {
+    state.rollAgain = false;
+    drawRoll();
+  }
+}
+
+// The view [t0, t1), kept within the span and at least 8 ticks wide.
+function setRollView(t0, t1) {
+  const s = state.rollShown;
+  if (!s) return;
+  const span = s.last - s.first;
+  let width = Math.max(8, Math.min(span, t1 - t0));
+  if (width >= span) {
+    state.rollView = null;
+  } else {
+    const from = Math.max(s.first, Math.min(s.last - width, t0));
+    state.rollView = { t0: from, t1: from + width };
+  }
+  drawRoll();
+}
+
+function rollRange() {
+  const s = state.rollShown;
+  return state.rollView ?? { t0: s.first, t1: s.last };
+}
+
+function zoomRoll(factor, atX = null) {
+  if (!state.rollShown) return;
+  const { t0, t1 } = rollRange();
+  const w = ui.rollCanvas.width;
+  const at = atX === null ? (t0 + t1) / 2 : t0 + ((t1 - t0) * atX) / w;
+  setRollView(at - (at - t0) * factor, at + (t1 - at) * factor);
+}
+
+function panRoll(fraction) {
+  if (!state.rollShown) return;
+  const { t0, t1 } = rollRange();
+  const d = (t1 - t0) * fraction;
+  setRollView(t0 + d, t1 + d);
+}
+
+$('roll-in').addEventListener('click', () => zoomRoll(0.5));
+$('roll-out').addEventListener('click', () => zoomRoll(2));
+$('roll-whole').addEventListener('click', () => setRollView(-Infinity, Infinity));
+ui.rollFrame.addEventListener('keydown', (e) => {
+  const keys = {
+    '+': () => zoomRoll(0.5),
+    '=': () => zoomRoll(0.5),
+    '-': () => zoomRoll(2),
+    0: () => setRollView(-Infinity, Infinity),
+    Home: () => setRollView(-Infinity, Infinity),
+    ArrowLeft: () => panRoll(-0.2),
+    ArrowRight: () => panRoll(0.2),
+  };
+  if (!(e.key in keys)) return;
+  e.preventDefault();
+  keys[e.key]();
+});
+ui.rollFrame.addEventListener(
+  'wheel',
+  (e) => {
+    if (!state.rollShown) return;
+    e.preventDefault();
+    const x = e.offsetX;
+    if (e.shiftKey || Math.abs(e.deltaX) > Math.abs(e.deltaY)) panRoll((e.deltaX || e.deltaY) > 0 ? 0.1 : -0.1);
+    else zoomRoll(e.deltaY < 0 ? 0.8 : 1.25, x);
+  },
+  { passive: false },
+);
+
+// Dragging pans; a click that did not move asks for the note under it.
+let drag = null;
+ui.rollCanvas.addEventListener('pointerdown', (e) => {
+  if (!state.rollShown) return;
+  drag = { x: e.offsetX, y: e.offsetY, range: rollRange(), moved: false };
+  ui.rollCanvas.setPointerCapture(e.pointerId);
+});
+ui.rollCanvas.addEventListener('pointermove', (e) => {
+  if (drag) {
+    const dx = e.offsetX - drag.x;
+    if (Math.abs(dx) > 3) drag.moved = true;
+    if (drag.moved) {
+      const { t0, t1 } = drag.range;
+      const d = (-dx * (t1 - t0)) / ui.rollCanvas.width;
+      setRollView(t0 + d, t1 + d);
+    }
+    return;
+  }
+  hoverRoll(e.offsetX, e.offsetY);
+});
+ui.rollCanvas.addEventListener('pointerup', (e) => {
+  const was = drag;
+  drag = null;
+  if (was && !was.moved) clickRoll(e.offsetX, e.offsetY);
+});
+ui.rollCanvas.addEventListener('pointerleave', () => {
+  ui.rollTip.hidden = true;
+});
+
+function rollQuestion(type, x, y) {
+  const g = state.rollShown.geometry;
+  return { type, filter: filter(), t0: g.t0, t1: g.t1, w: g.width, h: g.height, x, y };
+}
+
+let hoverTimer = 0;
+function hoverRoll(x, y) {
+  if (!state.rollShown) return;
+  clearTimeout(hoverTimer);
+  hoverTimer = setTimeout(async () => {
+    const m = await link.ask('rollHover', rollQuestion('rollAt', x, y));
+    if (!m || !m.found) {
+      ui.rollTip.hidden = true;
+      ui.rollCanvas.title = '';
+      return;
+    }
+    ui.rollTip.textContent = m.found.text;
+    ui.rollTip.hidden = false;
+    const frame = ui.rollFrame.clientWidth;
+    ui.rollTip.style.left = `${Math.max(0, Math.min(frame - ui.rollTip.offsetWidth, x + 12))}px`;
+    ui.rollTip.style.top = `${y + 16}px`;
+  }, 60);
+}
+
+// A click on a note: the listing goes to its note-on line, which is marked
+// with its note-off.
+async function clickRoll(x, y) {
+  if (!state.rollShown) return;
+  const m = await link.ask('rollAt', rollQuestion('rollAt', x, y));
+  if (!m || !m.found) return;
+  const f = m.found;
+  state.marked = new Set([f.line, ...(f.offLine >= 0 ? [f.offLine] : [])]);
+  state.current = -1;
+  scrollToLine(f.position, true);
+  render();
+  say(`${state.name}: line ${number(f.line + 1)}${f.offLine >= 0 ? `, ended on line ${number(f.offLine + 1)}` : ''}`);
+}
+
+// Where the listing is, as a line across the roll; when the listing has
+// moved to a place outside the roll's view, the view moves there.
+function showPlace(place, moved) {
+  const changed = moved && (place?.line !== state.place?.line);
+  state.place = place;
+  const s = state.rollShown;
+  if (!place || !s || ui.roll.hidden) {
+    ui.rollCursor.hidden = true;
+    return;
+  }
+  const g = s.geometry;
+  const x = Math.floor(((place.tick - g.t0) * g.width) / (g.t1 - g.t0));
+  if (changed && (x < 0 || x >= g.width) && state.rollView && !drag) {
+    const width = g.t1 - g.t0;
+    setRollView(place.tick - width / 3, place.tick - width / 3 + width);
+    return;
+  }
+  ui.rollCursor.hidden = x < 0 || x >= g.width;
+  ui.rollCursor.style.left = `${x}px`;
+  ui.rollCursor.style.height = `${g.height}px`;
+}
+
+new ResizeObserver(() => drawRoll()).observe(ui.rollFrame);
+
+// --- help: legend, manual, summary --------------------------------------
+
+// The legend is a panel beside the listing, open while one reads on; the
+// manual and the summary are dialogs.
+const legend = $('legend');
+function toggleLegend() {
+  if (legend.open) legend.close();
+  else {
+    legend.show();
+    legend.scrollTop = 0;
+    legend.querySelector('button').focus({ preventScroll: true });
+  }
+}
+$('show-legend').addEventListener('click', toggleLegend);
+for (const [button, dialog] of [['show-manual', 'manual'], ['show-summary', 'summary']]) $(button).addEventListener('click', () => $(dialog).showModal());
+legend.addEventListener('close', () => $('show-legend').focus());
+document.addEventListener('keydown', (e) => {
+  if (e.key === 'Escape' && legend.open) {
+    legend.close();
+    return;
+  }
+  if (e.key !== '?' || e.target.closest('input, select, textarea')) return;
+  e.preventDefault();
+  toggleLegend();
+});
+
+function fillSummary(figures) {
+  const dl = $('summary-figures');
+  dl.replaceChildren();
+  for (const [term, value] of summaryRows(figures)) {
+    const dt = document.createElement('dt');
+    dt.textContent = term;
+    const dd = document.createElement('dd');
+    if (Array.isArray(value)) {
+      const ul = document.createElement('ul');
+      for (const v of value) {
+        const li = document.createElement('li');
+        li.textContent = v;
+        ul.append(li);
+      }
+      dd.append(ul);
+    } else {
+      dd.textContent = value;
+    }
+    dl.append(dt, dd);
+  }
 }
 
 // --- downloads ----------------------------------------------------------

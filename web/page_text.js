@@ -50,3 +50,24 @@ export function dropIgnored(names) {
   const list = rest.length === 1 ? rest[0] : `${rest.slice(0, -1).join(', ')} and ${rest[rest.length - 1]}`;
   return `one file at a time: ${list} ${rest.length === 1 ? 'was' : 'were'} not listed`;
 }
+
+// A track as the Track choice names it: "track 1: Piano", or "track 1"
+// where the track has no name.
+export const trackLabel = (track, name) => (name ? `track ${track}: ${name}` : `track ${track}`);
+
+// The summary panel's rows, [term, value] (a value of several lines is an
+// array), from the worker's figures.
+export function summaryRows(f) {
+  const division = f.division === null ? 'unknown' : /^\d+$/.test(f.division) ? `${f.division} ticks per quarter note` : f.division;
+  const tracks = f.tracks === null ? `${f.found} found` : f.found === f.tracks ? String(f.tracks) : `${f.tracks} announced, ${f.found} found`;
+  return [
+    ['Format', f.format === null ? 'unknown' : `${f.format} (${['one track', 'tracks played together', 'independent tracks'][f.format] ?? 'not a known format'})`],
+    ['Tracks', tracks],
+    ['Division', division],
+    ['Length', f.length === null ? 'not in seconds (the division is not in ticks per quarter note)' : `${f.length} (minutes:seconds)`],
+    ['Notes', number(f.notes)],
+    ['Tempos', f.tempos],
+    ['Time signatures', f.signatures],
+    ['Warnings', f.warnings.length === 0 ? 'none' : f.warnings],
+  ];
+}

@@ -4,8 +4,9 @@
 // a text, the text of the lines in view, and the listing as a download. The
 // page itself holds no more of the listing than the lines on screen.
 
-// Listing, searchNeedle, matchPositions and nextMatch (listing.js) are
-// joined in front of this script by assemble.mjs, after the module.
+// Listing, searchNeedle, matchPositions and nextMatch (listing.js), and the
+// roll (roll.js) are joined in front of this script by assemble.mjs, after
+// the module.
 
 let smfscan = null;
 let file = null; // { bytes, name }
@@ -13,6 +14,10 @@ let listing = null;
 // What the page looks at: the lines the filters leave (null: all of them) and
 // the positions among those of the lines that hold the searched text.
 let view = { lines: null, count: 0, hits: null, matches: new Uint32Array(0) };
+// What the listing holds for the roll and the summary (see music()), and the
+// roll of the filter last asked for.
+let music = null;
+let roll = null;
 
 const post = (message, transfer) => self.postMessage(message, transfer || []);
 
@@ -50,6 +55,8 @@ function list(id, time) {
   kept.finish();
   listing = kept;
   view.count = kept.lines;
+  music = readMusic(kept, result.status);
+  roll = null;
   const lastLine = kept.lines > 0 ? kept.text(kept.lines - 1) : '';
   post({
     type: 'listed',
@@ -58,8 +65,148 @@ function list(id, time) {
     lines: kept.lines,
     bytes: kept.length,
     tracks: kept.tracks,
+    names: music.names,
+    format: music.format,
+    summary: music.summary,
     failure: lastLine.startsWith('smfscan:') ? lastLine : null,
   });
+}
+
+// The header's figures as the listing shows them ("format  =1").
+function headerFigure(kept, label) {
+  for (let i = 0; i < Math.min(kept.lines, 12); ++i) {
+    const text = kept.text(i);
+    if (text.startsWith(label)) return text.slice(label.length).trim();
+  }
+  return null;
+}
+
+const TRACK_NAME = / meta t=x 3 l=.*?track_n=(.*)$/;
+
+// The notes, tempos, signatures, track names and figures of the summary,
+// from the marks and the header.
+function readMusic(kept, status) {
+  const format = Number(headerFigure(kept, 'format  =') ?? NaN);
+  const announced = Number(headerFigure(kept, 'track   =') ?? NaN);
+  const divisionText = headerFigure(kept, 'division=');
+  const division = Number(divisionText ?? NaN);
+  const lastTick = new Map();
+  const names = {};
+  for (let i = 0; i < kept.lines; ++i) {
+    const t = kept.track[i];
+    if (t < 0 || kept.kind[i] === NO_EVENT) continue;
+    lastTick.set(t, kept.tick[i]);
+    // A track's name: its first track-name text.
+    if (kept.kind[i] === 5 && names[t] === undefined) {
+      const head = decoder.decode(kept.bytes(kept.starts[i], Math.min(kept.end(i), kept.starts[i] + 48)));
+      if (head.includes(' meta t=x 3 ')) {
+        const m = TRACK_NAME.exec(kept.text(i));
+        if (m) names[t] = m[1].trim();
+      }
+    }
+  }
+  const notes = pairNotes({ ...kept, trackOf: (line) => kept.track[line], lastTick });
+  const tempos = kept.timeEvents.filter((e) => e.tempo !== undefined);
+  const signatures = kept.timeEvents.filter((e) => e.tempo === undefined);
+  let hanging = 0;
+  for (let i = 0; i < notes.count; ++i) if (notes.offLine[i] < 0) ++hanging;
+  // The length: the latest last event, in milliseconds by the tempos of its
+  // own track (format 2) or of the whole file.
+  let lengthMs = null;
+  if (division > 0) {
+    const whole = tickToMs(tempos, division);
+    lengthMs = 0;
+    for (const [t, tick] of lastTick) {
+      const ms = format === 2 ? tickToMs(tempos.filter((e) => e.track === t), division)(tick) : whole(tick);
+      lengthMs = Math.max(lengthMs, ms);
+    }
+  }
+  const found = new Set(kept.tracks).size;
+  const warnings = [];
+  const lastLine = kept.lines > 0 ? kept.text(kept.lines - 1) : '';
+  if (kept.tracks.length > 0 && !/^-{10} track \d+ end$/.test(lastLine) && !lastLine.startsWith('smfscan:'))
+    warnings.push(`the file ends inside track ${kept.tracks[kept.tracks.length - 1]}`);
+  if (lastLine.startsWith('smfscan:')) warnings.push(`the listing stopped: ${lastLine.slice(8)}`);
+  if (announced > found) warnings.push(`${announced - found} of the ${announced} tracks the header announces ${announced - found === 1 ? 'is' : 'are'} missing`);
+  if (found > announced) warnings.push(`${found - announced} ${found - announced === 1 ? 'track comes' : 'tracks come'} after the ${announced} the header announces`);
+  if (hanging > 0) warnings.push(`${number(hanging)} ${hanging === 1 ? 'note is' : 'notes are'} never ended (drawn to the end of ${hanging === 1 ? 'its' : 'their'} track)`);
+  if (status !== 0 && warnings.length === 0) warnings.push('the listing ends in a failure');
+  const bpm = (us) => (60_000_000 / us).toFixed(3).replace(/\.?0+$/, '');
+  const summary = {
+    format: Number.isNaN(format) ? null : format,
+    tracks: Number.isNaN(announced) ? null : announced,
+    found,
+    division: divisionText,
+    length: lengthMs === null ? null : minutesSeconds(lengthMs),
+    tempos: tempos.length === 0 ? 'none (120 beats per minute)' : `${tempos.length}: ${tempos.slice(0, 4).map((e) => bpm(e.tempo)).join(', ')}${tempos.length > 4 ? ', ...' : ''} beats per minute`,
+    signatures: signatures.length === 0 ? 'none (4/4)' : `${signatures.length}: ${signatures.slice(0, 4).map((e) => `${e.numerator}/${2 ** e.power}`).join(', ')}${signatures.length > 4 ? ', ...' : ''}`,
+    notes: notes.count,
+    warnings,
+  };
+  return { format, division, notes, timeEvents: kept.timeEvents, names, summary, firstTrack: kept.tracks.length > 0 ? kept.tracks[0] : null };
+}
+
+// The roll's own filter: the page's, one track at a time in format 2.
+function rollFilter(filter) {
+  const track = filter.track === null && music.format === 2 ? music.firstTrack : filter.track;
+  return { track, channel: filter.channel };
+}
+
+function rollFor(filter) {
+  const f = rollFilter(filter);
+  if (!roll || roll.filter.track !== f.track || roll.filter.channel !== f.channel) roll = new Roll(music.notes, f, music.timeEvents, music.format);
+  return roll;
+}
+
+// A picture of the roll: [t0, t1) in ticks (null: the whole span), w by h.
+function sendRoll(id, { filter, t0, t1, w, h }) {
+  const r = rollFor(filter);
+  const from = t0 ?? r.first;
+  const to = t1 ?? r.last;
+  const signatures = r.timeEvents.filter((e) => e.tempo === undefined);
+  const bars = barTicks(signatures, music.division, from, to, (4 * (to - from)) / w);
+  const { pixels, geometry } = r.draw(from, to, w, h, bars);
+  post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown }, [pixels.buffer]);
+}
+
+// The view position of a line, or of the first line after it in view.
+function positionOf(line) {
+  if (!view.lines) return line;
+  let lo = 0;
+  let hi = view.lines.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (view.lines[mid] < line) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// What lies at (x, y) in a picture: a note, with its lines and their
+// positions in view, or a tempo or signature mark; and its hover text.
+function sendRollAt(id, { filter, t0, t1, w, h, x, y }) {
+  const r = rollFor(filter);
+  const found = r.at(t0, t1, w, h, x, y);
+  if (!found) {
+    post({ type: 'rollAt', id, found: null });
+    return;
+  }
+  if (found.timeEvent) {
+    const e = found.timeEvent;
+    post({ type: 'rollAt', id, found: { line: e.line, position: positionOf(e.line), text: `line ${number(e.line + 1)}, tick ${number(e.tick)}: ${listing.text(e.line).trim()}` } });
+    return;
+  }
+  const n = music.notes;
+  const i = found.note;
+  const on = n.onLine[i];
+  const off = n.offLine[i];
+  const name = music.names[n.track[i]];
+  const text = [
+    `${keyName(n.key[i])} (key ${n.key[i]}), ch=${n.channel[i].toString(16)}, track ${n.track[i]}${name ? `: ${name}` : ''}`,
+    `ticks ${number(n.start[i])} to ${number(n.end[i])}${off < 0 ? ' (never ended)' : ''}, velocity ${n.velocity[i]}`,
+    `line ${number(on + 1)}: ${listing.text(on).trim()}`,
+  ].join('\n');
+  post({ type: 'rollAt', id, found: { line: on, offLine: off, position: positionOf(on), offPosition: off < 0 ? -1 : positionOf(off), text } });
 }
 
 function filterView(id, filter, query) {
@@ -86,7 +233,9 @@ function sendLines(id, from, count) {
     numbers.push(line + 1);
     hit.push(view.hits ? view.hits[line] === 1 : false);
   }
-  post({ type: 'lines', id, from, texts, numbers, hit });
+  // Each line's tick, for the roll (null: no event).
+  const ticks = numbers.map((n) => (listing.kind[n - 1] !== NO_EVENT ? listing.tick[n - 1] : null));
+  post({ type: 'lines', id, from, texts, numbers, hit, ticks });
 }
 
 function findMatch(id, from, forward) {
@@ -141,6 +290,10 @@ async function handle(message) {
       sendLines(id, message.from, message.count);
     } else if (type === 'match') {
       findMatch(id, message.from, message.forward);
+    } else if (type === 'roll') {
+      sendRoll(id, message);
+    } else if (type === 'rollAt') {
+      sendRollAt(id, message);
     } else if (type === 'download') {
       download(id, message.charset);
     }

@@ -13,9 +13,10 @@
 // system_event(run, status) and running_system_event(run, running_status)
 // once the event's kind is known (see MarksTo in marks_to.h),
 // event_time(line, delta, tick) where the time column goes, before it is
-// stored, and channel_message(run, status, first, last) once a channel
-// message's bytes are read (status 0 for any other event): its first data
-// byte and its last byte, either of them end_of_input where the input ended.
+// stored and before the event's kind is known, and channel_message(run,
+// status, first, last) once a channel message's bytes are read (status 0
+// for any other event): its first data byte and its last byte, either of
+// them end_of_input where the input ended.
 //
 // A Clock type sees each event's tick: track_starts(run) as the events of a
 // track chunk begin, and after_time(out, tick) right after the time column

@@ -42,6 +42,16 @@ public:
     // none. A message under running status has the kind and channel of the
     // message it continues.
     virtual void event_line(std::uint64_t at, EventKind kind, int channel) = 0;
+    // For a front end that draws the music, after the event_line of the same
+    // line: the event's tick (its total time in its track), then for a note
+    // on or off its status byte, key and velocity (-1 where the input ended
+    // before the byte), and for a tempo or time signature whose whole body
+    // was read its value (microseconds per quarter; numerator and the
+    // denominator's power of 2).
+    virtual void event_tick(std::uint64_t /*at*/, std::int32_t /*tick*/) {}
+    virtual void note(std::uint64_t /*at*/, int /*status*/, int /*key*/, int /*velocity*/) {}
+    virtual void tempo(std::uint64_t /*at*/, std::uint32_t /*microseconds*/) {}
+    virtual void signature(std::uint64_t /*at*/, int /*numerator*/, int /*power*/) {}
 };
 
 // The same, telling `marks` about the lines. The event loop is the same code

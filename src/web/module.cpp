@@ -36,7 +36,12 @@ namespace {
 // mark of a block's lines when it gets the block. A mark is four numbers:
 // the low and high 32 bits of where its line begins (bytes of the listing
 // before it), then -1 and the track number for a track line, or the kind
-// (EventKind, 0..6) and the channel (-1 for none) for an event line.
+// (EventKind, 0..6) and the channel (-1 for none) for an event line. After
+// an event line's mark come marks of the same line for the roll: -2 and the
+// event's tick; for a note on or off -3 and its status byte << 18 | (key + 1)
+// << 9 | (velocity + 1) (0 where the input ended before the byte); for a
+// tempo -4 and its microseconds per quarter; for a time signature -5 and its
+// numerator << 8 | the denominator's power of 2.
 class BufferedMarks final : public EventMarks {
 public:
     void track_line(std::uint64_t at, std::int32_t track) override { add(at, -1, track); }
@@ -44,6 +49,16 @@ public:
     {
         add(at, static_cast<std::int32_t>(kind), channel);
     }
+    void event_tick(std::uint64_t at, std::int32_t tick) override { add(at, -2, tick); }
+    void note(std::uint64_t at, int status, int key, int velocity) override
+    {
+        add(at, -3, status << 18 | (key + 1) << 9 | (velocity + 1));
+    }
+    void tempo(std::uint64_t at, std::uint32_t microseconds) override
+    {
+        add(at, -4, static_cast<std::int32_t>(microseconds));
+    }
+    void signature(std::uint64_t at, int numerator, int power) override { add(at, -5, numerator << 8 | power); }
     void hand_over()
     {
         if (count_ != 0) smfscan_take_marks(buf_, count_);

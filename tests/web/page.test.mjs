@@ -4,8 +4,10 @@
 // answers on a fixture; both downloads are the native binary's listings byte
 // for byte; a damaged and a non-MIDI file show what the command line shows;
 // a 30 MB file lists while the page goes on answering; every control has a
-// label and is reached with the keyboard. A screenshot of the page with the
-// demo (track 1, middle C searched) is left beside the page
+// label and is reached with the keyboard; the piano roll draws known notes
+// at known pixels, follows the filters, and is linked with the listing both
+// ways. A screenshot of the page with the demo (track 1 by its name, middle
+// C searched, the legend open) is left beside the page
 // (SMFSCAN_SCREENSHOT names another place; docs/page.png is one).
 //
 // Environment (defaults in brackets):
@@ -27,6 +29,7 @@ import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { DRUM_CHANNEL, PALETTE } from '../../web/roll.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const bigSmfCommand =
@@ -134,6 +137,36 @@ const K = { none: 0, note: 1, controller: 2, program: 3, pressure_bend: 4, meta:
   ];
 }
 
+
+// Notes at known ticks (96 to a quarter note) for the roll, in three tracks:
+// two named, the conductor's with tempos and a time signature; two notes of
+// one key overlapping (the first note off ends the first note on), a drum,
+// a note never ended, a note ended by a note on of velocity 0.
+const rollFixture = {
+  name: 'roll.mid',
+  bytes: Buffer.concat([
+    chunk('MThd', hex('00 01 00 03 00 60')),
+    chunk('MTrk', hex('00 FF 03 09 "Conductor"  00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  83 00 FF 51 03 0F 42 40  00 FF 2F 00')),
+    chunk(
+      'MTrk',
+      hex(`00 FF 03 04 "Lead"
+           00 90 3C 64  00 90 43 64  18 90 43 50  18 99 24 64  00 80 43 40
+           30 80 3C 40  00 91 40 64  18 80 43 40  1E 90 48 64  2A 91 40 00  30 FF 2F 00`),
+    ),
+    chunk('MTrk', hex('00 92 30 64  60 82 30 40  00 FF 2F 00')),
+  ]),
+  // [track, channel, key, start, end]
+  notes: [
+    [1, 0, 60, 0, 96],
+    [1, 0, 67, 0, 48],
+    [1, 0, 67, 24, 120],
+    [1, 9, 36, 48, 48],
+    [1, 1, 64, 96, 192],
+    [1, 0, 72, 150, 240],
+    [2, 2, 48, 0, 96],
+  ],
+};
+
 let dir;
 const fixturePath = (f) => join(dir, f.name);
 function native(args, name, cwd = dir) {
@@ -152,6 +185,7 @@ before(async () => {
   assert.ok(existsSync(nativePath), `no native smfscan at ${nativePath}`);
   dir = mkdtempSync(join(tmpdir(), 'smfscan-page-'));
   writeFileSync(fixturePath(kindsFixture), kindsFixture.bytes);
+  writeFileSync(fixturePath(rollFixture), rollFixture.bytes);
   browser = await chromium.launch({
     executablePath: findChromium(),
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
@@ -259,13 +293,17 @@ test('the demo: its listing in the UTF-8 view, the status, and the screenshot', 
   // The file chosen is named; the browser's own "No file chosen" is not shown.
   assert.equal(await page.textContent('#file-name'), 'demo.mid');
   assert.ok(!(await page.isVisible('#file')) || (await page.$eval('#file', (e) => getComputedStyle(e).opacity)) === '0');
-  // The screenshot: track 1 of the demo, middle C searched.
-  await page.setViewportSize({ width: 1100, height: 700 });
+  // The screenshot: the roll above the listing, track 1 of the demo by its
+  // name, middle C searched, the legend open beside the listing.
+  await page.setViewportSize({ width: 1100, height: 860 });
   await page.selectOption('#track', '1');
+  assert.equal(await page.$eval('#track', (s) => s.selectedOptions[0].textContent), 'track 1: Piano');
   await page.fill('#search', 'c 4');
   await page.waitForFunction(() => /^1 of 2 lines$/.test(document.getElementById('matches').value));
+  await page.click('#show-legend');
   await settle();
   await page.screenshot({ path: screenshotPath });
+  await page.keyboard.press('Escape');
   await page.fill('#search', '');
   await page.selectOption('#track', '');
   await page.setViewportSize({ width: 1280, height: 1400 });
@@ -364,7 +402,7 @@ test('filters by track, channel and kind leave the lines the reader says, with a
     }
     assert.deepEqual(
       await page.$$eval('#track option', (o) => o.map((x) => x.textContent)),
-      ['all', 'track 0', 'track 1'],
+      ['all', 'track 0: Cond', 'track 1'], // track 1 has a text event, but no name
     );
     await setFilters();
   }
@@ -672,6 +710,242 @@ function tailOf(command, args, cwd, keep) {
   });
 }
 
+
+// --- the piano roll -----------------------------------------------------
+
+// The roll's picture as the page shows it: where it puts a tick and a key
+// (the middle of the key's row), and the colour of a pixel read back from
+// the canvas.
+async function rollPicture() {
+  await page.waitForFunction(() => document.getElementById('roll-canvas').dataset.geometry);
+  await settle();
+  return page.evaluate(() => {
+    const canvas = document.getElementById('roll-canvas');
+    const g = JSON.parse(canvas.dataset.geometry);
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return { g, width: canvas.width, pixels: Array.from(data) };
+  });
+}
+const xOf = (g, tick) => Math.floor(((tick - g.t0) * g.width) / (g.t1 - g.t0));
+const yOf = (g, key) => Math.floor(g.top + (g.hi - key + 0.5) * g.rowHeight);
+const colourAt = (p, tick, key) => {
+  const at = (yOf(p.g, key) * p.width + xOf(p.g, tick)) * 4;
+  return p.pixels.slice(at, at + 3);
+};
+// Whether a note shows at its middle, in its channel's colour.
+const noteShows = (p, [, channel, key, start, end]) => {
+  const tick = channel === DRUM_CHANNEL ? start : (start + end) / 2;
+  return JSON.stringify(colourAt(p, tick, key)) === JSON.stringify(PALETTE[channel]);
+};
+// The line numbers (from 1) of the native listing's lines that hold `text`.
+const linesHolding = (f, text) =>
+  native(['/u'], f.name)
+    .output.toString('utf8')
+    .split('\n')
+    .flatMap((l, i) => (l.includes(text) ? [i + 1] : []));
+
+test('the roll draws each note at its key and ticks, in its channel\'s colour, a drum as a mark, nothing past a note\'s end', async () => {
+  await choose(fixturePath(rollFixture));
+  await setFilters();
+  const p = await rollPicture();
+  assert.deepEqual([p.g.t0, p.g.t1, p.g.lo, p.g.hi], [0, 241, 35, 73], 'the whole file, the keys in use and one more each side');
+  for (const note of rollFixture.notes) assert.ok(noteShows(p, note), `note ${note} not drawn`);
+  const white = [255, 255, 255];
+  const cases = [
+    // [tick, key, colour]: the two notes of key 67 end at 48 and 120, first in first out.
+    [100, 67, PALETTE[0]],
+    [125, 67, white],
+    [48 + 12, 36, white], // a drum is a mark at its start
+    [236, 72, PALETTE[0]], // the note never ended lasts to its track's last event
+    [200, 64, white],
+  ];
+  for (const [tick, key, colour] of cases) assert.deepEqual(colourAt(p, tick, key), colour, `tick ${tick}, key ${key}`);
+  // Tempos and the signature along the top: red at ticks 0 and 384 (past the
+  // notes, so out of the span), blue at 0.
+  const top = (tick, y) => p.pixels.slice((y * p.width + xOf(p.g, tick) + 1) * 4, (y * p.width + xOf(p.g, tick) + 1) * 4 + 3);
+  assert.deepEqual([top(0, 3), top(0, 10)], [[0xb3, 0x26, 0x1e], [0x1f, 0x4e, 0x9a]]);
+  // Named tracks in the Track choice.
+  assert.deepEqual(await page.$$eval('#track option', (os) => os.map((o) => o.textContent)), ['all', 'track 0: Conductor', 'track 1: Lead', 'track 2']);
+  assertQuiet();
+});
+
+test('each filter applies to the roll: track, channel, and channel messages only in the listing', async () => {
+  await choose(fixturePath(rollFixture));
+  const cases = [
+    { filters: { track: '1' }, shown: (n) => n[0] === 1 },
+    { filters: { track: '2' }, shown: (n) => n[0] === 2 },
+    { filters: { channel: '1' }, shown: (n) => n[1] === 1 },
+    { filters: { channel: '9' }, shown: (n) => n[1] === 9 },
+    { filters: { track: '1', channel: '0' }, shown: (n) => n[0] === 1 && n[1] === 0 },
+    { filters: { channel: '-2' }, shown: () => true },
+  ];
+  for (const c of cases) {
+    await setFilters(c.filters);
+    const p = await rollPicture();
+    for (const note of rollFixture.notes) assert.equal(noteShows(p, note), c.shown(note), `${JSON.stringify(c.filters)}: note ${note}`);
+  }
+  // The same tracks as independent ones (format 2): one track at a time, the
+  // first unless the Track choice names another.
+  const format2 = { name: 'roll2.mid', bytes: Buffer.from(rollFixture.bytes) };
+  format2.bytes[9] = 2;
+  writeFileSync(fixturePath(format2), format2.bytes);
+  await choose(fixturePath(format2));
+  for (const [track, shown] of [['', 0], ['1', 1], ['2', 2]]) {
+    await setFilters({ track });
+    const p = await rollPicture();
+    for (const note of rollFixture.notes) assert.equal(noteShows(p, note), note[0] === shown, `format 2, track '${track}': note ${note}`);
+  }
+  assert.match(await page.textContent('#roll-span'), /ticks 0 to 97 of 97, 1 note$/);
+  await choose(fixturePath(rollFixture));
+  // Channel messages only: the listing keeps the lines with a channel alone.
+  await setFilters({ channel: '-2' });
+  const shown = await rows();
+  assert.ok(shown.length > 0);
+  assert.deepEqual(shown.filter((r) => !/ ch=[0-9a-f] /.test(r.text)), []);
+  assert.equal(shown.length, native(['/u'], rollFixture.name).output.toString('utf8').split('\n').filter((l) => / ch=[0-9a-f] /.test(l)).length);
+  await setFilters();
+  assertQuiet();
+});
+
+test('a click on a note scrolls the listing to its note-on line, marked with its note off; the listing shows its place in the roll', async () => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await choose(fixturePath(rollFixture));
+  await setFilters();
+  const p = await rollPicture();
+  const box = await page.$eval('#roll-canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y };
+  });
+  // The second note of key 67 (on at tick 24, off at 120), clicked at tick 100.
+  await page.mouse.click(box.x + xOf(p.g, 100) + 0.5, box.y + yOf(p.g, 67));
+  await settle();
+  const on = linesHolding(rollFixture, 'k=x43 v=x50');
+  const offs = linesHolding(rollFixture, 'n_off k=x43');
+  assert.equal(on.length, 1);
+  const marked = await page.$$eval('#rows .row.marked .n', (ns) => ns.map((n) => Number(n.textContent)));
+  assert.deepEqual(marked, [on[0], offs[1]]);
+  assert.match(await page.textContent('#message'), new RegExp(`line ${on[0]}, ended on line ${offs[1]}`));
+  // Hover texts: the note's key, channel, track, ticks, and its line; a drum's name.
+  await page.mouse.move(box.x + xOf(p.g, 236), box.y + yOf(p.g, 72));
+  await page.waitForFunction(() => /key 72/.test(document.getElementById('roll-tip').textContent));
+  assert.match(await page.textContent('#roll-tip'), /^C 5 \(key 72\), ch=0, track 1: Lead\nticks 150 to 240 \(never ended\), velocity 100\nline \d+: 30 ch=0 nt_on k=x48 v=x64  C 5$/);
+  await page.mouse.move(box.x + xOf(p.g, 48), box.y + yOf(p.g, 36));
+  await page.waitForFunction(() => /Bass Drum 1/.test(document.getElementById('roll-tip').textContent));
+  // The listing's place: the current match's tick, as a line across the roll.
+  await page.fill('#search', 'k=x48 v=x64');
+  await page.waitForFunction(() => /^1 of 1 line$/.test(document.getElementById('matches').value));
+  await settle();
+  const left = await page.$eval('#roll-cursor', (c) => (c.hidden ? null : parseFloat(c.style.left)));
+  assert.equal(left, xOf(p.g, 150));
+  await page.fill('#search', '');
+  await page.setViewportSize({ width: 1280, height: 1400 });
+  await settle();
+  assertQuiet();
+});
+
+test('the roll zooms and pans by buttons, keys, wheel and drag, and goes back to the whole file', async () => {
+  await choose(fixturePath(rollFixture));
+  await setFilters();
+  // The view after an action, once the roll is drawn anew.
+  const step = async (action) => {
+    const n = await page.evaluate(() => Number(document.body.dataset.rolls || 0));
+    await action();
+    await page.waitForFunction((b) => Number(document.body.dataset.rolls || 0) > b, n);
+    return (await rollPicture()).g;
+  };
+  const whole = (await rollPicture()).g;
+  let g = await step(() => page.click('#roll-in'));
+  assert.ok(Math.abs(g.t1 - g.t0 - (whole.t1 - whole.t0) / 2) < 1, `zoomed in: ${g.t0} to ${g.t1}`);
+  await page.focus('#roll-frame');
+  const panned = await step(() => page.keyboard.press('ArrowRight'));
+  assert.ok(panned.t0 > g.t0, 'panned right');
+  g = await step(() => page.keyboard.press('+'));
+  assert.ok(g.t1 - g.t0 < panned.t1 - panned.t0, 'zoomed in by key');
+  const box = await page.$eval('#roll-canvas', (c) => c.getBoundingClientRect().toJSON());
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  const out = await step(() => page.mouse.wheel(0, 200));
+  assert.ok(out.t1 - out.t0 > g.t1 - g.t0, 'zoomed out by the wheel');
+  const dragged = await step(async () => {
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 100, box.y + box.height / 2, { steps: 4 });
+    await page.mouse.up();
+  });
+  assert.ok(dragged.t0 < out.t0, 'dragged to earlier ticks');
+  await page.focus('#roll-frame');
+  assert.deepEqual(await step(() => page.keyboard.press('0')), whole);
+  await step(() => page.click('#roll-in'));
+  assert.deepEqual(await step(() => page.click('#roll-whole')), whole);
+  assertQuiet();
+});
+
+test('the legend, the manual and the summary: reached by keyboard, and the summary\'s figures and warnings', async () => {
+  await choose(fixturePath(rollFixture));
+  await page.focus('#listing');
+  await page.keyboard.press('?');
+  assert.ok(await page.$eval('#legend', (d) => d.open));
+  assert.match(await page.textContent('#legend'), /Running status/);
+  await page.keyboard.press('Escape');
+  assert.ok(!(await page.$eval('#legend', (d) => d.open)));
+  await page.click('#show-manual');
+  assert.match(await page.textContent('#manual-text'), /SYNOPSIS[\s\S]*smfscan/);
+  await page.keyboard.press('Escape');
+  await page.click('#show-summary');
+  const figures = () => page.$$eval('#summary-figures dt', (dts) => Object.fromEntries(dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
+  assert.deepEqual(await figures(), {
+    Format: '1 (tracks played together)',
+    Tracks: '3',
+    Division: '96 ticks per quarter note',
+    Length: '0:02 (minutes:seconds)',
+    Notes: '7',
+    Tempos: '2: 120, 60 beats per minute',
+    'Time signatures': '1: 4/4',
+    Warnings: '2 notes are never ended (drawn to the end of their track)',
+  });
+  await page.keyboard.press('Escape');
+  // The file cut inside track 1.
+  const cut = join(dir, 'cut.mid');
+  writeFileSync(cut, rollFixture.bytes.subarray(0, 80));
+  await choose(cut);
+  await page.click('#show-summary');
+  assert.match((await figures()).Warnings, /the file ends inside track 1/);
+  await page.keyboard.press('Escape');
+  assertQuiet();
+});
+
+test('at 390, 800 and 1400 px wide nothing overlaps and nothing is cut', async () => {
+  await choose(join(root, 'examples/demo.mid'));
+  for (const width of [390, 800, 1400]) {
+    await page.setViewportSize({ width, height: 900 });
+    await page.waitForTimeout(200);
+    await settle();
+    const found = await page.evaluate(() => {
+      const boxes = [...document.querySelectorAll('header button, header select, header input[type=search], header output, label.file-button, .file-name, #kinds label, input[name=time] + *, fieldset legend, label[for], #roll-frame, .roll-bar > *, #listing')]
+        .filter((e) => e.getClientRects().length > 0 && e.textContent !== '' || e.matches('#roll-frame, #listing, select, input'))
+        .filter((e) => e.getClientRects().length > 0)
+        .map((e) => ({ what: e.id || e.textContent.trim().slice(0, 20) || e.tagName, box: e.getBoundingClientRect().toJSON(), e }));
+      const cut = boxes.filter((b) => b.box.left < 0 || b.box.right > window.innerWidth + 0.5).map((b) => b.what);
+      const overlaps = [];
+      for (let i = 0; i < boxes.length; ++i)
+        for (let j = i + 1; j < boxes.length; ++j) {
+          const a = boxes[i];
+          const b = boxes[j];
+          if (a.e.contains(b.e) || b.e.contains(a.e)) continue;
+          const w = Math.min(a.box.right, b.box.right) - Math.max(a.box.left, b.box.left);
+          const h = Math.min(a.box.bottom, b.box.bottom) - Math.max(a.box.top, b.box.top);
+          if (w > 1 && h > 1) overlaps.push(`${a.what} / ${b.what}`);
+        }
+      return { cut, overlaps, scroll: document.documentElement.scrollWidth, canvas: document.getElementById('roll-canvas').width, frame: document.getElementById('roll-frame').clientWidth };
+    });
+    assert.deepEqual(found.cut, [], `${width} px: cut`);
+    assert.deepEqual(found.overlaps, [], `${width} px: overlapping`);
+    assert.ok(found.scroll <= width, `${width} px: the page scrolls sideways (${found.scroll} px)`);
+    assert.equal(found.canvas, found.frame, `${width} px: the roll fills its frame`);
+  }
+  await page.setViewportSize({ width: 1280, height: 1400 });
+  await settle();
+  assertQuiet();
+});
+
 test('a 30 MB file lists and scrolls while the page goes on answering', { timeout: 300_000 }, async (t) => {
   if (!existsSync(makeBigSmf)) {
     if (process.env.SMFSCAN_WEB_REQUIRE_BIG === '1') assert.fail(`no ${makeBigSmf}`);
@@ -703,11 +977,30 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
     assert.ok(Date.now() - start < 240_000, 'the listing took more than 4 minutes');
     await new Promise((r) => setTimeout(r, 100));
   }
-  t.diagnostic(`longest answer while listing: ${Math.max(...waits)} ms over ${waits.length} questions`);
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  t.diagnostic(`answers while listing: median ${median(waits)} ms, longest ${Math.max(...waits)} ms over ${waits.length} questions`);
   assert.ok(Math.max(...waits) < 1000, `the page took ${Math.max(...waits)} ms to answer`);
+  assert.ok(median(waits) < 50, `the page answered in ${median(waits)} ms at the median`);
   assert.ok(progress.some((p) => p > 0 && p < 1), `progress seen: ${progress.slice(0, 10).join(' ')}`);
   const lines = Number((await page.textContent('#message')).match(/([\d,]+) lines/)[1].replace(/,/g, ''));
   assert.ok(lines > 8_000_000, `${lines} lines`);
+  // The roll shows the notes, and is drawn anew within 100 ms (the median)
+  // when zoomed or scrolled.
+  await page.waitForFunction(() => document.getElementById('roll-canvas').dataset.geometry, null, { timeout: 60_000 });
+  const redraws = [];
+  for (const action of ['#roll-in', '#roll-in', '#roll-in', 'ArrowRight', 'ArrowRight', '#roll-out', 'ArrowLeft', '#roll-whole', '#roll-in', 'ArrowRight']) {
+    const n = await page.evaluate(() => Number(document.body.dataset.rolls || 0));
+    if (action.startsWith('#')) await page.click(action);
+    else {
+      await page.focus('#roll-frame');
+      await page.keyboard.press(action);
+    }
+    await page.waitForFunction((b) => Number(document.body.dataset.rolls || 0) > b, n, { timeout: 30_000 });
+    redraws.push(await page.$eval('#roll-canvas', (c) => Number(c.dataset.drawMs)));
+  }
+  t.diagnostic(`roll redrawn in ${redraws.join(', ')} ms`);
+  assert.ok(median(redraws) < 100, `the roll took ${median(redraws)} ms at the median to redraw`);
+  assert.match(await page.textContent('#roll-span'), /[\d,]+ notes$/);
   // The scroll range is scaled below what the browser allows an element.
   assert.ok((await page.$eval('#spacer', (s) => s.offsetHeight)) <= 8_000_000);
   // The end of the listing, as the command line ends it.

@@ -1,11 +1,13 @@
 // The page's and the worker's own logic under Node, without a browser or the
 // module: the listing kept in arenas small enough that lines, matches and
 // search texts cross their edges; search, filters and the walk from match
-// to match; the texts the page writes.
+// to match; the texts the page writes; the roll's notes, pictures, bars and
+// milliseconds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { ALL_KINDS, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
-import { downloadName, dropIgnored, highlights, kindBits, lineCount, matchCount } from '../../web/page_text.js';
+import { ALL_KINDS, CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
+import { downloadName, dropIgnored, highlights, kindBits, lineCount, matchCount, summaryRows, trackLabel } from '../../web/page_text.js';
+import { DRUM_CHANNEL, PALETTE, Roll, barTicks, minutesSeconds, pairNotes, tickToMs } from '../../web/roll.js';
 
 const utf8 = new TextEncoder();
 
@@ -168,4 +170,116 @@ test('the texts the page writes: counts alike, download names after the mode, wh
   assert.equal(dropIgnored(['a.mid']), null);
   assert.equal(dropIgnored(['a.mid', 'b.mid']), 'one file at a time: b.mid was not listed');
   assert.equal(dropIgnored(['a.mid', 'b.mid', 'c.mid', 'd.mid']), 'one file at a time: b.mid, c.mid and d.mid were not listed');
+});
+
+// --- the roll's model (roll.js) ---------------------------------------------
+
+// Note events as the marks give them: [line, tick, status, key, velocity]
+// (key or velocity -1 where the input ended before it), all in `track`
+// unless a sixth number names another.
+function noteEvents(events, lastTicks = { 1: 1000 }) {
+  return {
+    noteLine: Uint32Array.from(events.map((e) => e[0])),
+    noteTick: Int32Array.from(events.map((e) => e[1])),
+    noteData: Int32Array.from(events.map(([, , s, k, v]) => (s << 18) | ((k + 1) << 9) | (v + 1))),
+    notes: events.length,
+    trackOf: (line) => events.find((e) => e[0] === line)?.[5] ?? 1,
+    lastTick: new Map(Object.entries(lastTicks).map(([t, tick]) => [Number(t), tick])),
+  };
+}
+const paired = (n) =>
+  [...Array(n.count).keys()].map((i) => [n.track[i], n.channel[i], n.key[i], n.start[i], n.end[i], n.onLine[i], n.offLine[i]]);
+
+test('notes pair first in first out per track, channel and key; a hanging note ends at its track\'s last event', () => {
+  const cases = [
+    {
+      what: 'two notes of one key: the first off ends the first on',
+      events: [[10, 0, 0x90, 60, 100], [11, 24, 0x90, 60, 90], [12, 48, 0x80, 60, 64], [13, 120, 0x80, 60, 0]],
+      want: [[1, 0, 60, 0, 48, 10, 12], [1, 0, 60, 24, 120, 11, 13]],
+    },
+    {
+      what: 'a note on with velocity 0 is a note off; another channel, key or track is another queue',
+      events: [[1, 0, 0x90, 60, 1], [2, 0, 0x91, 60, 1], [3, 0, 0x90, 61, 1], [4, 0, 0x90, 60, 1, 2], [5, 10, 0x91, 60, 0], [6, 20, 0x90, 60, 0], [7, 30, 0x80, 61, 0], [8, 40, 0x80, 60, 0, 2]],
+      want: [[1, 0, 60, 0, 20, 1, 6], [1, 1, 60, 0, 10, 2, 5], [1, 0, 61, 0, 30, 3, 7], [2, 0, 60, 0, 40, 4, 8]],
+    },
+    {
+      what: 'a note never ended lasts to its track\'s last event; an off with nothing sounding ends nothing',
+      events: [[1, 5, 0x80, 60, 0], [2, 50, 0x9f, 70, 1], [3, 60, 0x90, 71, 1, 2]],
+      lastTicks: { 1: 480, 2: 40 },
+      want: [[1, 15, 70, 50, 480, 2, -1], [2, 0, 71, 60, 60, 3, -1]],
+    },
+    {
+      what: 'events cut short by the input\'s end, or of no track, make no note',
+      events: [[1, 0, 0x90, 60, -1], [2, 0, 0x90, -1, -1], [3, 0, 0x90, 62, 5, -1], [4, 0, 0x90, 64, 5]],
+      want: [[1, 0, 64, 0, 1000, 4, -1]],
+    },
+  ];
+  for (const c of cases) assert.deepEqual(paired(pairNotes(noteEvents(c.events, c.lastTicks))), c.want, c.what);
+});
+
+test('the roll: notes drawn where the geometry says, drums as marks, the summary columns agree with the notes', () => {
+  const events = [[1, 0, 0x90, 60, 100], [2, 80, 0x80, 60, 0], [3, 200, 0x92, 64, 100], [4, 280, 0x82, 64, 0], [5, 50, 0x99, 36, 100], [6, 60, 0x89, 36, 0]];
+  const notes = pairNotes(noteEvents(events, { 1: 400 }));
+  const roll = new Roll(notes, { track: null, channel: null }, [{ tick: 0, tempo: 500000, track: 1 }], 1);
+  const w = 401;
+  const h = 200;
+  const colour = (pixels, x, y) => [...pixels.subarray((y * w + x) * 4, (y * w + x) * 4 + 3)];
+  const { pixels, geometry: g } = roll.draw(0, 401, w, h, []);
+  const rowOf = (key) => Math.floor(g.top + (g.hi - key + 0.5) * g.rowHeight);
+  assert.deepEqual(colour(pixels, 50, rowOf(60)), PALETTE[0]);
+  assert.deepEqual(colour(pixels, 150, rowOf(60)), [255, 255, 255]);
+  assert.deepEqual(colour(pixels, 250, rowOf(64)), PALETTE[2]);
+  assert.deepEqual(colour(pixels, 50, rowOf(36)), PALETTE[DRUM_CHANNEL]);
+  assert.notDeepEqual(colour(pixels, 56, rowOf(36)), PALETTE[DRUM_CHANNEL], 'a drum is a mark, not a bar');
+  assert.deepEqual(colour(pixels, 0, 3), [0xb3, 0x26, 0x1e], 'the tempo marked along the top');
+  // Zoomed out past a column a pixel, the summary draws the same notes.
+  const wide = new Roll(notes, { track: null, channel: null }, [], 1);
+  const small = wide.draw(0, 401, 4, h, []);
+  const at = (x, key) => [...small.pixels.subarray((rowOf(key) * 4 + x) * 4, (rowOf(key) * 4 + x) * 4 + 3)];
+  assert.deepEqual([at(0, 60), at(1, 60), at(2, 64), at(3, 64)], [PALETTE[0], [255, 255, 255], PALETTE[2], [255, 255, 255]]);
+  // What lies under a pixel, and a filter.
+  assert.equal(roll.at(0, 401, w, h, 250, rowOf(64)).note, 1);
+  assert.equal(roll.at(0, 401, w, h, 150, rowOf(64)), null);
+  const ch2 = new Roll(notes, { track: null, channel: 2 }, [], 1);
+  assert.equal(ch2.shown, 1);
+  assert.equal(ch2.at(0, 401, w, h, 50, rowOf(60)), null);
+});
+
+test('bars from the time signatures, and milliseconds from the tempos, exactly', () => {
+  const sig = (tick, numerator, power) => ({ tick, numerator, power });
+  assert.deepEqual(barTicks([], 96, 0, 1000, 1), [0, 384, 768]);
+  assert.deepEqual(barTicks([sig(0, 3, 2)], 96, 0, 1000, 1), [0, 288, 576, 864]);
+  assert.deepEqual(barTicks([sig(0, 4, 2), sig(384, 6, 3)], 96, 300, 1000, 1), [384, 672, 960]);
+  assert.deepEqual(barTicks([], 96, 0, 1000, 500), [], 'bars too close together are not drawn');
+  assert.deepEqual(barTicks([], -1, 0, 1000, 1), [], 'no bars in a division of frames');
+  const ms = tickToMs([{ tick: 480, tempo: 1000000 }], 480);
+  assert.deepEqual([0, 240, 480, 960, 1].map(ms), [0, 250, 500, 1500, 1]);
+  assert.equal(tickToMs([], 3)(1), 166, 'the millisecond below');
+  assert.deepEqual([0, 59999, 60000, 125000, 3600000].map(minutesSeconds), ['0:00', '0:59', '1:00', '2:05', '60:00']);
+});
+
+test('track names and the summary\'s rows', () => {
+  assert.equal(trackLabel(1, 'Piano'), 'track 1: Piano');
+  assert.equal(trackLabel(2, undefined), 'track 2');
+  const rows = Object.fromEntries(
+    summaryRows({ format: 1, tracks: 3, found: 2, division: '480', length: '1:05', tempos: 't', signatures: 's', notes: 1200, warnings: ['the file ends inside track 1'] }),
+  );
+  assert.deepEqual(rows, {
+    Format: '1 (tracks played together)',
+    Tracks: '3 announced, 2 found',
+    Division: '480 ticks per quarter note',
+    Length: '1:05 (minutes:seconds)',
+    Notes: '1,200',
+    Tempos: 't',
+    'Time signatures': 's',
+    Warnings: ['the file ends inside track 1'],
+  });
+});
+
+test('the channel filter "channel messages only" leaves the lines with a channel and nothing else', () => {
+  const listing = kept(['header', 'track 0', 'meta', 'note 0', 'note 3', 'end'], {
+    marks: [null, ['track', 0], [4, -1], [0, 0], [0, 3], null],
+  });
+  assert.deepEqual([...listing.filter({ track: null, channel: CHANNEL_MESSAGES, kinds: ALL_KINDS })], [3, 4]);
+  assert.deepEqual([...listing.filter({ track: null, channel: 3, kinds: ALL_KINDS })], [0, 1, 2, 4, 5]);
 });
