@@ -250,7 +250,6 @@ async function list(message, ignored = null) {
   state.listed = m;
   state.time = message.time;
   fillTracks(m.tracks, m.names);
-  fillSummary(m.summary);
   summary();
   if (ignored) say(`${ui.message.textContent}; ${ignored}`, m.status !== 0);
   setControls();
@@ -668,7 +667,20 @@ function toggleLegend() {
   }
 }
 $('show-legend').addEventListener('click', toggleLegend);
-for (const [button, dialog] of [['show-manual', 'manual'], ['show-summary', 'summary']]) $(button).addEventListener('click', () => $(dialog).showModal());
+$('show-manual').addEventListener('click', () => $('manual').showModal());
+// The summary's figures are the worker's reading of the file as `smfscan /i`
+// makes it, asked for when the panel is first opened for a file.
+$('show-summary').addEventListener('click', async () => {
+  if (!state.listed || state.busy) return;
+  const m = await link.ask('summary', { type: 'summary' });
+  if (m === null) return;
+  if (m.type === 'failed') {
+    fail(m.message);
+    return;
+  }
+  fillSummary(m.figures, m.hanging);
+  $('summary').showModal();
+});
 legend.addEventListener('close', () => $('show-legend').focus());
 document.addEventListener('keydown', (e) => {
   if (e.key === 'Escape' && legend.open) {
@@ -680,10 +692,10 @@ document.addEventListener('keydown', (e) => {
   toggleLegend();
 });
 
-function fillSummary(figures) {
+function fillSummary(figures, hanging) {
   const dl = $('summary-figures');
   dl.replaceChildren();
-  for (const [term, value] of summaryRows(figures)) {
+  for (const [term, value] of summaryRows(figures, hanging)) {
     const dt = document.createElement('dt');
     dt.textContent = term;
     const dd = document.createElement('dd');

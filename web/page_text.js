@@ -56,18 +56,69 @@ export function dropIgnored(names) {
 export const trackLabel = (track, name) => (name ? `track ${track}: ${name}` : `track ${track}`);
 
 // The summary panel's rows, [term, value] (a value of several lines is an
-// array), from the worker's figures.
-export function summaryRows(f) {
-  const division = f.division === null ? 'unknown' : /^\d+$/.test(f.division) ? `${f.division} ticks per quarter note` : f.division;
-  const tracks = f.tracks === null ? `${f.found} found` : f.found === f.tracks ? String(f.tracks) : `${f.tracks} announced, ${f.found} found`;
+// array), from the figures of `smfscan /i` (the module's summary view) and
+// the roll's count of notes never ended.
+const FORMATS = ['one track', 'tracks played together', 'independent tracks'];
+const plural = (n, one, many = `${one}s`) => `${number(n)} ${n === 1 ? one : many}`;
+const hexChannel = (c) => `ch=${c.toString(16)}`;
+
+// A warning of the summary in plain words.
+function warningText(code, n, f) {
+  switch (code) {
+    case 'track_cut':
+      return `the file ends inside track ${n}`;
+    case 'tracks_missing':
+      return `${number(n)} of the ${number(f.tracks)} tracks the header announces ${n === 1 ? 'is' : 'are'} missing`;
+    case 'tracks_extra':
+      return `${plural(n, 'track comes', 'tracks come')} after the ${number(f.tracks)} the header announces`;
+    case 'debris':
+      return `${plural(n, 'byte')} after the last track, read as debris`;
+    case 'running_status_error':
+      return `${plural(n, 'data byte')} where no running status holds`;
+    case 'undefined_status':
+      return `${plural(n, 'undefined status byte')} (F4, F9, FD)`;
+    case 'unknown_chunks':
+      return `${plural(n, 'chunk')} of a type the reader does not know, shown and passed over`;
+    case 'riff_chunks':
+      return `${plural(n, 'RIFF chunk')} besides the MIDI data (such as INFO texts)`;
+    case 'header_short':
+      return 'the header chunk is shorter than 6 bytes';
+    default:
+      return `${code}: ${n}`;
+  }
+}
+
+export function summaryRows(f, hanging = 0) {
+  const container = f.container === 'riff' ? 'in a RIFF (RMID) container' : f.container === 'smf' ? 'a Standard MIDI File' : 'no MIDI header found';
+  let division = 'unknown';
+  if (f.division !== null && f.smpte) division = `SMPTE: ${256 - ((f.division >> 8) & 0xff)} frames per second, ${f.division & 0xff} ticks per frame`;
+  else if (f.division !== null) division = `${f.division} ticks per quarter note`;
+  const ticks = f.ticks === null ? '' : `, ${plural(f.ticks, 'tick')}`;
+  const programs = Object.entries(f.programs).map(([c, p]) => `${hexChannel(Number(c))}: ${p.join(', ')}`);
+  let tempos = 'none (120 beats per minute)';
+  if (f.tempos > 0 && f.bpm === null) tempos = `${number(f.tempos)}, all of tempo 0`;
+  else if (f.tempos > 0 && f.bpm[1] === f.bpm[2]) tempos = `${number(f.tempos)}: ${f.bpm[0]} beats per minute`;
+  else if (f.tempos > 0) tempos = `${number(f.tempos)}: first ${f.bpm[0]}, lowest ${f.bpm[1]}, highest ${f.bpm[2]} beats per minute`;
+  const warnings = Object.entries(f.warnings).map(([code, n]) => warningText(code, n, f));
+  if (f.failure !== null) warnings.push(`the listing stopped: ${f.failure.replace(/^smfscan:/, '')}`);
+  if (hanging > 0) warnings.push(`${plural(hanging, 'note is', 'notes are')} never ended (drawn to the end of ${hanging === 1 ? 'its' : 'their'} track)`);
   return [
-    ['Format', f.format === null ? 'unknown' : `${f.format} (${['one track', 'tracks played together', 'independent tracks'][f.format] ?? 'not a known format'})`],
-    ['Tracks', tracks],
+    ['File', `${f.size === null ? 'unread' : plural(f.size, 'byte')}, ${container}`],
+    ['Format', f.format === null ? 'unknown' : `${f.format} (${FORMATS[f.format] ?? 'not a known format'})`],
+    ['Tracks', f.tracks === null ? 'unknown' : f.tracks_read === f.tracks ? number(f.tracks) : `${number(f.tracks)} announced, ${number(f.tracks_read)} read`],
     ['Division', division],
-    ['Length', f.length === null ? 'not in seconds (the division is not in ticks per quarter note)' : `${f.length} (minutes:seconds)`],
-    ['Notes', number(f.notes)],
-    ['Tempos', f.tempos],
-    ['Time signatures', f.signatures],
-    ['Warnings', f.warnings.length === 0 ? 'none' : f.warnings],
+    ['Length', f.ms === null ? `not in seconds${ticks}` : `${minutesSecondsMs(f.ms)} (minutes:seconds)${ticks}`],
+    ['Events', `${number(f.events)}, of them ${plural(f.notes, 'note')}`],
+    ['Channels', f.channels.length === 0 ? 'none' : `${f.channels.map(hexChannel).join(', ')}${f.drums ? ' (drums on ch=9)' : ''}`],
+    ['Programs', programs.length === 0 ? 'none chosen' : programs],
+    ['Tempos', tempos],
+    ['Time signatures', f.time_signatures.length === 0 ? 'none (4/4)' : f.time_signatures.join(', ')],
+    ['Key signatures', f.key_signatures.length === 0 ? 'none' : f.key_signatures.join(', ')],
+    ['Texts', `${plural(f.texts, 'text')}, ${plural(f.lyrics, 'lyric')}, ${plural(f.sysex, 'system exclusive message')}`],
+    ['Warnings', warnings.length === 0 ? 'none' : warnings],
   ];
 }
+
+// Milliseconds as the /s column writes them: 125000 is "2:05.000".
+export const minutesSecondsMs = (ms) =>
+  `${Math.floor(ms / 60000)}:${String(Math.floor(ms / 1000) % 60).padStart(2, '0')}.${String(ms % 1000).padStart(3, '0')}`;

@@ -9,8 +9,10 @@
 //   view        'listing' (the default): the listing; 'json': the records
 //               of `smfscan /j NAME`, one JSON object per line of the
 //               /u /s /b listing with the bytes it owns (see the README);
-//               that view carries every time and the UTF-8 text, so total,
-//               utf8 and onMarks are refused with it (a TypeError)
+//               'summary': the line of `smfscan /i NAME` for a file of
+//               these bytes, one JSON object of the file's figures. Those
+//               views carry every time and the UTF-8 text, so total, utf8,
+//               seconds, bars and onMarks are refused with them (a TypeError)
 //   total       true: the time column is the running total (/t)
 //   utf8        true: the UTF-8 view (/u); else code page 932
 //   seconds     true: the minutes:seconds column after the time column (/s)
@@ -42,7 +44,9 @@
 // What a callback throws stops the run and is thrown by list() as it is.
 //
 // This file is joined to emscripten's loader (createSmfscanCore) and to the
-// module's wasm, as SMFSCAN_WASM in base64, by assemble.mjs.
+// module's wasm, gzipped and then in base64 as SMFSCAN_WASM, by
+// assemble.mjs: gzip takes the wasm to less than half, and a page that holds
+// it is smaller, gzipped or not, than one that holds the wasm in base64.
 
 // The kinds of event lines, as onMarks numbers them.
 const EVENT_KINDS = Object.freeze(['note', 'controller', 'program', 'pressure_bend', 'meta', 'sysex', 'system']);
@@ -64,7 +68,7 @@ class SmfscanBusyError extends Error {
 }
 
 // The views list() makes.
-const LIST_VIEWS = Object.freeze(['listing', 'json']);
+const LIST_VIEWS = Object.freeze(['listing', 'json', 'summary']);
 
 // The options of list(): the type each must have, and its value when it is
 // absent (or undefined). An option more is a line more.
@@ -118,6 +122,15 @@ function decodeBase64(text) {
   const bytes = new Uint8Array(chars.length);
   for (let i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
   return bytes;
+}
+
+// The wasm's bytes, out of SMFSCAN_WASM, through the DecompressionStream of
+// the browser or of Node (18 and later).
+async function wasmBytes() {
+  if (typeof DecompressionStream !== 'function')
+    throw new Error('smfscan: this JavaScript engine has no DecompressionStream, which the module needs to unpack its wasm');
+  const unpacked = new Blob([decodeBase64(SMFSCAN_WASM)]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Uint8Array(await new Response(unpacked).arrayBuffer());
 }
 
 // The listing for `output`: the blocks copied, as they come, into one
@@ -176,7 +189,7 @@ async function loadSmfscan() {
   // The wasm is handed over as bytes, so the loader never fetches it: that
   // keeps a page opened from file:// working, and Node needs no file of it.
   const core = await createSmfscanCore({
-    wasmBinary: decodeBase64(SMFSCAN_WASM),
+    wasmBinary: await wasmBytes(),
     print: () => {},
     printErr: () => {},
   });
@@ -193,10 +206,10 @@ async function loadSmfscan() {
     const { name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks } = checkedOptions(options);
     if (!LIST_VIEWS.includes(view))
       throw new TypeError(`smfscan.list: options.view must be one of ${LIST_VIEWS.map((v) => `'${v}'`).join(', ')}, not ${described(view)}`);
-    if (view === 'json') {
+    if (view !== 'listing') {
       const refused = ['total', 'utf8', 'seconds', 'bars', 'onMarks'].filter((key) => options[key] !== undefined);
       if (refused.length > 0)
-        throw new TypeError(`smfscan.list: the json view carries every time and the UTF-8 text; options.${refused.join(', options.')} cannot go with it`);
+        throw new TypeError(`smfscan.list: the ${view} view carries every time and the UTF-8 text; options.${refused.join(', options.')} cannot go with it`);
     }
     const nameBytes = encoder.encode(name);
     const size = bytes.length;
@@ -264,10 +277,10 @@ async function loadSmfscan() {
     busy = true;
     let status;
     try {
-      status =
-        view === 'json'
-          ? core._smfscan_list_records(filePtr, size, namePtr, nameBytes.length)
-          : core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0, seconds ? 1 : 0, bars ? 1 : 0);
+      if (view === 'json') status = core._smfscan_list_records(filePtr, size, namePtr, nameBytes.length);
+      else if (view === 'summary') status = core._smfscan_summary(filePtr, size, namePtr, nameBytes.length);
+      else
+        status = core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0, seconds ? 1 : 0, bars ? 1 : 0);
     } finally {
       busy = false;
       core.takeBlock = null;

@@ -55,7 +55,7 @@ function list(id, time) {
   kept.finish();
   listing = kept;
   view.count = kept.lines;
-  music = readMusic(kept, result.status);
+  music = readMusic(kept);
   roll = null;
   const lastLine = kept.lines > 0 ? kept.text(kept.lines - 1) : '';
   post({
@@ -67,7 +67,6 @@ function list(id, time) {
     tracks: kept.tracks,
     names: music.names,
     format: music.format,
-    summary: music.summary,
     failure: lastLine.startsWith('smfscan:') ? lastLine : null,
   });
 }
@@ -83,13 +82,11 @@ function headerFigure(kept, label) {
 
 const TRACK_NAME = / meta t=x 3 l=.*?track_n=(.*)$/;
 
-// The notes, tempos, signatures, track names and figures of the summary,
-// from the marks and the header.
-function readMusic(kept, status) {
+// The notes, tempos, signatures and track names of the roll, from the marks
+// and the header.
+function readMusic(kept) {
   const format = Number(headerFigure(kept, 'format  =') ?? NaN);
-  const announced = Number(headerFigure(kept, 'track   =') ?? NaN);
-  const divisionText = headerFigure(kept, 'division=');
-  const division = Number(divisionText ?? NaN);
+  const division = Number(headerFigure(kept, 'division=') ?? NaN);
   const lastTick = new Map();
   const names = {};
   for (let i = 0; i < kept.lines; ++i) {
@@ -106,44 +103,21 @@ function readMusic(kept, status) {
     }
   }
   const notes = pairNotes({ ...kept, trackOf: (line) => kept.track[line], lastTick });
-  const tempos = kept.timeEvents.filter((e) => e.tempo !== undefined);
-  const signatures = kept.timeEvents.filter((e) => e.tempo === undefined);
   let hanging = 0;
   for (let i = 0; i < notes.count; ++i) if (notes.offLine[i] < 0) ++hanging;
-  // The length: the latest last event, in milliseconds by the tempos of its
-  // own track (format 2) or of the whole file.
-  let lengthMs = null;
-  if (division > 0) {
-    const whole = tickToMs(tempos, division);
-    lengthMs = 0;
-    for (const [t, tick] of lastTick) {
-      const ms = format === 2 ? tickToMs(tempos.filter((e) => e.track === t), division)(tick) : whole(tick);
-      lengthMs = Math.max(lengthMs, ms);
-    }
+  return { format, division, notes, timeEvents: kept.timeEvents, names, hanging, firstTrack: kept.tracks.length > 0 ? kept.tracks[0] : null };
+}
+
+// The figures of `smfscan /i` for the open file (the module's summary view,
+// a reading of its own, made when first asked for), and the roll's count of
+// notes never ended.
+let summaryOf = null;
+function sendSummary(id) {
+  if (summaryOf === null || summaryOf.file !== file) {
+    const { output } = smfscan.list(file.bytes, { name: file.name, view: 'summary' });
+    summaryOf = { file, figures: JSON.parse(decoder.decode(output)) };
   }
-  const found = new Set(kept.tracks).size;
-  const warnings = [];
-  const lastLine = kept.lines > 0 ? kept.text(kept.lines - 1) : '';
-  if (kept.tracks.length > 0 && !/^-{10} track \d+ end$/.test(lastLine) && !lastLine.startsWith('smfscan:'))
-    warnings.push(`the file ends inside track ${kept.tracks[kept.tracks.length - 1]}`);
-  if (lastLine.startsWith('smfscan:')) warnings.push(`the listing stopped: ${lastLine.slice(8)}`);
-  if (announced > found) warnings.push(`${announced - found} of the ${announced} tracks the header announces ${announced - found === 1 ? 'is' : 'are'} missing`);
-  if (found > announced) warnings.push(`${found - announced} ${found - announced === 1 ? 'track comes' : 'tracks come'} after the ${announced} the header announces`);
-  if (hanging > 0) warnings.push(`${number(hanging)} ${hanging === 1 ? 'note is' : 'notes are'} never ended (drawn to the end of ${hanging === 1 ? 'its' : 'their'} track)`);
-  if (status !== 0 && warnings.length === 0) warnings.push('the listing ends in a failure');
-  const bpm = (us) => (60_000_000 / us).toFixed(3).replace(/\.?0+$/, '');
-  const summary = {
-    format: Number.isNaN(format) ? null : format,
-    tracks: Number.isNaN(announced) ? null : announced,
-    found,
-    division: divisionText,
-    length: lengthMs === null ? null : minutesSeconds(lengthMs),
-    tempos: tempos.length === 0 ? 'none (120 beats per minute)' : `${tempos.length}: ${tempos.slice(0, 4).map((e) => bpm(e.tempo)).join(', ')}${tempos.length > 4 ? ', ...' : ''} beats per minute`,
-    signatures: signatures.length === 0 ? 'none (4/4)' : `${signatures.length}: ${signatures.slice(0, 4).map((e) => `${e.numerator}/${2 ** e.power}`).join(', ')}${signatures.length > 4 ? ', ...' : ''}`,
-    notes: notes.count,
-    warnings,
-  };
-  return { format, division, notes, timeEvents: kept.timeEvents, names, summary, firstTrack: kept.tracks.length > 0 ? kept.tracks[0] : null };
+  post({ type: 'summary', id, figures: summaryOf.figures, hanging: music.hanging });
 }
 
 // The roll's own filter: the page's, one track at a time in format 2.
@@ -296,6 +270,8 @@ async function handle(message) {
       sendRollAt(id, message);
     } else if (type === 'download') {
       download(id, message.charset);
+    } else if (type === 'summary') {
+      sendSummary(id);
     }
   } catch (e) {
     listing = null;

@@ -16,6 +16,7 @@
 #include "io/writer.h"
 #include "smf/listing.h"
 #include "smf/records.h"
+#include "smf/summary.h"
 #include "smf/track_reader.h"
 
 // Defined in JavaScript (web/library.js): takes n bytes of the listing at
@@ -157,6 +158,26 @@ extern "C" int smfscan_list_records(const std::uint8_t* bytes, std::size_t size,
     try {
         auto w = std::make_unique<Writer>(out);
         return list_records(input, *w);
+    } catch (const PipeClosed&) {
+        return -1;
+    }
+}
+
+// Writes the summary line of `size` bytes at `bytes` as `smfscan /i NAME`
+// writes it for a file of those bytes (smf/summary.h), through
+// smfscan_take_block. Returns the exit status, 0 or 1, or -1 when
+// smfscan_take_block asked to stop.
+extern "C" int smfscan_summary(const std::uint8_t* bytes, std::size_t size, const char* name, std::size_t name_size)
+{
+    using namespace smfscan;
+    BlockOutput out(bytes, nullptr);
+    try {
+        auto w = std::make_unique<Writer>(out);
+        Summarizer summarizer;
+        const int status = summarizer.summarize(
+            *w, {.path = std::string_view(name, name_size), .bytes = std::span<const std::uint8_t>(bytes, size)});
+        w->flush();
+        return status;
     } catch (const PipeClosed&) {
         return -1;
     }

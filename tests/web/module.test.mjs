@@ -17,6 +17,7 @@ import { createHash } from 'node:crypto';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { gzipSync } from 'node:zlib';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -212,7 +213,8 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
     [demo, { name: 'a.mid', onMarks: {} }, /options\.onMarks must be a function, not an Object/],
     [demo, { name: 'a.mid', onProgress: 'log' }, /options\.onProgress must be a function/],
     [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks\)/],
-    [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', not the string "csv"/],
+    [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', 'summary', not the string "csv"/],
+    [demo, { name: 'a.mid', view: 'summary', seconds: true }, /the summary view .*; options\.seconds cannot go with it/],
     [demo, { name: 'a.mid', view: 'json', total: false }, /the json view .*; options\.total cannot go with it/],
     [demo, { name: 'a.mid', view: 'json', utf8: true, bars: true, onMarks: () => {} }, /options\.utf8, options\.bars, options\.onMarks cannot go with it/],
     [demo, { name: 'a.mid', UTF8: true, output: [] }, /unknown options UTF8, output /],
@@ -222,23 +224,29 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
   assert.equal(smfscan.list(demo, { name: 'a.mid', total: undefined, onOutput: undefined }).status, 0);
 });
 
-// The json view is `smfscan /j NAME`, byte for byte and status for status.
-test('every json view equals the command line\'s /j', () => {
-  assert.ok(existsSync(nativePath), `no native binary at ${nativePath}`);
-  const differing = [];
-  let compared = 0;
-  for (const { set, dir, paths } of inputSets()) {
-    for (const path of paths) {
-      const bytes = readFileSync(join(dir, path));
-      const native = spawnSync(nativePath, ['/j', path], { cwd: dir, maxBuffer: 1 << 30 });
-      const { output, status } = smfscan.list(bytes, { name: path, view: 'json' });
-      if (status !== native.status || sha256(output) !== sha256(native.stdout)) differing.push(`${set} ${path}`);
-      ++compared;
+// The json view is `smfscan /j NAME` and the summary view `smfscan /i NAME`,
+// byte for byte and status for status.
+for (const [view, flag] of [
+  ['json', '/j'],
+  ['summary', '/i'],
+]) {
+  test(`every ${view} view equals the command line's ${flag}`, () => {
+    assert.ok(existsSync(nativePath), `no native binary at ${nativePath}`);
+    const differing = [];
+    let compared = 0;
+    for (const { set, dir, paths } of inputSets()) {
+      for (const path of paths) {
+        const bytes = readFileSync(join(dir, path));
+        const native = spawnSync(nativePath, [flag, path], { cwd: dir, maxBuffer: 1 << 30 });
+        const { output, status } = smfscan.list(bytes, { name: path, view });
+        if (status !== native.status || sha256(output) !== sha256(native.stdout)) differing.push(`${set} ${path}`);
+        ++compared;
+      }
     }
-  }
-  assert.ok(compared > 0);
-  assert.deepEqual(differing, []);
-});
+    assert.ok(compared > 0);
+    assert.deepEqual(differing, []);
+  });
+}
 
 test('list() takes the file as an ArrayBuffer as well as a Uint8Array', () => {
   const demo = readFileSync(join(root, 'examples/demo.mid'));
@@ -399,6 +407,7 @@ test('the marks of the lines agree with their text on every corpus file, with an
   if (!existsSync(corpusDir)) return;
   const { EVENT_KINDS } = smfscan;
   const wrong = [];
+  let faults = 0;
   let marks = 0;
   // The time column, then with the columns a field of 11 characters and its
   // blank each (wider where a value is written whole).
@@ -417,14 +426,26 @@ test('the marks of the lines agree with their text on every corpus file, with an
       });
       const text = Buffer.from(output.buffer, output.byteOffset, output.length);
       let lastAt = -1;
+      let lastWasEvent = false;
       for (const m of kept) {
         for (let i = 0; i < m.length; i += 4) {
           ++marks;
           const at = (m[i] >>> 0) + m[i + 1] * 2 ** 32;
           const end = text.indexOf(10, at);
           const line = text.toString('utf8', at, end < 0 ? text.length : end);
-          const fault = (why) => wrong.push(`${path}${withColumns ? ' (columns)' : ''} at ${at}: ${why}: ${JSON.stringify(line.slice(0, 80))}`);
+          // Past the first few, a fault is counted, not kept.
+          const fault = (why) => {
+            ++faults;
+            if (wrong.length < 20) wrong.push(`${path}${withColumns ? ' (columns)' : ''} at ${at}: ${why}: ${JSON.stringify(line.slice(0, 80))}`);
+          };
+          if (m[i + 2] <= -2) {
+            // The roll's marks of an event line (tick, note, tempo, signature)
+            // follow that line's own mark.
+            if (at !== lastAt || !lastWasEvent) fault(`roll mark ${m[i + 2]} after no event mark of its line`);
+            continue;
+          }
           if (at <= lastAt || (at > 0 && text[at - 1] !== 10)) fault('not the start of a new line');
+          lastWasEvent = m[i + 2] >= 0;
           lastAt = at;
           if (m[i + 2] < 0) {
             // The length may be missing: the file ended, and the failure message follows.
@@ -441,5 +462,20 @@ test('the marks of the lines agree with their text on every corpus file, with an
     }
   }
   console.log(`${marks} marks checked`);
-  assert.deepEqual(wrong.slice(0, 20), [], `${wrong.length} marks disagree with their lines`);
+  assert.deepEqual(wrong, [], `${faults} marks disagree with their lines`);
+});
+
+// The page is one file that holds everything (the module, the worker, the
+// manual): it must stay small enough to mail or serve as it is.
+test('the page stays under 400 KB, and under 150 KB gzipped', (t) => {
+  const pagePath = join(dirname(modulePath), 'smfscan.html');
+  if (!existsSync(pagePath)) {
+    t.skip(`no page at ${pagePath}`);
+    return;
+  }
+  const page = readFileSync(pagePath);
+  const gzipped = gzipSync(page, { level: 9 }).length;
+  console.log(`the page: ${page.length} bytes, ${gzipped} gzipped`);
+  assert.ok(page.length < 400_000, `${page.length} bytes`);
+  assert.ok(gzipped < 150_000, `${gzipped} bytes gzipped`);
 });

@@ -890,15 +890,22 @@ test('the legend, the manual and the summary: reached by keyboard, and the summa
   assert.match(await page.textContent('#manual-text'), /SYNOPSIS[\s\S]*smfscan/);
   await page.keyboard.press('Escape');
   await page.click('#show-summary');
+  await page.waitForSelector('#summary[open]');
   const figures = () => page.$$eval('#summary-figures dt', (dts) => Object.fromEntries(dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
+  // The figures of `smfscan /i`, in words.
   assert.deepEqual(await figures(), {
+    File: '142 bytes, a Standard MIDI File',
     Format: '1 (tracks played together)',
     Tracks: '3',
     Division: '96 ticks per quarter note',
-    Length: '0:02 (minutes:seconds)',
-    Notes: '7',
-    Tempos: '2: 120, 60 beats per minute',
-    'Time signatures': '1: 4/4',
+    Length: '0:02.000 (minutes:seconds), 384 ticks',
+    Events: '20, of them 7 notes',
+    Channels: 'ch=0, ch=1, ch=2, ch=9 (drums on ch=9)',
+    Programs: 'none chosen',
+    Tempos: '2: first 120, lowest 60, highest 120 beats per minute',
+    'Time signatures': '4/4',
+    'Key signatures': 'none',
+    Texts: '0 texts, 0 lyrics, 0 system exclusive messages',
     Warnings: '2 notes are never ended (drawn to the end of their track)',
   });
   await page.keyboard.press('Escape');
@@ -907,7 +914,12 @@ test('the legend, the manual and the summary: reached by keyboard, and the summa
   writeFileSync(cut, rollFixture.bytes.subarray(0, 80));
   await choose(cut);
   await page.click('#show-summary');
-  assert.match((await figures()).Warnings, /the file ends inside track 1/);
+  await page.waitForSelector('#summary[open]');
+  assert.equal((await figures()).Warnings, 'the file ends inside track 11 of the 3 tracks the header announces is missing');
+  assert.deepEqual(await page.$$eval('#summary-figures li', (l) => l.map((x) => x.textContent)), [
+    'the file ends inside track 1',
+    '1 of the 3 tracks the header announces is missing',
+  ]);
   await page.keyboard.press('Escape');
   assertQuiet();
 });

@@ -261,19 +261,52 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
 test('track names and the summary\'s rows', () => {
   assert.equal(trackLabel(1, 'Piano'), 'track 1: Piano');
   assert.equal(trackLabel(2, undefined), 'track 2');
-  const rows = Object.fromEntries(
-    summaryRows({ format: 1, tracks: 3, found: 2, division: '480', length: '1:05', tempos: 't', signatures: 's', notes: 1200, warnings: ['the file ends inside track 1'] }),
-  );
-  assert.deepEqual(rows, {
+  // Figures as `smfscan /i` writes them, in words.
+  const demo = {"file":"examples/demo.mid","status":0,"failure":null,"size":322,"container":"smf","format":1,"tracks":3,"tracks_read":3,"division":480,"smpte":false,"events":49,"notes":9,"channels":[0,9],"programs":{"0":[0],"9":[0]},"drums":true,"tempos":2,"bpm":[120,108.000108,120],"time_signatures":["4/4"],"key_signatures":["0 major"],"ticks":3840,"ms":4222,"names":["smfscan demo","Piano","Drums"],"texts":0,"lyrics":1,"sysex":4,"warnings":{}};
+  assert.deepEqual(Object.fromEntries(summaryRows(demo)), {
+    File: '322 bytes, a Standard MIDI File',
     Format: '1 (tracks played together)',
-    Tracks: '3 announced, 2 found',
+    Tracks: '3',
     Division: '480 ticks per quarter note',
-    Length: '1:05 (minutes:seconds)',
-    Notes: '1,200',
-    Tempos: 't',
-    'Time signatures': 's',
-    Warnings: ['the file ends inside track 1'],
+    Length: '0:04.222 (minutes:seconds), 3,840 ticks',
+    Events: '49, of them 9 notes',
+    Channels: 'ch=0, ch=9 (drums on ch=9)',
+    Programs: ['ch=0: 0', 'ch=9: 0'],
+    Tempos: '2: first 120, lowest 108.000108, highest 120 beats per minute',
+    'Time signatures': '4/4',
+    'Key signatures': '0 major',
+    Texts: '0 texts, 1 lyric, 4 system exclusive messages',
+    Warnings: 'none',
   });
+  // A damaged RMID file in SMPTE time, and a file with no header at all.
+  const damaged = { ...demo, container: 'riff', size: 1, format: 2, tracks: 2, tracks_read: 3, division: 0xe728, smpte: true, ms: 61005, ticks: 1,
+    bpm: null, tempos: 1, failure: 'smfscan:can\'t read', status: 1, time_signatures: [], key_signatures: [],
+    warnings: { track_cut: 3, tracks_extra: 1, debris: 1, running_status_error: 2, undefined_status: 1, unknown_chunks: 2, riff_chunks: 1, header_short: 1 } };
+  const rows = Object.fromEntries(summaryRows(damaged, 1));
+  assert.equal(rows.File, '1 byte, in a RIFF (RMID) container');
+  assert.equal(rows.Format, '2 (independent tracks)');
+  assert.equal(rows.Tracks, '2 announced, 3 read');
+  assert.equal(rows.Division, 'SMPTE: 25 frames per second, 40 ticks per frame');
+  assert.equal(rows.Length, '1:01.005 (minutes:seconds), 1 tick');
+  assert.equal(rows.Tempos, '1, all of tempo 0');
+  assert.equal(rows['Time signatures'], 'none (4/4)');
+  assert.deepEqual(rows.Warnings, [
+    'the file ends inside track 3',
+    '1 track comes after the 2 the header announces',
+    '1 byte after the last track, read as debris',
+    '2 data bytes where no running status holds',
+    '1 undefined status byte (F4, F9, FD)',
+    '2 chunks of a type the reader does not know, shown and passed over',
+    '1 RIFF chunk besides the MIDI data (such as INFO texts)',
+    'the header chunk is shorter than 6 bytes',
+    "the listing stopped: can't read",
+    '1 note is never ended (drawn to the end of its track)',
+  ]);
+  const none = { ...demo, container: null, size: 4, format: null, tracks: null, tracks_read: null, division: null, smpte: null, ms: null, ticks: null,
+    events: 0, notes: 0, channels: [], programs: {}, drums: false, tempos: 0, bpm: null, lyrics: 0, sysex: 0, names: [] };
+  assert.deepEqual(summaryRows(none).slice(0, 9).map(([, v]) => v), [
+    '4 bytes, no MIDI header found', 'unknown', 'unknown', 'unknown', 'not in seconds', '0, of them 0 notes', 'none', 'none chosen', 'none (120 beats per minute)',
+  ]);
 });
 
 test('the channel filter "channel messages only" leaves the lines with a channel and nothing else', () => {
