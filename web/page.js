@@ -485,7 +485,10 @@ async function drawRoll() {
     canvas.getContext('2d', { willReadFrequently: true }).putImageData(new ImageData(m.pixels, w, h), 0, 0);
     state.rollShown = { geometry: m.geometry, first: m.first, last: m.last };
     const g = m.geometry;
-    ui.rollSpan.textContent = m.shown === 0 ? 'no notes here' : `ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}, ${number(m.shown)} ${m.shown === 1 ? 'note' : 'notes'}`;
+    const span = m.seconds
+      ? `${m.seconds[0]} to ${m.seconds[1]} of ${m.seconds[2]}`
+      : `ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}`;
+    ui.rollSpan.textContent = m.shown === 0 ? 'no notes here' : `${span}, ${number(m.shown)} ${m.shown === 1 ? 'note' : 'notes'}`;
     // For tests and tools: where the picture puts things.
     ui.rollCanvas.dataset.geometry = JSON.stringify(g);
     ui.rollCanvas.dataset.drawMs = String(Math.round(performance.now() - started));

@@ -313,8 +313,8 @@ export function barTicks(signatures, division, t0, t1, minGap) {
 
 const barLength = (s, division) => (s.numerator * 4 * division) / 2 ** s.power;
 
-// Milliseconds from the start of ticks, exactly to the millisecond below,
-// from the tempos (4 change points in microseconds per quarter note, 500000
+// Milliseconds from the start of ticks, rounded half up as the /s column
+// rounds them, from the tempos (4 change points in microseconds per quarter note, 500000
 // until the first) and a division in ticks per quarter note.
 export function tickToMs(tempos, division) {
   const points = [...tempos].sort((a, b) => a.tick - b.tick);
@@ -339,9 +339,7 @@ export function tickToMs(tempos, division) {
       else hi = mid;
     }
     const base = lo === 0 ? { tick: 0, units: 0n, tempo: 500000n } : at[lo - 1];
-    return Number((base.units + BigInt(t - base.tick) * base.tempo) / d);
+    return Number((base.units + BigInt(t - base.tick) * base.tempo + d / 2n) / d);
   };
 }
 
-// Minutes and seconds: 125000 ms is "2:05".
-export const minutesSeconds = (ms) => `${Math.floor(ms / 60000)}:${String(Math.floor(ms / 1000) % 60).padStart(2, '0')}`;

@@ -29,6 +29,12 @@
 //               line's offset in the listing, then -1 and the track number
 //               for a "track N data length=" line, or the event's kind (an
 //               index into EVENT_KINDS) and its channel (0..15, -1 for none).
+//               After an event's mark come the roll's marks of its line:
+//               -2 and the tick; -3 and status << 18 | (key + 1) << 9 |
+//               (velocity + 1) for a note on or off (0: the input ended
+//               before the byte); -4 and the microseconds per quarter note
+//               of a tempo; -5 and numerator << 8 | the denominator's power
+//               of 2 of a time signature.
 //               A line with no mark is no event (the header block, end lines,
 //               running status errors, undefined statuses, what follows the
 //               last track) and belongs to the track line above it.

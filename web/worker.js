@@ -140,7 +140,13 @@ function sendRoll(id, { filter, t0, t1, w, h }) {
   const signatures = r.timeEvents.filter((e) => e.tempo === undefined);
   const bars = barTicks(signatures, music.division, from, to, (4 * (to - from)) / w);
   const { pixels, geometry } = r.draw(from, to, w, h, bars);
-  post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown }, [pixels.buffer]);
+  // With the minutes:seconds column shown, the span in its time too.
+  let seconds = null;
+  if (listing.time.seconds && music.division > 0) {
+    const ms = tickToMs(r.timeEvents.filter((e) => e.tempo !== undefined), music.division);
+    seconds = [ms(Math.max(0, Math.floor(geometry.t0))), ms(Math.max(0, Math.ceil(geometry.t1))), ms(Math.max(0, r.last))].map(minutesSecondsMs);
+  }
+  post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown, seconds }, [pixels.buffer]);
 }
 
 // The view position of a line, or of the first line after it in view.

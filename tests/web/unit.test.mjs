@@ -6,8 +6,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { ALL_KINDS, CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
-import { downloadName, dropIgnored, highlights, kindBits, lineCount, matchCount, summaryRows, trackLabel } from '../../web/page_text.js';
-import { DRUM_CHANNEL, PALETTE, Roll, barTicks, minutesSeconds, pairNotes, tickToMs } from '../../web/roll.js';
+import { downloadName, dropIgnored, highlights, kindBits, lineCount, matchCount, minutesSecondsMs, summaryRows, trackLabel } from '../../web/page_text.js';
+import { DRUM_CHANNEL, PALETTE, Roll, barTicks, pairNotes, tickToMs } from '../../web/roll.js';
 
 const utf8 = new TextEncoder();
 
@@ -254,8 +254,9 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
   assert.deepEqual(barTicks([], -1, 0, 1000, 1), [], 'no bars in a division of frames');
   const ms = tickToMs([{ tick: 480, tempo: 1000000 }], 480);
   assert.deepEqual([0, 240, 480, 960, 1].map(ms), [0, 250, 500, 1500, 1]);
-  assert.equal(tickToMs([], 3)(1), 166, 'the millisecond below');
-  assert.deepEqual([0, 59999, 60000, 125000, 3600000].map(minutesSeconds), ['0:00', '0:59', '1:00', '2:05', '60:00']);
+  assert.equal(tickToMs([], 3)(1), 167, 'rounded half up, as /s rounds');
+  assert.equal(tickToMs([{ tick: 0, tempo: 1500 }], 3)(1), 1, '0.5 ms is 1');
+  assert.deepEqual([0, 59999, 60000, 125000, 3600000].map(minutesSecondsMs), ['0:00.000', '0:59.999', '1:00.000', '2:05.000', '60:00.000']);
 });
 
 test('track names and the summary\'s rows', () => {
