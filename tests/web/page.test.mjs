@@ -351,7 +351,10 @@ test('time columns: minutes:seconds and bar:beat:tick show as /s and /b list the
       const lines = want.flatMap((l, i) => (l.includes(text) ? [i + 1] : []));
       assert.ok(lines.length > 0, `${text} in the listing ${args.join(' ')}`);
       assert.equal(await search(text), `1 of ${lines.length} line${lines.length === 1 ? '' : 's'}`, `${text} ${args.join(' ')}`);
-      assert.deepEqual(await page.$$eval('#rows .row.hit .n', (n) => n.map((x) => Number(x.textContent))), lines);
+      // Of the lines drawn (the roll above takes part of the window), the hits.
+      const drawn = await page.$$eval('#rows .row .n', (n) => n.map((x) => Number(x.textContent)));
+      assert.ok(drawn.includes(lines[0]), `the first hit, line ${lines[0]}, is drawn`);
+      assert.deepEqual(await page.$$eval('#rows .row.hit .n', (n) => n.map((x) => Number(x.textContent))), lines.filter((n) => drawn.includes(n)));
       assert.equal(await page.$eval('#rows .row.current mark', (m) => m.textContent), text);
     }
     await page.fill('#search', '');
@@ -875,6 +878,13 @@ test('the roll zooms and pans by buttons, keys, wheel and drag, and goes back to
   assert.deepEqual(await step(() => page.keyboard.press('0')), whole);
   await step(() => page.click('#roll-in'));
   assert.deepEqual(await step(() => page.click('#roll-whole')), whole);
+  // The span in ticks, or in minutes:seconds (as the /s column has them)
+  // while that column is shown: 241 ticks at 500000 us a quarter of 96.
+  assert.equal(await page.textContent('#roll-span'), 'ticks 0 to 241 of 241, 7 notes');
+  await setTime({ seconds: true });
+  await page.waitForFunction(() => /^0:/.test(document.getElementById('roll-span').textContent));
+  assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, 7 notes');
+  await setTime();
   assertQuiet();
 });
 
@@ -921,6 +931,71 @@ test('the legend, the manual and the summary: reached by keyboard, and the summa
     '1 of the 3 tracks the header announces is missing',
   ]);
   await page.keyboard.press('Escape');
+  assertQuiet();
+});
+
+// WCAG's contrast ratio of every visible text against what stands behind it
+// (the nearest ancestor with a background), 4.5 at least, 3 for large text:
+// the listing with a search hit and the current match, the legend, the
+// summary and a failure message.
+async function lowContrast() {
+  return page.evaluate(() => {
+    const parse = (c) => {
+      const m = c.match(/rgba?\(([\d.]+), ([\d.]+), ([\d.]+)(?:, ([\d.]+))?\)/);
+      return m ? { rgb: [Number(m[1]), Number(m[2]), Number(m[3])], a: m[4] === undefined ? 1 : Number(m[4]) } : null;
+    };
+    const luminance = ([r, g, b]) => {
+      const lin = (v) => {
+        const x = v / 255;
+        return x <= 0.03928 ? x / 12.92 : ((x + 0.055) / 1.055) ** 2.4;
+      };
+      return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    };
+    const behind = (el) => {
+      for (let e = el; e; e = e.parentElement) {
+        const bg = parse(getComputedStyle(e).backgroundColor);
+        if (bg && bg.a > 0.5) return bg.rgb;
+      }
+      return [255, 255, 255];
+    };
+    const low = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      const el = n.parentElement;
+      if (n.textContent.trim() === '' || !el || el.closest('[hidden], script, style, option')) continue;
+      const box = el.getBoundingClientRect();
+      const style = getComputedStyle(el);
+      if (box.width === 0 || box.height === 0 || style.visibility === 'hidden' || el.closest('dialog:not([open]), details:not([open]) > :not(summary)')) continue;
+      const fg = parse(style.color).rgb;
+      const [l1, l2] = [luminance(fg), luminance(behind(el))].sort((a, b) => b - a);
+      const ratio = (l1 + 0.05) / (l2 + 0.05);
+      const size = parseFloat(style.fontSize);
+      const large = size >= 24 || (size >= 18.66 && Number(style.fontWeight) >= 700);
+      if (ratio < (large ? 3 : 4.5)) low.push(`${ratio.toFixed(2)}: ${el.tagName.toLowerCase()}${el.id ? '#' + el.id : ''}.${el.className} "${n.textContent.trim().slice(0, 30)}"`);
+    }
+    return [...new Set(low)];
+  });
+}
+
+test('every text on the page has the contrast WCAG AA asks for', async () => {
+  await choose(fixturePath(rollFixture));
+  await page.fill('#search', 'nt_on');
+  await page.waitForFunction(() => /^1 of \d+ lines$/.test(document.getElementById('matches').value));
+  await settle();
+  assert.deepEqual(await lowContrast(), [], 'the listing, a hit and the current match');
+  await page.fill('#search', '');
+  await page.click('#show-legend');
+  await settle();
+  assert.deepEqual(await lowContrast(), [], 'the legend');
+  await page.keyboard.press('Escape');
+  await page.click('#show-summary');
+  await page.waitForSelector('#summary[open]');
+  assert.deepEqual(await lowContrast(), [], 'the summary');
+  await page.keyboard.press('Escape');
+  const broken = join(dir, 'broken.mid');
+  writeFileSync(broken, Buffer.from('MThd'));
+  await choose(broken);
+  assert.deepEqual(await lowContrast(), [], 'a failure');
   assertQuiet();
 });
 
