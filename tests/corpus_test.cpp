@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path corpus_dir()
-{
-    const char* from_environment = std::getenv("SMFSCAN_CORPUS_DIR");
-    return fs::path(from_environment != nullptr && *from_environment != '\0' ? from_environment : SMFSCAN_CORPUS_DIR)
-        .lexically_normal();
-}
-
 // The messages a run can fail with once the file is open.
 constexpr const char* failure_lines[] = {
     "smfscan:can't read\n",

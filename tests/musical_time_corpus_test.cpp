@@ -28,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path corpus_root()
-{
-    const char* from_environment = std::getenv("SMFSCAN_CORPUS_DIR");
-    return fs::path(from_environment != nullptr && *from_environment != '\0' ? from_environment : SMFSCAN_CORPUS_DIR)
-        .lexically_normal();
-}
-
 struct TempoChange {
     std::int64_t tick;
     std::size_t order; // in the file
@@ -184,7 +177,7 @@ std::vector<std::pair<std::int64_t, std::string>> last_lines(const std::string& 
 
 TEST(Corpus, SecondsOfEachTracksLastEvent)
 {
-    const fs::path corpus = corpus_root();
+    const fs::path corpus = corpus_dir();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus << " (set SMFSCAN_CORPUS_DIR)";
     int files = 0;
     int timed_by_header = 0; // format 0 or 1 and a metrical division, by the header alone

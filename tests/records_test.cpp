@@ -354,9 +354,7 @@ TEST(Records, EverySeedAndRegressionInputKeepsTheInvariants)
 
 TEST(Records, EveryCorpusFileKeepsTheInvariants)
 {
-    const char* from_environment = std::getenv("SMFSCAN_CORPUS_DIR");
-    const fs::path corpus =
-        fs::path(from_environment != nullptr && *from_environment != '\0' ? from_environment : SMFSCAN_CORPUS_DIR);
+    const fs::path corpus = corpus_dir();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus << " (set SMFSCAN_CORPUS_DIR)";
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(corpus)) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -125,6 +126,14 @@ void expect_event_lines(const std::vector<EventCase>& cases)
 {
     for (const EventCase& c : cases)
         EXPECT_EQ(event_line(hex(c.event)), c.line) << c.what << (c.what.empty() ? "" : " ") << "[" << c.event << "]";
+}
+
+std::filesystem::path corpus_dir()
+{
+    const char* from_environment = std::getenv("SMFSCAN_CORPUS_DIR");
+    return std::filesystem::path(from_environment != nullptr && *from_environment != '\0' ? from_environment
+                                                                                          : SMFSCAN_CORPUS_DIR)
+        .lexically_normal();
 }
 
 std::string slurp(const std::filesystem::path& path)

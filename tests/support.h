@@ -87,4 +87,9 @@ void expect_event_lines(const std::vector<EventCase>& cases);
 std::string slurp(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 
+// The shared corpus of real files: SMFSCAN_CORPUS_DIR from the environment
+// when set, else the folder the build was configured with. Tests that read
+// it skip, and say so, where it is not a folder.
+std::filesystem::path corpus_dir();
+
 } // namespace smfscan::test
