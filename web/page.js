@@ -485,9 +485,11 @@ async function drawRoll() {
     canvas.getContext('2d', { willReadFrequently: true }).putImageData(new ImageData(m.pixels, w, h), 0, 0);
     state.rollShown = { geometry: m.geometry, first: m.first, last: m.last };
     const g = m.geometry;
-    const span = m.seconds
-      ? `${m.seconds[0]} to ${m.seconds[1]} of ${m.seconds[2]}`
-      : `ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}`;
+    const spans = [];
+    if (m.seconds) spans.push(`${m.seconds[0]} to ${m.seconds[1]} of ${m.seconds[2]}`);
+    if (m.bars) spans.push(`bars ${m.bars[0]} to ${m.bars[1]} of ${m.bars[2]}`);
+    if (spans.length === 0) spans.push(`ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}`);
+    const span = spans.join(', ');
     ui.rollSpan.textContent = m.shown === 0 ? 'no notes here' : `${span}, ${number(m.shown)} ${m.shown === 1 ? 'note' : 'notes'}`;
     // For tests and tools: where the picture puts things.
     ui.rollCanvas.dataset.geometry = JSON.stringify(g);

@@ -285,7 +285,7 @@ export class Roll {
 export function barTicks(signatures, division, t0, t1, minGap) {
   if (!(division > 0)) return [];
   const out = [];
-  const list = [...signatures].sort((a, b) => a.tick - b.tick);
+  const list = signatures.filter((e) => e.tick >= 0 && signatureCounts(e, division)).sort((a, b) => a.tick - b.tick);
   let at = 0;
   let bar = 4 * division;
   let next = 0;
@@ -317,7 +317,9 @@ const barLength = (s, division) => (s.numerator * 4 * division) / 2 ** s.power;
 // rounds them, from the tempos (4 change points in microseconds per quarter note, 500000
 // until the first) and a division in ticks per quarter note.
 export function tickToMs(tempos, division) {
-  const points = [...tempos].sort((a, b) => a.tick - b.tick);
+  // Entries at negative ticks are none; of several at one tick the last in
+  // file order holds (the sort keeps their order).
+  const points = tempos.filter((e) => e.tick >= 0).sort((a, b) => a.tick - b.tick);
   // The microseconds times division up to each point, as BigInt: exact.
   const at = [];
   let units = 0n;
@@ -343,3 +345,31 @@ export function tickToMs(tempos, division) {
   };
 }
 
+
+// Whether a time signature counts for the bars, as the /b column has it: a
+// numerator of 1 or more, and whole beats of the division (4 * division
+// divisible by the denominator).
+const signatureCounts = (s, division) => s.numerator >= 1 && s.power <= 31 && (4 * division) % 2 ** s.power === 0;
+
+// The bar:beat:tick of a tick as the /b column writes it ("3:02:120"),
+// bars and beats from 1: 4/4 until the first signature that counts, each
+// one starting a new bar at its tick (a bar it cuts short still counts);
+// "-" for a negative tick or a division that is no count of ticks.
+export function barBeatTick(signatures, division, tick) {
+  if (!(division > 0) || tick < 0) return '-';
+  const list = signatures.filter((e) => e.tick >= 0 && signatureCounts(e, division)).sort((a, b) => a.tick - b.tick);
+  let start = 0;
+  let beat = division;
+  let bar = 4 * division;
+  let bars = 0;
+  for (const s of list) {
+    if (s.tick > tick) break;
+    bars += Math.ceil((s.tick - start) / bar);
+    start = s.tick;
+    beat = (4 * division) / 2 ** s.power;
+    bar = s.numerator * beat;
+  }
+  const into = tick - start;
+  const pad = (n, w) => String(n).padStart(w, '0');
+  return `${bars + Math.floor(into / bar) + 1}:${pad(Math.floor((into % bar) / beat) + 1, 2)}:${pad((into % bar) % beat, 3)}`;
+}

@@ -138,15 +138,16 @@ function sendRoll(id, { filter, t0, t1, w, h }) {
   const from = t0 ?? r.first;
   const to = t1 ?? r.last;
   const signatures = r.timeEvents.filter((e) => e.tempo === undefined);
-  const bars = barTicks(signatures, music.division, from, to, (4 * (to - from)) / w);
-  const { pixels, geometry } = r.draw(from, to, w, h, bars);
-  // With the minutes:seconds column shown, the span in its time too.
+  const { pixels, geometry } = r.draw(from, to, w, h, barTicks(signatures, music.division, from, to, (4 * (to - from)) / w));
+  // With the musical-time columns shown, the span in their times too.
+  const ends = [Math.max(0, Math.floor(geometry.t0)), Math.max(0, Math.ceil(geometry.t1)), Math.max(0, r.last)];
   let seconds = null;
   if (listing.time.seconds && music.division > 0) {
     const ms = tickToMs(r.timeEvents.filter((e) => e.tempo !== undefined), music.division);
-    seconds = [ms(Math.max(0, Math.floor(geometry.t0))), ms(Math.max(0, Math.ceil(geometry.t1))), ms(Math.max(0, r.last))].map(minutesSecondsMs);
+    seconds = ends.map((t) => minutesSecondsMs(ms(t)));
   }
-  post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown, seconds }, [pixels.buffer]);
+  const bars = listing.time.bars && music.division > 0 ? ends.map((t) => barBeatTick(signatures, music.division, t)) : null;
+  post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown, seconds, bars }, [pixels.buffer]);
 }
 
 // The view position of a line, or of the first line after it in view.

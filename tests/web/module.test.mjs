@@ -479,3 +479,62 @@ test('the page stays under 400 KB, and under 150 KB gzipped', (t) => {
   assert.ok(page.length < 400_000, `${page.length} bytes`);
   assert.ok(gzipped < 150_000, `${gzipped} bytes gzipped`);
 });
+
+// The page's roll writes its span in the times of the /s and /b columns,
+// from the reader's marks alone (tempos, signatures, ticks): on every corpus
+// file its reckoning gives each event line the fields the listing has.
+test('the roll\'s minutes:seconds and bar:beat:tick from the marks equal the /s and /b fields of every event line', async () => {
+  if (!existsSync(corpusDir)) return;
+  const { tickToMs, barBeatTick } = await import(pathToFileURL(join(root, 'web/roll.js')).href);
+  const { minutesSecondsMs } = await import(pathToFileURL(join(root, 'web/page_text.js')).href);
+  const wrong = [];
+  let faults = 0;
+  let lines = 0;
+  for (const path of filesUnder(corpusDir)) {
+    const bytes = readFileSync(join(corpusDir, path));
+    const kept = [];
+    const { output } = smfscan.list(bytes, { name: path, total: true, utf8: true, seconds: true, bars: true, onMarks: (m) => kept.push(m.slice()) });
+    const text = Buffer.from(output.buffer, output.byteOffset, output.length);
+    const header = text.toString('utf8', 0, Math.min(text.length, 400));
+    const division = Number((/\ndivision=(\d+)\n/.exec(header) || [])[1]);
+    const format = Number((/\nformat  =(\d+)\n/.exec(header) || [])[1]);
+    if (!(division > 0) || division >= 0x8000) continue; // SMPTE or none: no bars, seconds of their own
+    // The events: [track, tick, line start], and the tempos and signatures.
+    const events = [];
+    const tempos = [];
+    const signatures = [];
+    let track = -1;
+    let last = null;
+    for (const m of kept) {
+      for (let i = 0; i < m.length; i += 4) {
+        const at = (m[i] >>> 0) + m[i + 1] * 2 ** 32;
+        const what = m[i + 2];
+        const value = m[i + 3];
+        if (what === -1) track = value;
+        else if (what >= 0) events.push((last = { track, at, tick: null }));
+        else if (what === -2) last.tick = value;
+        else if (what === -4) tempos.push({ track, tick: last.tick, tempo: value >>> 0 });
+        else if (what === -5) signatures.push({ track, tick: last.tick, numerator: value >> 8, power: value & 0xff });
+      }
+    }
+    const own = (list, t) => (format === 2 ? list.filter((e) => e.track === t) : list);
+    const msOf = new Map();
+    for (const e of events) {
+      if (e.tick === null || e.tick < 0) continue;
+      const end = text.indexOf(10, e.at);
+      const line = text.toString('utf8', e.at, end < 0 ? text.length : end);
+      const fields = /^ *-?\d+ +(\S+) +(\S+) /.exec(line);
+      if (!fields) continue; // an event line the input cut before its fields
+      if (!msOf.has(e.track)) msOf.set(e.track, tickToMs(own(tempos, e.track), division));
+      const got = [minutesSecondsMs(msOf.get(e.track)(e.tick)), barBeatTick(own(signatures, e.track), division, e.tick)];
+      ++lines;
+      if (got[0] !== fields[1] || got[1] !== fields[2]) {
+        ++faults;
+        if (wrong.length < 20) wrong.push(`${path} track ${e.track} tick ${e.tick}: ${got.join(' ')}, the listing ${fields[1]} ${fields[2]}`);
+      }
+    }
+  }
+  console.log(`${lines} event lines reckoned from the marks`);
+  assert.ok(lines > 0);
+  assert.deepEqual(wrong, [], `${faults} lines differ`);
+});

@@ -878,12 +878,15 @@ test('the roll zooms and pans by buttons, keys, wheel and drag, and goes back to
   assert.deepEqual(await step(() => page.keyboard.press('0')), whole);
   await step(() => page.click('#roll-in'));
   assert.deepEqual(await step(() => page.click('#roll-whole')), whole);
-  // The span in ticks, or in minutes:seconds (as the /s column has them)
-  // while that column is shown: 241 ticks at 500000 us a quarter of 96.
+  // The span in ticks, or in the times of the /s and /b columns while they
+  // are shown: 241 ticks at 500000 us a quarter of 96, in 4/4.
   assert.equal(await page.textContent('#roll-span'), 'ticks 0 to 241 of 241, 7 notes');
   await setTime({ seconds: true });
   await page.waitForFunction(() => /^0:/.test(document.getElementById('roll-span').textContent));
   assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, 7 notes');
+  await setTime({ seconds: true, bars: true });
+  await page.waitForFunction(() => /bars/.test(document.getElementById('roll-span').textContent));
+  assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, bars 1:01:000 to 1:03:049 of 1:03:049, 7 notes');
   await setTime();
   assertQuiet();
 });

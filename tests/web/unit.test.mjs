@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { ALL_KINDS, CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
 import { downloadName, dropIgnored, highlights, kindBits, lineCount, matchCount, minutesSecondsMs, summaryRows, trackLabel } from '../../web/page_text.js';
-import { DRUM_CHANNEL, PALETTE, Roll, barTicks, pairNotes, tickToMs } from '../../web/roll.js';
+import { DRUM_CHANNEL, PALETTE, Roll, barBeatTick, barTicks, pairNotes, tickToMs } from '../../web/roll.js';
 
 const utf8 = new TextEncoder();
 
@@ -257,6 +257,24 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
   assert.equal(tickToMs([], 3)(1), 167, 'rounded half up, as /s rounds');
   assert.equal(tickToMs([{ tick: 0, tempo: 1500 }], 3)(1), 1, '0.5 ms is 1');
   assert.deepEqual([0, 59999, 60000, 125000, 3600000].map(minutesSecondsMs), ['0:00.000', '0:59.999', '1:00.000', '2:05.000', '60:00.000']);
+  assert.equal(tickToMs([{ tick: -5, tempo: 1000000 }], 480)(960), 1000, 'a tempo at a negative tick is none');
+  assert.equal(tickToMs([{ tick: 0, tempo: 1000000 }, { tick: 0, tempo: 250000 }], 480)(960), 500, 'of two at one tick the last holds');
+  assert.equal(tickToMs([{ tick: 480, tempo: 0 }], 480)(960), 500, 'a tempo of 0 stands still');
+  // bar:beat:tick as the /b column writes it; 480 ticks a quarter.
+  for (const [signatures, tick, want, what] of [
+    [[], 960, '1:03:000', 'no signature: 4/4'],
+    [[sig(0, 3, 2)], 1440, '2:01:000', '3/4'],
+    [[sig(0, 6, 3)], 1500, '2:01:060', '6/8: beats of an eighth'],
+    [[sig(720, 3, 2)], 1440, '2:02:240', 'mid-bar: the short bar counts'],
+    [[sig(0, 3, 2), sig(0, 2, 2)], 960, '2:01:000', 'two at one tick: the last holds'],
+    [[sig(0, 0, 2)], 960, '1:03:000', 'numerator 0: ignored'],
+    [[sig(0, 3, 12)], 960, '1:03:000', 'beats of no whole tick: ignored'],
+    [[sig(-10, 3, 2)], 960, '1:03:000', 'at a negative tick: ignored'],
+    [[], -1, '-', 'a negative tick has no time'],
+    [[], 480 * 4 * 1000 + 7, '1001:01:007', 'past 999 bars, written whole'],
+  ])
+    assert.equal(barBeatTick(signatures, 480, tick), want, what);
+  assert.equal(barBeatTick([], 0, 10), '-', 'division 0');
 });
 
 test('track names and the summary\'s rows', () => {
