@@ -12,7 +12,11 @@
 #   SMFSCAN_FUZZ_CORPUS   corpus the fuzzer grows (default: <build>/corpus);
 #                         keep it outside the repository to carry it over
 #   SMFSCAN_FUZZ_MAX_LEN  largest input the fuzzer makes (default 4096)
-#   SMFSCAN_FUZZ_MIN_EXECS fail when fewer executions were made (default 0)
+#   SMFSCAN_FUZZ_MIN_EXECS fuzz on in rounds of a minute while fewer
+#                         executions were made, and fail if still fewer at the
+#                         end (default 0)
+#   SMFSCAN_FUZZ_MAX_SECONDS the most fuzzing time, all rounds together
+#                         (default: three times SECONDS)
 #   SMFSCAN_CORPUS_DIR    the shared corpus of real files, replayed and fuzzed
 #                         from when present (default: <repo>/../shared/corpus)
 #   SMFSCAN_WERROR        ON: compiler warnings are errors (default OFF)
@@ -85,37 +89,51 @@ echo "== replay passed: $inputs inputs listed without a finding"
 
 [[ $seconds -gt 0 ]] || exit 0
 
-echo "== fuzzing for ${seconds}s with $jobs job(s); corpus $corpus"
-rm -f "$build"/fuzz-*.log
-status=0
-(cd "$build" && "$target" -jobs="$jobs" -workers="$jobs" -max_total_time="$seconds" \
-    -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -dict="$root/fuzz/smf.dict" -artifact_prefix="$artifacts/" \
-    "$corpus" "${replay_dirs[@]}" >"$build/driver.log" 2>&1) || status=$?
-
+# Fuzzing goes in rounds: the first of SECONDS, then, while fewer than
+# SMFSCAN_FUZZ_MIN_EXECS executions were made, rounds of a minute more, up
+# to SMFSCAN_FUZZ_MAX_SECONDS in all (default: three times SECONDS). A
+# machine that other jobs load makes fewer executions a second; it fuzzes
+# longer instead of failing. Each round goes on from the corpus the last
+# one grew.
+max_seconds=${SMFSCAN_FUZZ_MAX_SECONDS:-$((3 * seconds))}
+[[ $max_seconds =~ ^[0-9]+$ ]] || usage
 execs=0
-for log in "$build"/fuzz-*.log; do
-    n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{s += $2} END {print s + 0}')
-    execs=$((execs + n))
-    echo "-- $(basename "$log"): $(grep -E '^#[0-9]+' "$log" | tail -1)"
-done
-echo "== executions: $execs; corpus now $(find "$corpus" -type f | wc -l) inputs"
-
-# libFuzzer also keeps inputs that once ran slowly (slow-unit-*): on a loaded
-# machine a stalled process leaves those behind for inputs that list in
-# milliseconds. They are reported, not counted; a real timeout is.
-slow=$(find "$artifacts" -type f -name 'slow-unit-*' | wc -l)
-[[ $slow -eq 0 ]] || echo "== $slow slow unit(s) kept in $artifacts (not a finding; replay them to check)"
-findings=$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)
-if [[ $status -ne 0 || $findings -ne 0 ]]; then
+fuzzed=0
+round_seconds=$seconds
+while :; do
+    echo "== fuzzing for ${round_seconds}s with $jobs job(s); corpus $corpus"
+    rm -f "$build"/fuzz-*.log
+    status=0
+    (cd "$build" && "$target" -jobs="$jobs" -workers="$jobs" -max_total_time="$round_seconds" \
+        -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -dict="$root/fuzz/smf.dict" -artifact_prefix="$artifacts/" \
+        "$corpus" "${replay_dirs[@]}" >"$build/driver.log" 2>&1) || status=$?
+    fuzzed=$((fuzzed + round_seconds))
     for log in "$build"/fuzz-*.log; do
-        grep -q -E 'ERROR|==[0-9]+==|smfscan fuzz:|Test unit written' "$log" && tail -80 "$log"
+        n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{s += $2} END {print s + 0}')
+        execs=$((execs + n))
+        echo "-- $(basename "$log"): $(grep -E '^#[0-9]+' "$log" | tail -1)"
     done
-    echo "== fuzzing FAILED (status $status, $findings finding(s) in $artifacts)"
-    exit 1
-fi
+    echo "== executions: $execs in ${fuzzed}s; corpus now $(find "$corpus" -type f | wc -l) inputs"
+    # libFuzzer also keeps inputs that once ran slowly (slow-unit-*): on a
+    # loaded machine a stalled process leaves those behind for inputs that
+    # list in milliseconds. They are reported, not counted; a real timeout is.
+    slow=$(find "$artifacts" -type f -name 'slow-unit-*' | wc -l)
+    [[ $slow -eq 0 ]] || echo "== $slow slow unit(s) kept in $artifacts (not a finding; replay them to check)"
+    findings=$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)
+    if [[ $status -ne 0 || $findings -ne 0 ]]; then
+        for log in "$build"/fuzz-*.log; do
+            if grep -E 'ERROR|==[0-9]+==|smfscan fuzz:|Test unit written' "$log" > /dev/null; then tail -80 "$log"; fi
+        done
+        echo "== fuzzing FAILED (status $status, $findings finding(s) in $artifacts)"
+        exit 1
+    fi
+    [[ $execs -lt $min_execs && $fuzzed -lt $max_seconds ]] || break
+    round_seconds=$((max_seconds - fuzzed < 60 ? max_seconds - fuzzed : 60))
+    echo "== $execs executions are fewer than $min_execs: fuzzing on"
+done
 if [[ $execs -lt $min_execs ]]; then
-    echo "== fuzzing made only $execs executions, fewer than $min_execs"
+    echo "== fuzzing made only $execs executions in ${fuzzed}s, fewer than $min_execs"
     exit 1
 fi
 echo "== fuzzing passed"
