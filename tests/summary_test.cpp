@@ -24,6 +24,7 @@
 #include "support.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -83,6 +84,11 @@ const std::vector<Fixture>& fixtures()
                           00 FF 05 02 "la"         # lyric
                           83 60 80 3C 40)") + end_of_track),
          R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":267,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{}})"},
+        // A text and a lyric that their chunks' ends cut are a text and a
+        // lyric all the same, counted by their type as events are.
+        {"texts_cut.mid", smf_header(1, 2, 96) + hex(R"("MTrk" 00 00 00 07 00 FF 01 10 "abc")") +
+                              hex(R"("MTrk" 00 00 00 06 00 FF 05 08 "la")"),
+         R"("status":0,"failure":null,"size":43,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null,null],"texts":1,"lyrics":1,"sysex":0,"warnings":{}})"},
         // The input ends inside track 1, where running status makes the end
         // of input an event of its own.
         {"track_cut.mid", smf_header(1, 2, 96) + track(end_of_track) + hex(R"("MTrk" 00 00 00 10 00 90 3C 40 60)"),
@@ -312,7 +318,7 @@ protected:
         std::vector<FoundPath> found;
         find_paths(given.c_str(), as_shown, found);
         std::vector<std::string> names;
-        for (const FoundPath& f : found) names.push_back(f.shown + (f.unreadable_folder ? " (unreadable)" : ""));
+        for (const FoundPath& f : found) names.push_back(f.shown + (f.not_opened ? " (not opened)" : ""));
         return names;
     }
     ScratchDir dir_;
@@ -353,8 +359,33 @@ TEST_F(Walk, AFolderThatCannotBeReadIsFoundInItsPlace)
     fs::permissions(root() / "locked", fs::perms::none);
     const std::vector<std::string> found = shown(root(), "D");
     fs::permissions(root() / "locked", fs::perms::owner_all);
-    EXPECT_EQ(found[links_ ? 8 : 7], "D/locked (unreadable)");
+    EXPECT_EQ(found[links_ ? 8 : 7], "D/locked (not opened)");
     EXPECT_EQ(found.size(), links_ ? 12u : 11u);
+#endif
+}
+
+TEST_F(Walk, AFileOfAMidiNameThatIsNoRegularFileIsFoundButNotOpened)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no named pipes in a folder on Windows";
+#else
+    // Opening a named pipe waits for a writer: a walk that opened one would
+    // never end. A link that leads nowhere is opened (and cannot be).
+    ASSERT_EQ(mkfifo((root() / "p.mid").c_str(), 0600), 0);
+    std::error_code ec;
+    fs::create_symlink("nowhere", root() / "q.mid", ec);
+    std::vector<std::string> found = shown(root(), "D");
+    EXPECT_NE(std::find(found.begin(), found.end(), "D/p.mid (not opened)"), found.end());
+    if (!ec) {
+        EXPECT_NE(std::find(found.begin(), found.end(), "D/q.mid"), found.end());
+    }
+    // The binary gives the pipe's line in its place and goes on.
+    const Result r = run_program(SMFSCAN_BINARY, {"/i", "D"}, dir_.path(), Stdout::file);
+    EXPECT_NE(r.out.find(R"({"file":"D/p.mid","status":1,"failure":"smfscan:can't open","size":null,)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(R"({"file":"D/a.mid","status":0,)"), std::string::npos);
+    EXPECT_EQ(r.status, 1);
 #endif
 }
 
@@ -440,9 +471,20 @@ TEST_F(SummaryCli, AFolderOfTheTablesFiles)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.err, "");
-    // A reader that goes away stops the threads too: status 1, no word.
+    // A reader that goes away stops the threads too: status 1, no word. The
+    // lines must be more than a pipe holds (on Linux the tool raises its
+    // pipe to 1 MiB), or the run could end before the reader has gone: a
+    // folder of 2,500 copies of a file whose line is over 500 bytes.
     std::vector<std::string> many = {"/i"};
+#ifdef _WIN32
+    // A command line holds 32 K characters; a pipe holds 4 KiB.
     for (int i = 0; i < 200; ++i) many.push_back("set/song.mid");
+#else
+    fs::create_directory(dir_.path() / "many");
+    for (int i = 0; i < 2500; ++i)
+        fs::copy_file(dir_.path() / "set/song.mid", dir_.path() / "many" / (std::to_string(i) + ".mid"));
+    many.push_back("many");
+#endif
     const Result closed = run(many, Stdout::closed_early);
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err, "");

@@ -25,7 +25,7 @@ public:
     int summarize(const FoundPath& path, std::string& line)
     {
         int status = 1;
-        if (path.unreadable_folder) {
+        if (path.not_opened) {
             Summarizer::write_unopened(*writer_, path.shown);
         } else {
             status = summarizer_.summarize(*writer_, {.path = path.shown,

@@ -164,7 +164,7 @@ std::vector<FoundPath> paths_of(const Arguments& args, const Choices& choices)
 // be read is a file that cannot be opened.
 int records_of_path(Writer& w, const FoundPath& path)
 {
-    if (path.unreadable_folder) return list_records_cannot_open(path.shown, w);
+    if (path.not_opened) return list_records_cannot_open(path.shown, w);
     return list_records({.shown_name = path.shown, .file = path.native.c_str()}, w);
 }
 

@@ -14,6 +14,9 @@ public:
     virtual ~ReadingFacts() = default;
     // The "MThd" tag was found, bare or inside a RIFF wrapper.
     virtual void header_found(bool riff) = 0;
+    // A meta event of this type begins (its type byte is read): told of
+    // every one, whatever the chunk's end or the input's end cuts after it.
+    virtual void meta_begins(int type) = 0;
     // A meta event whose body has been read: of the `length` bytes it
     // declares, `real` were really read (the first min(real, 1024) of them
     // are in `body`); cut_by_chunk_end when the chunk's end came inside the

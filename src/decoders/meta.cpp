@@ -81,6 +81,8 @@ void print_tempo(Run& run)
 // hexadecimal bytes, and for a tempo its value and beats per minute.
 int print_meta(Run& run, int type)
 {
+    if (run.facts != nullptr) [[unlikely]]
+        run.facts->meta_begins(type);
     Writer& w = run.out;
     w.put_text("t=x");
     w.put_hex2(static_cast<std::uint32_t>(type));

@@ -51,13 +51,18 @@ void walk(const fs::path& folder, const std::string& shown, std::vector<FoundPat
             walk(entry.path(), joined(shown, name), found);
             continue;
         }
+        fs::file_status target = own;
         if (fs::is_symlink(own)) {
             // A link to a folder is not followed: a walk never loops, and
             // never reads a folder twice.
-            const fs::file_status target = entry.status(st_ec);
+            target = entry.status(st_ec);
             if (!st_ec && fs::is_directory(target)) continue;
         }
-        if (has_midi_file_name(name)) found.push_back({joined(shown, name), entry.path().native(), false});
+        if (!has_midi_file_name(name)) continue;
+        // A link that leads nowhere is opened, and cannot be; anything else
+        // that is no regular file is found, but not opened.
+        const bool special = fs::exists(target) && !fs::is_regular_file(target);
+        found.push_back({joined(shown, name), entry.path().native(), special});
     }
     // A folder whose reading stopped half way is still a folder that could
     // not be read; what it gave is kept.

@@ -18,7 +18,10 @@ struct FoundPath {
     // the system's bytes (UTF-8 on Windows).
     std::string shown;
     NativeName native;
-    bool unreadable_folder = false;
+    // A folder that could not be read, or a file met on a walk that is no
+    // regular file (a named pipe, a device, a socket): not opened, since
+    // opening one may wait for ever; its records say "smfscan:can't open".
+    bool not_opened = false;
 };
 
 // Whether a file name ends in .mid, .midi, .kar, .rmi or .smf, in any case.
@@ -27,8 +30,9 @@ bool has_midi_file_name(std::string_view name);
 // Appends what a path given on the command line names: a folder (a symbolic
 // link to one included) is walked through all its subfolders, taking the
 // files with a MIDI file name, sorted bytewise by their shown paths; a
-// symbolic link to a folder met on the walk is not followed, and a folder
-// that cannot be read is found as such, in its place among the files. Any
+// symbolic link to a folder met on the walk is not followed, a folder that
+// cannot be read is found as such, in its place among the files, and so is
+// a file of a MIDI file name that is no regular file (not_opened). Any
 // other path is taken as it is, whatever its name, to be opened (or not).
 // `shown` is the path as given, in the system's bytes (UTF-8 on Windows).
 void find_paths(const NativeChar* given, std::string_view shown, std::vector<FoundPath>& found);

@@ -220,18 +220,20 @@ public:
 
     // --- the decoders' facts
     void header_found(bool riff) override { container = riff ? "riff" : "smf"; }
+    // Texts and lyrics are counted as events are, by their type: one that
+    // the chunk's end cuts is a text event all the same.
+    void meta_begins(int type) override
+    {
+        if (!in_track_) return;
+        if (type == text_type) ++texts;
+        if (type == lyric_type) ++lyrics;
+    }
     void meta_event(int type, const std::uint8_t* body, std::uint32_t length, std::uint32_t real,
                     bool cut_by_chunk_end) override
     {
         if (!in_track_) return;
         const bool whole = real == length && !cut_by_chunk_end;
         switch (type) {
-        case text_type:
-            ++texts;
-            break;
-        case lyric_type:
-            ++lyrics;
-            break;
         case time_signature_type:
             if (whole && real >= 2 && counts(body[0], body[1])) add_distinct(time_signatures, {body[0], body[1]});
             break;
