@@ -314,6 +314,37 @@ TEST(Records, FileThatCannotBeOpened)
 )json");
 }
 
+// "ms" and "bar" as the columns show them, from fields with blanks in front
+// to fields wider than their width (division 96, 120 beats a minute, 4/4).
+TEST(Records, TimesOfEveryWidth)
+{
+    struct Case {
+        std::uint32_t delta;
+        std::int64_t ms;
+        const char* bar;
+    } cases[] = {
+        {0, 0, "1:01:000"},
+        {95, 495, "1:01:095"},                  // 494.79 ms, rounded as the column rounds
+        {383616, 1998000, "1000:01:000"},       // a bar of four digits
+        {11520000, 60000000, "30001:01:000"},   // 1000 minutes; the bar wider than its field
+        {115200000, 600000000, "300001:01:000"}, // 10000 minutes, wider too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delta);
+        const Bytes file = smf_header(0, 1, 96) + track(varlen(c.delta) + hex("90 3C 40 00 FF 2F 00"));
+        const std::string records = records_of(file);
+        int found = 0;
+        for (std::string_view line : inv::lines_of(records)) {
+            inv::JsonRecord r;
+            if (line.empty() || !inv::JsonReader(line).object(r) || r.find("kind")->text != "note") continue;
+            ++found;
+            EXPECT_EQ(r.find("ms")->number, c.ms) << line;
+            EXPECT_EQ(r.find("bar")->text, c.bar) << line;
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 // Texts of the file with bytes that a JSON string escapes: the line's text
 // and the meta event's string escaped alike, and the time fields read from
 // the line as ever. The many texts make a listing that reaches the records

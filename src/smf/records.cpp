@@ -578,7 +578,7 @@ private:
     // kind and the numbers after it, "ms" and "bar" (a /b field is at most
     // 32 bytes), and the event fields.
     static constexpr std::size_t head_room = 128;
-    static constexpr std::size_t middle_room = 256;
+    static constexpr std::size_t middle_room = 512;
     static constexpr std::size_t fields_room = 256;
 
     // Room for n more bytes behind p, a position in the Writer's buffer lent
@@ -687,6 +687,35 @@ private:
         }
     }
 
+    // Whether a line has both columns' usual fields, "mmmm:ss.mmm" and
+    // "bbbb:bb:ttt" with blanks in front of the first number (see
+    // store::time_field), each in its width after the time column.
+    static bool usual_times(std::string_view t)
+    {
+        return t.size() >= 34 && t[9] == ' ' && t[14] == ':' && t[17] == '.' && t[21] == ' ' && t[25] != ' ' &&
+               t[26] == ':' && t[29] == ':' && t[33] == ' ';
+    }
+    // "ms" and "bar" of those fields, read at their places.
+    static char* write_usual_times(char* p, std::string_view t)
+    {
+        auto digit = [t](std::size_t i) { return static_cast<std::uint64_t>(t[i] - '0'); };
+        std::uint64_t minutes = 0;
+        for (std::size_t i = 10; i < 14; ++i)
+            if (t[i] != ' ') minutes = minutes * 10 + digit(i);
+        p = store::text(p, ",\"ms\":");
+        p = u64(p, (minutes * 60 + digit(15) * 10 + digit(16)) * 1000 + digit(18) * 100 + digit(19) * 10 + digit(20));
+        p = store::text(p, ",\"bar\":\"");
+        std::size_t from = 22;
+        while (t[from] == ' ') ++from; // at most three blanks
+        // 8 to 11 bytes, in two copies that overlap.
+        const std::size_t size = 33 - from;
+        std::memcpy(p, t.data() + from, 8);
+        std::memcpy(p + size - 4, t.data() + from + size - 4, 4);
+        p += size;
+        *p++ = '"';
+        return p;
+    }
+
     // "ms" and "bar" from the line's own fields after its time column.
     char* write_times(char* p, const Line& l)
     {
@@ -697,6 +726,7 @@ private:
         if (l.note.timed && columns_.any()) {
             if (!plain) unescape(l, raw_);
             const std::string_view t = plain ? std::string_view(l.text) : std::string_view(raw_);
+            if (columns_.seconds && columns_.bars && usual_times(t)) return write_usual_times(p, t);
             // Nearly always each field fits its width: "%9ld " then "%11s "
             // for each column, at fixed places.
             const std::size_t fields = (columns_.seconds ? 1 : 0) + (columns_.bars ? 1 : 0);
