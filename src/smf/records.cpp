@@ -248,27 +248,39 @@ char* number_or_null(char* p, bool has, std::int64_t value)
 // every other byte as it is (the UTF-8 listing has no invalid byte).
 inline bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
+// The bytes among the eight at s that need escaping, each marked by the high
+// bit of its lane. Flipping bit 1 of every byte swaps '"' (0x22) with 0x20
+// and keeps 0x00..0x1F among themselves, so a byte needs escaping when it
+// then is below 0x21, or when it is '\\' (0x5C). A borrow may mark the lanes
+// above such a byte too, never one below it: the lowest lane marked is the
+// first byte.
+inline std::uint64_t escape_marks(const char* s)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    std::uint64_t w;
+    std::memcpy(&w, s, 8);
+    const std::uint64_t flipped = w ^ (ones * 0x02);
+    const std::uint64_t backslash = w ^ (ones * 0x5C);
+    return (((flipped - ones * 0x21) & ~flipped) | ((backslash - ones) & ~backslash)) & (ones * 0x80);
+}
+
 // How many of the first n bytes need no escaping. The listing's line end,
 // '\n', is a control character: the first byte after the run ends the line
 // or is escaped.
 inline std::size_t plain_run(const char* s, std::size_t n)
 {
     std::size_t i = 0;
-    // Eight bytes at a time: a byte below 0x20, '"' (0x22) or '\\' (0x5C)
-    // sets the high bit of its lane. A borrow may set the lanes above such a
-    // byte too, never one below it: the lowest lane set is the first byte.
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        const std::uint64_t low = (w - ones * 0x20) & ~w;
-        const std::uint64_t quote = w ^ (ones * 0x22);
-        const std::uint64_t backslash = w ^ (ones * 0x5C);
-        const std::uint64_t hits = (low | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
-        if (hits != 0) {
-            if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(hits) / 8;
-            break;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Sixteen bytes at a time, then eight.
+        for (; i + 16 <= n; i += 16) {
+            const std::uint64_t first = escape_marks(s + i), second = escape_marks(s + i + 8);
+            if ((first | second) != 0)
+                return first != 0 ? i + std::countr_zero(first) / 8 : i + 8 + std::countr_zero(second) / 8;
+        }
+        if (i + 8 <= n) {
+            const std::uint64_t marks = escape_marks(s + i);
+            if (marks != 0) return i + std::countr_zero(marks) / 8;
+            i += 8;
         }
     }
     while (i < n && !needs_escape(static_cast<unsigned char>(s[i]))) ++i;
