@@ -396,6 +396,30 @@ std::string_view trimmed(std::string_view t)
     return t.substr(i);
 }
 
+// The number of the record, "n", counted in decimal digits in place: one
+// more is nearly always one digit made larger.
+class RecordNumber {
+public:
+    // The next number behind p, stored whole: up to 20 bytes.
+    char* next(char* p)
+    {
+        std::size_t i = size_;
+        while (i > 0 && digits_[i - 1] == '9') digits_[--i] = '0';
+        if (i > 0) {
+            ++digits_[i - 1];
+        } else { // 9..9 to 10..0
+            digits_[0] = '1';
+            digits_[size_++] = '0';
+        }
+        std::memcpy(p, digits_, sizeof digits_);
+        return p + size_;
+    }
+
+private:
+    char digits_[20] = {'0'};
+    std::size_t size_ = 1;
+};
+
 // Writes the records as the listing's lines come in.
 class Records final : public RecordNotes, public Output {
 public:
@@ -513,7 +537,7 @@ public:
         }
         char* p = out_.line_room(head_room);
         p = store::text(p, "{\"n\":");
-        p = u64(p, ++count_);
+        p = number_.next(p);
         p = store::text(p, ",\"kind\":\"status\",\"status\":");
         p = store::dec(p, status);
         p = store::text(p, ",\"size\":");
@@ -527,24 +551,24 @@ private:
     // before its '\n' (if any): the notes told up to its end say what it is.
     void line_done(std::uint64_t size)
     {
-        Note own;
-        bool has_own = false;
+        const Note* own_note = nullptr;
         bool cut = false;
         while (first_note_ < notes_.size() && notes_[first_note_].at < taken_) {
             const Note& n = notes_[first_note_];
             if (n.at <= line_start_) {
                 // Of several told at the line's start, the last wrote it: the
                 // others wrote nothing.
-                own = n;
-                has_own = true;
+                own_note = &n;
             } else if (n.kind == Kind::end) {
                 cut = true; // an end line behind the line's own text
             }
             ++first_note_;
         }
+        const bool has_own = own_note != nullptr;
+        Note own = has_own ? *own_note : Note{};
         if (has_own) {
             if (own.kind == Kind::track) track_ = own.track;
-            if (own.kind != Kind::end) cut_ = {};
+            if (own.kind != Kind::end && cut_.timed) cut_ = {}; // cut_ is either timed or as new
             if (own.kind == Kind::track) header_done_ = true;
         } else if (cut_.timed) {
             // The rest of an event that an end line cut: its kind, track and
@@ -609,7 +633,7 @@ private:
     {
         char* p = out_.line_room(head_room);
         p = store::text(p, "{\"n\":");
-        p = u64(p, ++count_);
+        p = number_.next(p);
         p = store::text(p, ",\"offset\":");
         p = u64(p, offset);
         return store::text(p, ",\"bytes\":\"");
@@ -898,7 +922,7 @@ private:
     std::uint64_t line_start_ = 0;
     std::uint64_t last_offset_ = 0;
     std::uint64_t stopped_ = 0;
-    std::uint64_t count_ = 0;
+    RecordNumber number_;
     std::int32_t track_ = -1;
     std::int32_t division_ = 0;
     bool header_done_ = false;
