@@ -298,6 +298,8 @@ inline void append_escaped(std::string& s, unsigned char c)
         s.append(e, 6);
     }
 }
+// The same for n bytes stored behind p, up to six for one: the bar field of
+// a line read back in its listing's form.
 inline char* json_chars(char* p, const char* s, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {
