@@ -345,6 +345,24 @@ TEST(Records, TimesOfEveryWidth)
     }
 }
 
+// In format 2 each track keeps its own tempo: the last event of the first
+// track and the first of the second at the same tick, at 240 and at 120
+// beats a minute.
+TEST(Records, SameTickOfTracksWithTheirOwnTempo)
+{
+    const Bytes file = smf_header(2, 2, 96) + track(hex("00 FF 51 03 03 D0 90  60 90 3C 40")) +
+                       track(hex("60 90 3C 40  00 FF 2F 00"));
+    std::vector<std::int64_t> ms;
+    for (std::string_view line : inv::lines_of(records_of(file))) {
+        inv::JsonRecord r;
+        if (line.empty() || !inv::JsonReader(line).object(r) || r.find("kind")->text != "note") continue;
+        EXPECT_EQ(r.find("tick")->number, 96) << line;
+        EXPECT_EQ(r.find("bar")->text, "1:02:000") << line;
+        ms.push_back(r.find("ms")->number);
+    }
+    EXPECT_EQ(ms, (std::vector<std::int64_t>{250, 500}));
+}
+
 // Texts of the file with bytes that a JSON string escapes: the line's text
 // and the meta event's string escaped alike, and the time fields read from
 // the line as ever. The many texts make a listing that reaches the records

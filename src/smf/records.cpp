@@ -701,8 +701,6 @@ private:
         p = number_or_null(p, n.channel >= 0, n.channel);
         p = store::text(p, ",\"delta\":");
         p = number_or_null(p, n.timed, n.delta);
-        p = store::text(p, ",\"tick\":");
-        p = number_or_null(p, n.timed, n.tick);
         p = write_times(p, l);
         p = store::text(p, ",\"text\":\"");
         p = put_escaped(p, l.text);
@@ -733,9 +731,19 @@ private:
         return t.size() >= 34 && t[9] == ' ' && t[14] == ':' && t[17] == '.' && t[21] == ' ' && t[25] != ' ' &&
                t[26] == ':' && t[29] == ':' && t[33] == ' ';
     }
-    // "ms" and "bar" of those fields, read at their places.
-    static char* write_usual_times(char* p, std::string_view t)
+    // "tick", then "ms" and "bar" of those fields, read at their places. Most
+    // events share the tick of the event before, and with it these fields:
+    // their record text is kept for the next line whose tick and fields are
+    // the same.
+    char* write_usual_times(char* p, std::int32_t tick, std::string_view t)
     {
+        if (times_.size != 0 && times_.tick == tick && std::memcmp(times_.fields, t.data() + 10, 24) == 0) {
+            std::memcpy(p, times_.text, sizeof times_.text);
+            return p + times_.size;
+        }
+        char* const start = p;
+        p = store::text(p, ",\"tick\":");
+        p = i64(p, tick);
         auto digit = [t](std::size_t i) { return static_cast<std::uint64_t>(t[i] - '0'); };
         std::uint64_t minutes = 0;
         for (std::size_t i = 10; i < 14; ++i)
@@ -751,10 +759,15 @@ private:
         std::memcpy(p + size - 4, t.data() + from + size - 4, 4);
         p += size;
         *p++ = '"';
+        times_.tick = tick;
+        std::memcpy(times_.fields, t.data() + 10, 24);
+        times_.size = static_cast<std::size_t>(p - start);
+        std::memcpy(times_.text, start, times_.size);
         return p;
     }
 
-    // "ms" and "bar" from the line's own fields after its time column.
+    // "tick", then "ms" and "bar" from the line's own fields after its time
+    // column.
     char* write_times(char* p, const Line& l)
     {
         std::string_view ms_text, bar_text;
@@ -764,7 +777,7 @@ private:
         if (l.note.timed && columns_.any()) {
             if (!plain) unescape(l, raw_);
             const std::string_view t = plain ? std::string_view(l.text) : std::string_view(raw_);
-            if (columns_.seconds && columns_.bars && usual_times(t)) return write_usual_times(p, t);
+            if (columns_.seconds && columns_.bars && usual_times(t)) return write_usual_times(p, l.note.tick, t);
             // Nearly always each field fits its width: "%9ld " then "%11s "
             // for each column, at fixed places.
             const std::size_t fields = (columns_.seconds ? 1 : 0) + (columns_.bars ? 1 : 0);
@@ -784,6 +797,8 @@ private:
                 if (columns_.bars) bar_text = next_token(t, i);
             }
         }
+        p = store::text(p, ",\"tick\":");
+        p = number_or_null(p, l.note.timed, l.note.tick);
         std::uint64_t ms = 0;
         p = store::text(p, ",\"ms\":");
         p = parse_ms(ms_text, ms) ? u64(p, ms) : store::text(p, "null");
@@ -929,6 +944,14 @@ private:
     std::int32_t division_ = 0;
     bool header_done_ = false;
     Note cut_; // the event an end line cut, while its rest follows
+    // The record text of the last usual time fields (write_usual_times);
+    // size 0: none yet.
+    struct {
+        std::int32_t tick = 0;
+        char fields[24] = {}; // the line's bytes 10..33: both fields
+        char text[80] = {};   // ",\"tick\":...,\"ms\":...,\"bar\":\"...\"", at most 65 bytes
+        std::size_t size = 0;
+    } times_;
     std::uint64_t event_at_ = 0; // where the last event's line begins
 };
 
