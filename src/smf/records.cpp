@@ -8,6 +8,7 @@
 #include "smf/records.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -209,14 +210,28 @@ constexpr HexPairs hex_bytes;
 
 // "%llu" and "%lld": the values of 32 bits, nearly all, through the
 // listing's own conversion.
+// "%u" of 0..255, the most of a record's numbers (a status, a key, a
+// velocity, a channel, most delta times): its digits and their count, four
+// bytes copied whole.
+inline constexpr auto small_decimals = [] {
+    std::array<char, 4 * 256> t{};
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        char* e = &t[4 * v];
+        const std::size_t size = v < 10 ? 1 : v < 100 ? 2 : 3;
+        decimal_digits(e + size, v);
+        e[3] = static_cast<char>(size);
+    }
+    return t;
+}();
+
 inline char* u32(char* p, std::uint32_t v)
 {
-    if (v < 10) {
-        *p = static_cast<char>('0' + v);
-        return p + 1;
+    if (v < 256) {
+        const char* e = &small_decimals[4 * v];
+        std::memcpy(p, e, 4);
+        return p + e[3];
     }
-    const int digits = v < 100          ? 2
-                       : v < 1000       ? 3
+    const int digits = v < 1000         ? 3
                        : v < 10000      ? 4
                        : v < 100000     ? 5
                        : v < 1000000    ? 6
