@@ -208,8 +208,6 @@ constexpr HexPairs hex_bytes;
 // known longest size at a time (Writer::line_room, io/store.h): most of a
 // record is short fixed texts and numbers.
 
-// "%llu" and "%lld": the values of 32 bits, nearly all, through the
-// listing's own conversion.
 // "%u" of 0..255, the most of a record's numbers (a status, a key, a
 // velocity, a channel, most delta times): its digits and their count, four
 // bytes copied whole.
@@ -224,6 +222,9 @@ inline constexpr auto small_decimals = [] {
     return t;
 }();
 
+// "%llu" and "%lld": the values of 32 bits, nearly all, from the table or
+// through the listing's own conversion; the stores may copy a few bytes
+// beyond the number, into the room every store here has.
 inline char* u32(char* p, std::uint32_t v)
 {
     if (v < 256) {
