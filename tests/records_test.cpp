@@ -314,6 +314,106 @@ TEST(Records, FileThatCannotBeOpened)
 )json");
 }
 
+// "ms" and "bar" as the columns show them, from fields with blanks in front
+// to fields wider than their width (division 96, 120 beats a minute, 4/4).
+TEST(Records, TimesOfEveryWidth)
+{
+    struct Case {
+        std::uint32_t delta;
+        std::int64_t ms;
+        const char* bar;
+    } cases[] = {
+        {0, 0, "1:01:000"},
+        {95, 495, "1:01:095"},                  // 494.79 ms, rounded as the column rounds
+        {383616, 1998000, "1000:01:000"},       // a bar of four digits
+        {11520000, 60000000, "30001:01:000"},   // 1000 minutes; the bar wider than its field
+        {115200000, 600000000, "300001:01:000"}, // 10000 minutes, wider too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delta);
+        const Bytes file = smf_header(0, 1, 96) + track(varlen(c.delta) + hex("90 3C 40 00 FF 2F 00"));
+        const std::string records = records_of(file);
+        int found = 0;
+        for (std::string_view line : inv::lines_of(records)) {
+            inv::JsonRecord r;
+            if (line.empty() || !inv::JsonReader(line).object(r) || r.find("kind")->text != "note") continue;
+            ++found;
+            EXPECT_EQ(r.find("ms")->number, c.ms) << line;
+            EXPECT_EQ(r.find("bar")->text, c.bar) << line;
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+// In format 2 each track keeps its own tempo: the last event of the first
+// track and the first of the second at the same tick, at 240 and at 120
+// beats a minute.
+TEST(Records, SameTickOfTracksWithTheirOwnTempo)
+{
+    const Bytes file = smf_header(2, 2, 96) + track(hex("00 FF 51 03 03 D0 90  60 90 3C 40")) +
+                       track(hex("60 90 3C 40  00 FF 2F 00"));
+    std::vector<std::int64_t> ms;
+    for (std::string_view line : inv::lines_of(records_of(file))) {
+        inv::JsonRecord r;
+        if (line.empty() || !inv::JsonReader(line).object(r) || r.find("kind")->text != "note") continue;
+        EXPECT_EQ(r.find("tick")->number, 96) << line;
+        EXPECT_EQ(r.find("bar")->text, "1:02:000") << line;
+        ms.push_back(r.find("ms")->number);
+    }
+    EXPECT_EQ(ms, (std::vector<std::int64_t>{250, 500}));
+}
+
+// Texts of the file with bytes that a JSON string escapes: the line's text
+// and the meta event's string escaped alike, and the time fields read from
+// the line as ever. The many texts make a listing that reaches the records
+// in several pieces, cut inside escaped lines.
+TEST(Records, EscapedTextsKeepTheirFields)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int events;
+        const char* shown;   // as the listing shows it
+        const char* escaped; // as the records write it
+    } cases[] = {
+        {"quotes", "say \"hi\"", 1, "say \"hi\"", R"(say \"hi\")"},
+        {"a backslash", "C:\\midi", 1, "C:\\midi", R"(C:\\midi)"},
+        {"a tab", "a\tb", 1, "a\tb", R"(a\u0009b)"},
+        {"a control byte the listing spells out", "a\x01", 1, "a\\x01", R"(a\\x01)"},
+        {"escapes only", "\"\\", 1, "\"\\", R"(\"\\)"},
+        {"many texts", "\"\\\t\"\\\t\"\\\t\"\\\t\"\\\t\"\\\t", 4000, "\"\\\t\"\\\t\"\\\t\"\\\t\"\\\t\"\\\t",
+         R"(\"\\\u0009\"\\\u0009\"\\\u0009\"\\\u0009\"\\\u0009\"\\\u0009)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes text(c.text.begin(), c.text.end());
+        Bytes events;
+        for (int i = 0; i < c.events; ++i)
+            events = events + hex(i == 0 ? "60 FF 01" : "00 FF 01") + varlen(static_cast<std::uint32_t>(text.size())) + text;
+        const Bytes file = smf_header(0, 1, 96) + track(events + hex("00 FF 2F 00"));
+        const std::string records = records_of(file);
+        std::string in_text = "=", as_string = ",\"string\":\"";
+        in_text.append(c.escaped).append("\",\"type\":1,");
+        as_string.append(c.escaped).append("\"}");
+        int found = 0;
+        for (std::string_view line : inv::lines_of(records)) {
+            inv::JsonRecord r;
+            if (line.empty() || !inv::JsonReader(line).object(r) || r.find("type") == nullptr ||
+                r.find("type")->number != 1)
+                continue;
+            ++found;
+            ASSERT_NE(r.find("string"), nullptr) << line;
+            EXPECT_EQ(r.find("string")->text, c.shown) << line;
+            EXPECT_EQ(r.find("ms")->number, 500) << line;
+            EXPECT_EQ(r.find("bar")->text, "1:02:000") << line;
+            EXPECT_NE(line.find(in_text), std::string_view::npos) << line;
+            EXPECT_TRUE(line.ends_with(as_string)) << line;
+        }
+        EXPECT_EQ(found, c.events);
+        EXPECT_EQ(rebuilt(records), file);
+    }
+}
+
 // A line whose bytes pass 65,536 goes on in "more" records, none larger.
 TEST(Records, LongLineContinuesInMoreRecords)
 {

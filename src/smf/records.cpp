@@ -1,16 +1,19 @@
 // The JSON view: the UTF-8 listing, split into its lines as the Writer hands
-// it on, each line written as one record with the bytes it owns. The bytes
-// come from a second reader of the same input, which follows the records:
-// offsets never decrease, so it reads the input once, front to back, and
-// nothing holds more than a line and one block of bytes.
+// it on, each line written as one record with the bytes it owns. A line is
+// kept escaped for a JSON string already, as it is cut from the listing: the
+// same pass finds its end and the bytes to escape. The bytes come from a
+// second reader of the same input, which follows the records: offsets never
+// decrease, so it reads the input once, front to back, and nothing holds more
+// than a line and one block of bytes.
 #include "smf/records.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,21 +109,35 @@ enum class Kind : std::uint8_t {
     chunk,
     failure,
 };
-constexpr const char* kind_names[] = {
-    "file",          // 0
-    "header",
-    "track",
-    "end",
-    "note",          // 4
-    "controller",
-    "program",
-    "pressure_bend",
-    "meta",          // 8
-    "sysex",
-    "system",
-    "other",
-    "chunk",         // 12
-    "failure",
+// Each name in a row of 16 bytes, copied whole, and its size.
+struct KindName {
+    char text[16];
+    std::size_t size;
+};
+template <std::size_t N>
+constexpr KindName kind_name(const char (&name)[N])
+{
+    static_assert(N <= 16);
+    KindName k{};
+    for (std::size_t i = 0; i + 1 < N; ++i) k.text[i] = name[i];
+    k.size = N - 1;
+    return k;
+}
+constexpr KindName kind_names[] = {
+    kind_name("file"),          // 0
+    kind_name("header"),
+    kind_name("track"),
+    kind_name("end"),
+    kind_name("note"),          // 4
+    kind_name("controller"),
+    kind_name("program"),
+    kind_name("pressure_bend"),
+    kind_name("meta"),          // 8
+    kind_name("sysex"),
+    kind_name("system"),
+    kind_name("other"),
+    kind_name("chunk"),         // 12
+    kind_name("failure"),
 };
 static_assert(std::size(kind_names) == static_cast<std::size_t>(Kind::failure) + 1);
 
@@ -162,9 +179,13 @@ struct Note {
 
 // A line waiting for the offset of the record after it.
 struct Line {
-    std::string text;
+    std::string text;     // escaped for a JSON string (see plain_run)
+    std::size_t size = 0; // its length in the listing
+    // How many of its first bytes needed no escaping: up to there the text
+    // is the listing's, byte for byte; npos when the whole line is.
+    std::size_t plain = std::string::npos;
     Note note;
-    std::int32_t track; // the track being read, or -1
+    std::int32_t track = -1; // the track being read, or -1
 };
 
 constexpr std::size_t max_record_bytes = 65536;
@@ -187,16 +208,31 @@ constexpr HexPairs hex_bytes;
 // known longest size at a time (Writer::line_room, io/store.h): most of a
 // record is short fixed texts and numbers.
 
-// "%llu" and "%lld": the values of 32 bits, nearly all, through the
-// listing's own conversion.
+// "%u" of 0..255, the most of a record's numbers (a status, a key, a
+// velocity, a channel, most delta times): its digits and their count, four
+// bytes copied whole.
+inline constexpr auto small_decimals = [] {
+    std::array<char, 4 * 256> t{};
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        char* e = &t[4 * v];
+        const std::size_t size = v < 10 ? 1 : v < 100 ? 2 : 3;
+        decimal_digits(e + size, v);
+        e[3] = static_cast<char>(size);
+    }
+    return t;
+}();
+
+// "%llu" and "%lld": the values of 32 bits, nearly all, from the table or
+// through the listing's own conversion; the stores may copy a few bytes
+// beyond the number, into the room every store here has.
 inline char* u32(char* p, std::uint32_t v)
 {
-    if (v < 10) {
-        *p = static_cast<char>('0' + v);
-        return p + 1;
+    if (v < 256) {
+        const char* e = &small_decimals[4 * v];
+        std::memcpy(p, e, 4);
+        return p + e[3];
     }
-    const int digits = v < 100          ? 2
-                       : v < 1000       ? 3
+    const int digits = v < 1000         ? 3
                        : v < 10000      ? 4
                        : v < 100000     ? 5
                        : v < 1000000    ? 6
@@ -224,37 +260,67 @@ char* number_or_null(char* p, bool has, std::int64_t value)
     return has ? i64(p, value) : store::text(p, "null");
 }
 
-template <std::size_t N>
-void put_literal(Writer& w, const char (&s)[N])
+// A JSON string's characters: `"`, `\` and the control characters escaped,
+// every other byte as it is (the UTF-8 listing has no invalid byte).
+inline bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// The bytes among the eight at s that need escaping, each marked by the high
+// bit of its lane. Flipping bit 1 of every byte swaps '"' (0x22) with 0x20
+// and keeps 0x00..0x1F among themselves, so a byte needs escaping when it
+// then is below 0x21, or when it is '\\' (0x5C). A borrow may mark the lanes
+// above such a byte too, never one below it: the lowest lane marked is the
+// first byte.
+inline std::uint64_t escape_marks(const char* s)
 {
-    w.put_bytes(s, N - 1);
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    std::uint64_t w;
+    std::memcpy(&w, s, 8);
+    const std::uint64_t flipped = w ^ (ones * 0x02);
+    const std::uint64_t backslash = w ^ (ones * 0x5C);
+    return (((flipped - ones * 0x21) & ~flipped) | ((backslash - ones) & ~backslash)) & (ones * 0x80);
 }
 
-// A JSON string's characters: `"`, `\` and the control characters escaped,
-// every other byte as it is (the UTF-8 listing has no invalid byte). At most
-// six bytes for one.
-inline constexpr std::size_t escaped_size = 6;
-char* json_chars(char* p, const char* s, std::size_t n)
+// How many of the first n bytes need no escaping. The listing's line end,
+// '\n', is a control character: the first byte after the run ends the line
+// or is escaped.
+inline std::size_t plain_run(const char* s, std::size_t n)
 {
     std::size_t i = 0;
-    // Eight bytes at a time while none of them needs escaping: a byte below
-    // 0x20, '"' (0x22) or '\\' (0x5C) sets the high bit of its lane.
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        const std::uint64_t low = (w - ones * 0x20) & ~w;
-        const std::uint64_t quote = w ^ (ones * 0x22);
-        const std::uint64_t backslash = w ^ (ones * 0x5C);
-        const std::uint64_t hits = (low | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
-        if (hits != 0) break;
-        std::memcpy(p, s + i, 8);
-        p += 8;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Sixteen bytes at a time, then eight.
+        for (; i + 16 <= n; i += 16) {
+            const std::uint64_t first = escape_marks(s + i), second = escape_marks(s + i + 8);
+            if ((first | second) != 0)
+                return first != 0 ? i + std::countr_zero(first) / 8 : i + 8 + std::countr_zero(second) / 8;
+        }
+        if (i + 8 <= n) {
+            const std::uint64_t marks = escape_marks(s + i);
+            if (marks != 0) return i + std::countr_zero(marks) / 8;
+            i += 8;
+        }
     }
-    for (; i < n; ++i) {
+    while (i < n && !needs_escape(static_cast<unsigned char>(s[i]))) ++i;
+    return i;
+}
+
+// The escape of a byte that needs one: at most six bytes.
+inline void append_escaped(std::string& s, unsigned char c)
+{
+    if (c == '"' || c == '\\') {
+        const char e[2] = {'\\', static_cast<char>(c)};
+        s.append(e, 2);
+    } else {
+        const char e[6] = {'\\', 'u', '0', '0', hex_bytes.pairs[2 * c], hex_bytes.pairs[2 * c + 1]};
+        s.append(e, 6);
+    }
+}
+// The same for n bytes stored behind p, up to six for one: the bar field of
+// a line read back in its listing's form.
+inline char* json_chars(char* p, const char* s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') [[likely]] {
+        if (!needs_escape(c)) {
             *p++ = static_cast<char>(c);
         } else if (c == '"' || c == '\\') {
             *p++ = '\\';
@@ -268,22 +334,30 @@ char* json_chars(char* p, const char* s, std::size_t n)
     return p;
 }
 
-// A JSON string of any length, in pieces that fit the Writer's buffer.
-void put_json_string(Writer& w, std::string_view s)
+// Where the listing's byte `at` of a line begins in the line's escaped text.
+std::size_t escaped_at(const Line& l, std::size_t at)
 {
-    constexpr std::size_t piece = 2048;
-    char* p = w.line_room(2 + escaped_size * std::min(piece, s.size()));
-    *p++ = '"';
-    for (;;) {
-        const std::size_t n = std::min(piece, s.size());
-        p = json_chars(p, s.data(), n);
-        s.remove_prefix(n);
-        if (s.empty()) break;
-        w.line_done(p);
-        p = w.line_room(1 + escaped_size * std::min(piece, s.size()));
+    if (at <= l.plain) return at;
+    std::size_t i = l.plain;
+    for (std::size_t r = l.plain; r < at; ++r) i += l.text[i] != '\\' ? 1 : l.text[i + 1] == 'u' ? 6 : 2;
+    return i;
+}
+
+// A line's text as the listing has it, from its escaped text.
+void unescape(const Line& l, std::string& raw)
+{
+    raw.assign(l.text, 0, l.plain);
+    auto hex = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    for (std::size_t i = l.plain; i < l.text.size(); ++i) {
+        if (l.text[i] != '\\') {
+            raw += l.text[i];
+        } else if (l.text[i + 1] == 'u') {
+            raw += static_cast<char>(hex(l.text[i + 4]) * 16 + hex(l.text[i + 5]));
+            i += 5;
+        } else {
+            raw += l.text[++i];
+        }
     }
-    *p++ = '"';
-    w.line_done(p);
 }
 
 // A variable-length quantity in b[i..n): its value (low 32 bits) and the
@@ -309,21 +383,60 @@ std::string_view next_token(std::string_view s, std::size_t& i)
     return s.substr(from, i - from);
 }
 
-// "m:ss.mmm" as milliseconds; false for "-".
+// "m:ss.mmm" as milliseconds; false for "-". The field is the tool's own:
+// digits only between the separators.
 bool parse_ms(std::string_view t, std::uint64_t& ms)
 {
+    auto digit = [t](std::size_t i) { return static_cast<std::uint64_t>(t[i] - '0'); };
+    auto number = [&digit](std::size_t from, std::size_t to) {
+        std::uint64_t v = 0;
+        for (std::size_t i = from; i < to; ++i) v = v * 10 + digit(i);
+        return v;
+    };
+    const std::size_t n = t.size();
+    if (n >= 8 && t[n - 4] == '.' && t[n - 7] == ':') { // two digits of seconds, three of milliseconds
+        ms = (number(0, n - 7) * 60 + digit(n - 6) * 10 + digit(n - 5)) * 1000 + digit(n - 3) * 100 +
+             digit(n - 2) * 10 + digit(n - 1);
+        return true;
+    }
     const std::size_t colon = t.find(':');
     const std::size_t dot = t.find('.');
     if (colon == std::string_view::npos || dot == std::string_view::npos) return false;
-    // The field is the tool's own: digits only between the separators.
-    auto number = [t](std::size_t from, std::size_t to) {
-        std::uint64_t v = 0;
-        for (std::size_t i = from; i < to; ++i) v = v * 10 + static_cast<std::uint64_t>(t[i] - '0');
-        return v;
-    };
-    ms = (number(0, colon) * 60 + number(colon + 1, dot)) * 1000 + number(dot + 1, t.size());
+    ms = (number(0, colon) * 60 + number(colon + 1, dot)) * 1000 + number(dot + 1, n);
     return true;
 }
+
+// A field without the blanks in front.
+std::string_view trimmed(std::string_view t)
+{
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    return t.substr(i);
+}
+
+// The number of the record, "n", counted in decimal digits in place: one
+// more is nearly always one digit made larger.
+class RecordNumber {
+public:
+    // The next number behind p, stored whole: up to 20 bytes.
+    char* next(char* p)
+    {
+        std::size_t i = size_;
+        while (i > 0 && digits_[i - 1] == '9') digits_[--i] = '0';
+        if (i > 0) {
+            ++digits_[i - 1];
+        } else { // 9..9 to 10..0
+            digits_[0] = '1';
+            digits_[size_++] = '0';
+        }
+        std::memcpy(p, digits_, sizeof digits_);
+        return p + size_;
+    }
+
+private:
+    char digits_[20] = {'0'};
+    std::size_t size_ = 1;
+};
 
 // Writes the records as the listing's lines come in.
 class Records final : public RecordNotes, public Output {
@@ -350,7 +463,7 @@ public:
     void text_starts(std::uint64_t at) override
     {
         // The meta event's note is the last one told.
-        if (!notes_.empty() && notes_.back().kind == Kind::meta) notes_.back().text_at = at;
+        if (first_note_ < notes_.size() && notes_.back().kind == Kind::meta) notes_.back().text_at = at;
     }
     void stopped_at(std::uint64_t offset) override { stopped_ = offset; }
 
@@ -382,8 +495,8 @@ public:
         // on its line already (an end line behind its time column), it is
         // the last line waiting.
         Note* note = nullptr;
-        for (auto it = notes_.rbegin(); it != notes_.rend() && note == nullptr; ++it)
-            if (it->timed && it->at == event_at_) note = &*it;
+        for (std::size_t i = notes_.size(); i > first_note_ && note == nullptr; --i)
+            if (notes_[i - 1].timed && notes_[i - 1].at == event_at_) note = &notes_[i - 1];
         if (note == nullptr && waiting_ != 0 && lines_[waiting_ - 1].note.timed && lines_[waiting_ - 1].note.at == event_at_)
             note = &lines_[waiting_ - 1].note;
         if (note == nullptr) return;
@@ -397,24 +510,34 @@ public:
     // Output: the listing's bytes, cut into lines.
     void write(const char* data, std::size_t n) override
     {
-        while (n > 0) {
-            const void* nl = std::memchr(data, '\n', n);
-            const std::size_t part = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) : n;
-            line_.append(data, part);
-            taken_ += part;
-            if (nl == nullptr) return;
-            ++taken_;
-            line_done();
-            data += part + 1;
-            n -= part + 1;
+        const char* const start = data;
+        const char* const end = data + n;
+        const std::uint64_t base = taken_;
+        while (data != end) {
+            const std::size_t run = plain_run(data, static_cast<std::size_t>(end - data));
+            line_.append(data, run);
+            data += run;
+            if (data == end) break;
+            const auto c = static_cast<unsigned char>(*data++);
+            if (c == '\n') {
+                taken_ = base + static_cast<std::uint64_t>(data - start);
+                line_done(taken_ - 1 - line_start_);
+            } else {
+                if (line_plain_ == std::string::npos) line_plain_ = line_.size();
+                append_escaped(line_, c);
+            }
         }
+        taken_ = base + n;
+        // The notes of the lines done go; those of the line begun stay.
+        notes_.erase(notes_.begin(), notes_.begin() + static_cast<std::ptrdiff_t>(first_note_));
+        first_note_ = 0;
     }
 
     // After the listing: the lines still waiting, the bytes not read, and
     // the status record. `opened`: whether the input could be opened at all.
     void finish(int status, bool opened)
     {
-        if (!line_.empty()) line_done();
+        if (!line_.empty()) line_done(taken_ - line_start_);
         const std::uint64_t stopped = std::max(stopped_, last_offset_);
         flush_lines(stopped);
         std::uint64_t size = stopped;
@@ -423,15 +546,16 @@ public:
             for (;;) {
                 const std::size_t got = read_bytes(max_record_bytes);
                 if (got == 0) break;
-                begin_record(size);
-                put_hex(got);
-                put_literal(out_, "\",\"kind\":\"unread\"}\n");
+                char* p = put_hex(begin_record(size), got);
+                p = room_for(p, head_room);
+                p = store::text(p, "\",\"kind\":\"unread\"}\n");
+                out_.line_done(p);
                 size += got;
             }
         }
         char* p = out_.line_room(head_room);
         p = store::text(p, "{\"n\":");
-        p = u64(p, ++count_);
+        p = number_.next(p);
         p = store::text(p, ",\"kind\":\"status\",\"status\":");
         p = store::dec(p, status);
         p = store::text(p, ",\"size\":");
@@ -441,28 +565,28 @@ public:
     }
 
 private:
-    // A whole line of the listing, from line_start_ to taken_: the notes
-    // told up to its end say what it is.
-    void line_done()
+    // A whole line of the listing, from line_start_ to taken_, `size` bytes
+    // before its '\n' (if any): the notes told up to its end say what it is.
+    void line_done(std::uint64_t size)
     {
-        Note own;
-        bool has_own = false;
+        const Note* own_note = nullptr;
         bool cut = false;
-        while (!notes_.empty() && notes_.front().at < taken_) {
-            const Note& n = notes_.front();
+        while (first_note_ < notes_.size() && notes_[first_note_].at < taken_) {
+            const Note& n = notes_[first_note_];
             if (n.at <= line_start_) {
                 // Of several told at the line's start, the last wrote it: the
                 // others wrote nothing.
-                own = n;
-                has_own = true;
+                own_note = &n;
             } else if (n.kind == Kind::end) {
                 cut = true; // an end line behind the line's own text
             }
-            notes_.pop_front();
+            ++first_note_;
         }
+        const bool has_own = own_note != nullptr;
+        Note own = has_own ? *own_note : Note{};
         if (has_own) {
             if (own.kind == Kind::track) track_ = own.track;
-            if (own.kind != Kind::end) cut_ = {};
+            if (own.kind != Kind::end && cut_.timed) cut_ = {}; // cut_ is either timed or as new
             if (own.kind == Kind::track) header_done_ = true;
         } else if (cut_.timed) {
             // The rest of an event that an end line cut: its kind, track and
@@ -488,9 +612,12 @@ private:
         if (waiting_ == lines_.size()) lines_.emplace_back();
         Line& l = lines_[waiting_++];
         l.text.swap(line_);
+        l.size = static_cast<std::size_t>(size);
+        l.plain = line_plain_;
         l.note = own;
         l.track = track_;
         line_.clear();
+        line_plain_ = std::string::npos;
         line_start_ = taken_;
     }
 
@@ -505,34 +632,37 @@ private:
     // kind and the numbers after it, "ms" and "bar" (a /b field is at most
     // 32 bytes), and the event fields.
     static constexpr std::size_t head_room = 128;
-    static constexpr std::size_t middle_room = 256;
+    static constexpr std::size_t middle_room = 512;
     static constexpr std::size_t fields_room = 256;
 
-    void begin_record(std::uint64_t offset)
+    // Room for n more bytes behind p, a position in the Writer's buffer lent
+    // out: what is stored up to p handed back and the buffer lent again when
+    // it is full.
+    char* room_for(char* p, std::size_t n)
+    {
+        if (out_.has_room(p, n)) [[likely]]
+            return p;
+        out_.line_done(p);
+        return out_.line_room(n);
+    }
+
+    // A record's start, up to its bytes; the buffer stays lent.
+    char* begin_record(std::uint64_t offset)
     {
         char* p = out_.line_room(head_room);
         p = store::text(p, "{\"n\":");
-        p = u64(p, ++count_);
+        p = number_.next(p);
         p = store::text(p, ",\"offset\":");
         p = u64(p, offset);
-        p = store::text(p, ",\"bytes\":\"");
-        out_.line_done(p);
+        return store::text(p, ",\"bytes\":\"");
     }
 
     // Up to n bytes of the input, from where the records have come, into buf_.
     std::size_t read_bytes(std::size_t n)
     {
         std::size_t got = 0;
-        if (n <= 32) { // most records: a few bytes, one at a time
-            for (; got < n; ++got) {
-                const int c = bytes_.get();
-                if (c == end_of_input) break;
-                buf_[got] = static_cast<std::uint8_t>(c);
-            }
-            return got;
-        }
         while (got < n) {
-            const int c = bytes_.get();
+            const int c = bytes_.get(); // a new block when the one read is done
             if (c == end_of_input) break;
             buf_[got++] = static_cast<std::uint8_t>(c);
             bytes_.limit_to(static_cast<std::uint32_t>(n - got));
@@ -541,17 +671,31 @@ private:
         return got;
     }
 
-    // The first n bytes of buf_ in hexadecimal, in pieces that fit the
-    // Writer's buffer.
-    void put_hex(std::size_t n)
+    // The first n bytes of buf_ in hexadecimal.
+    char* put_hex(char* p, std::size_t n)
     {
         constexpr std::size_t piece = 4096;
         for (std::size_t i = 0; i < n;) {
             const std::size_t end = std::min(n, i + piece);
-            char* p = out_.line_room(2 * piece);
+            p = room_for(p, 2 * piece);
             for (; i < end; ++i, p += 2) std::memcpy(p, &hex_bytes.pairs[2 * buf_[i]], 2);
-            out_.line_done(p);
         }
+        return p;
+    }
+
+    // Text escaped already, in pieces that fit the Writer's buffer.
+    char* put_escaped(char* p, std::string_view s)
+    {
+        constexpr std::size_t piece = 4096;
+        while (s.size() > piece) {
+            p = room_for(p, piece);
+            std::memcpy(p, s.data(), piece);
+            p += piece;
+            s.remove_prefix(piece);
+        }
+        p = room_for(p, piece);
+        std::memcpy(p, s.data(), s.size());
+        return p + s.size();
     }
 
     void write_record(const Line& l, std::uint64_t next)
@@ -561,27 +705,23 @@ private:
         const std::uint64_t size = next - offset;
         std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(size, max_record_bytes));
         first = read_bytes(first);
-        begin_record(offset);
-        put_hex(first);
-        char* p = out_.line_room(middle_room);
+        char* p = put_hex(begin_record(offset), first);
+        p = room_for(p, middle_room);
         p = store::text(p, "\",\"kind\":\"");
-        const char* kind = kind_names[static_cast<int>(n.kind)];
-        const std::size_t kind_size = std::strlen(kind);
-        std::memcpy(p, kind, kind_size);
-        p += kind_size;
+        const KindName& kind = kind_names[static_cast<int>(n.kind)];
+        std::memcpy(p, kind.text, sizeof kind.text);
+        p += kind.size;
         p = store::text(p, "\",\"track\":");
         p = number_or_null(p, l.track >= 0, l.track);
         p = store::text(p, ",\"channel\":");
         p = number_or_null(p, n.channel >= 0, n.channel);
         p = store::text(p, ",\"delta\":");
         p = number_or_null(p, n.timed, n.delta);
-        p = store::text(p, ",\"tick\":");
-        p = number_or_null(p, n.timed, n.tick);
         p = write_times(p, l);
-        p = store::text(p, ",\"text\":");
-        out_.line_done(p);
-        put_json_string(out_, l.text);
-        p = out_.line_room(fields_room);
+        p = store::text(p, ",\"text\":\"");
+        p = put_escaped(p, l.text);
+        p = room_for(p, fields_room);
+        *p++ = '"';
         if (n.fields) p = write_fields(p, l, first, size);
         p = store::text(p, "}\n");
         out_.line_done(p);
@@ -591,26 +731,74 @@ private:
             const std::size_t got =
                 read_bytes(static_cast<std::size_t>(std::min<std::uint64_t>(next - at, max_record_bytes)));
             if (got == 0) break;
-            begin_record(at);
-            put_hex(got);
-            put_literal(out_, "\",\"kind\":\"more\"}\n");
+            p = put_hex(begin_record(at), got);
+            p = room_for(p, head_room);
+            p = store::text(p, "\",\"kind\":\"more\"}\n");
+            out_.line_done(p);
             at += got;
         }
     }
 
-    // "ms" and "bar" from the line's own fields after its time column.
+    // Whether a line has both columns' usual fields, "mmmm:ss.mmm" and
+    // "bbbb:bb:ttt" with blanks in front of the first number (see
+    // store::time_field), each in its width after the time column.
+    static bool usual_times(std::string_view t)
+    {
+        return t.size() >= 34 && t[9] == ' ' && t[14] == ':' && t[17] == '.' && t[21] == ' ' && t[25] != ' ' &&
+               t[26] == ':' && t[29] == ':' && t[33] == ' ';
+    }
+    // "tick", then "ms" and "bar" of those fields, read at their places. Most
+    // events share the tick of the event before, and with it these fields:
+    // their record text is kept for the next line whose tick and fields are
+    // the same.
+    char* write_usual_times(char* p, std::int32_t tick, std::string_view t)
+    {
+        if (times_.size != 0 && times_.tick == tick && std::memcmp(times_.fields, t.data() + 10, 24) == 0) {
+            std::memcpy(p, times_.text, sizeof times_.text);
+            return p + times_.size;
+        }
+        char* const start = p;
+        p = store::text(p, ",\"tick\":");
+        p = i64(p, tick);
+        auto digit = [t](std::size_t i) { return static_cast<std::uint64_t>(t[i] - '0'); };
+        std::uint64_t minutes = 0;
+        for (std::size_t i = 10; i < 14; ++i)
+            if (t[i] != ' ') minutes = minutes * 10 + digit(i);
+        p = store::text(p, ",\"ms\":");
+        p = u64(p, (minutes * 60 + digit(15) * 10 + digit(16)) * 1000 + digit(18) * 100 + digit(19) * 10 + digit(20));
+        p = store::text(p, ",\"bar\":\"");
+        std::size_t from = 22;
+        while (t[from] == ' ') ++from; // at most three blanks
+        // 8 to 11 bytes, in two copies that overlap.
+        const std::size_t size = 33 - from;
+        std::memcpy(p, t.data() + from, 8);
+        std::memcpy(p + size - 4, t.data() + from + size - 4, 4);
+        p += size;
+        *p++ = '"';
+        times_.tick = tick;
+        std::memcpy(times_.fields, t.data() + 10, 24);
+        times_.size = static_cast<std::size_t>(p - start);
+        std::memcpy(times_.text, start, times_.size);
+        return p;
+    }
+
+    // "tick", then "ms" and "bar" from the line's own fields after its time
+    // column.
     char* write_times(char* p, const Line& l)
     {
         std::string_view ms_text, bar_text;
+        // The fields are the tool's own and never escaped; only a line with
+        // something escaped is read in its listing's form, to be sure.
+        const bool plain = l.plain == std::string::npos;
         if (l.note.timed && columns_.any()) {
-            const std::string_view t = l.text;
+            if (!plain) unescape(l, raw_);
+            const std::string_view t = plain ? std::string_view(l.text) : std::string_view(raw_);
+            if (columns_.seconds && columns_.bars && usual_times(t)) return write_usual_times(p, l.note.tick, t);
             // Nearly always each field fits its width: "%9ld " then "%11s "
             // for each column, at fixed places.
             const std::size_t fields = (columns_.seconds ? 1 : 0) + (columns_.bars ? 1 : 0);
             if (t.size() >= 10 + 12 * fields && t[9] == ' ' && t[21] == ' ' && (fields == 1 || t[33] == ' ')) {
-                std::string_view first = t.substr(10, 11), second = t.substr(22, 11);
-                first.remove_prefix(std::min(first.find_first_not_of(' '), first.size()));
-                second.remove_prefix(std::min(second.find_first_not_of(' '), second.size()));
+                const std::string_view first = trimmed(t.substr(10, 11)), second = trimmed(t.substr(22, 11));
                 if (columns_.seconds) {
                     ms_text = first;
                     bar_text = second;
@@ -625,13 +813,20 @@ private:
                 if (columns_.bars) bar_text = next_token(t, i);
             }
         }
+        p = store::text(p, ",\"tick\":");
+        p = number_or_null(p, l.note.timed, l.note.tick);
         std::uint64_t ms = 0;
         p = store::text(p, ",\"ms\":");
         p = parse_ms(ms_text, ms) ? u64(p, ms) : store::text(p, "null");
         p = store::text(p, ",\"bar\":");
         if (bar_text.empty() || bar_text == "-" || bar_text.size() > 32) return store::text(p, "null");
         *p++ = '"';
-        p = json_chars(p, bar_text.data(), bar_text.size());
+        if (plain) { // nothing to escape
+            std::memcpy(p, bar_text.data(), bar_text.size());
+            p += bar_text.size();
+        } else {
+            p = json_chars(p, bar_text.data(), bar_text.size());
+        }
         *p++ = '"';
         return p;
     }
@@ -653,8 +848,8 @@ private:
     }
 
     // The fields an event's own bytes hold: `n` of them in buf_, of `size`
-    // in all. A meta event's string goes through the Writer, the lease
-    // handed back and taken again around it.
+    // in all, stored behind p with fields_room, more for a meta event's
+    // string.
     char* write_fields(char* p, const Line& l, std::size_t n, std::uint64_t size)
     {
         const std::uint8_t* b = buf_.get();
@@ -710,11 +905,11 @@ private:
             // Body bytes this record holds.
             const std::uint64_t have = size > i ? size - i : 0;
             const std::uint8_t* body = b + i;
-            if (type >= 0x01 && type <= 0x08 && note.text_at != 0 && note.text_at <= l.text.size()) {
-                p = store::text(p, ",\"string\":");
-                out_.line_done(p);
-                put_json_string(out_, std::string_view(l.text).substr(note.text_at));
-                p = out_.line_room(fields_room);
+            if (type >= 0x01 && type <= 0x08 && note.text_at != 0 && note.text_at <= l.size) {
+                p = store::text(p, ",\"string\":\"");
+                p = put_escaped(p, std::string_view(l.text).substr(escaped_at(l, note.text_at)));
+                p = room_for(p, fields_room);
+                *p++ = '"';
             } else if (type == 0x51 && length >= 3 && have >= 3) {
                 p = field(p, "tempo", body[0] << 16 | body[1] << 8 | body[2]);
             } else if (type == 0x58 && length >= 2 && have >= length && signature_counts(body[0], body[1])) {
@@ -749,19 +944,30 @@ private:
     Input& bytes_;
     const TimeColumns columns_;
     std::unique_ptr<std::uint8_t[]> buf_;
-    std::deque<Note> notes_;
+    std::vector<Note> notes_; // from first_note_ on: the notes of lines to come
+    std::size_t first_note_ = 0;
     std::vector<Line> lines_;
     std::size_t waiting_ = 0; // lines_[0..waiting_) wait for the next offset
-    std::string line_;
+    std::string line_; // the line being cut, escaped
+    std::size_t line_plain_ = std::string::npos; // as Line::plain
+    std::string raw_; // a line with something escaped, as the listing has it
     std::uint64_t taken_ = 0;
     std::uint64_t line_start_ = 0;
     std::uint64_t last_offset_ = 0;
     std::uint64_t stopped_ = 0;
-    std::uint64_t count_ = 0;
+    RecordNumber number_;
     std::int32_t track_ = -1;
     std::int32_t division_ = 0;
     bool header_done_ = false;
     Note cut_; // the event an end line cut, while its rest follows
+    // The record text of the last usual time fields (write_usual_times);
+    // size 0: none yet.
+    struct {
+        std::int32_t tick = 0;
+        char fields[24] = {}; // the line's bytes 10..33: both fields
+        char text[80] = {};   // ",\"tick\":...,\"ms\":...,\"bar\":\"...\"", at most 65 bytes
+        std::size_t size = 0;
+    } times_;
     std::uint64_t event_at_ = 0; // where the last event's line begins
 };
 
