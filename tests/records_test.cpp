@@ -253,6 +253,9 @@ TEST(Records, FailuresInline)
 {"n":15,"offset":30,"bytes":"72657374","kind":"unread"}
 {"n":16,"kind":"status","status":1,"size":34}
 )json"},
+        // The message ends the track line begun before it: the record is the
+        // failure's (a script that looks for failures finds it), with the
+        // track line's bytes and number.
         {"a track length cut short by the end of the file", smf_header(0, 1, 96) + hex(R"( "MTrk" 00 00 )"),
          R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=in.mid"}
 {"n":2,"offset":0,"bytes":"4d546864","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"standard MIDI file"}
@@ -263,7 +266,7 @@ TEST(Records, FailuresInline)
 {"n":7,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"mode    =delta time"}
 {"n":8,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":""}
 {"n":9,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"----------"}
-{"n":10,"offset":14,"bytes":"4d54726b0000","kind":"track","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"track 0smfscan:can't read"}
+{"n":10,"offset":14,"bytes":"4d54726b0000","kind":"failure","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"track 0smfscan:can't read"}
 {"n":11,"kind":"status","status":1,"size":20}
 )json"},
         {"no MIDI file at all", hex(R"( "RIFX" 00 11 22 33 44 )"), R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=in.mid"}

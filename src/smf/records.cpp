@@ -571,6 +571,7 @@ private:
     {
         const Note* own_note = nullptr;
         bool cut = false;
+        bool failed = false;
         while (first_note_ < notes_.size() && notes_[first_note_].at < taken_) {
             const Note& n = notes_[first_note_];
             if (n.at <= line_start_) {
@@ -579,6 +580,8 @@ private:
                 own_note = &n;
             } else if (n.kind == Kind::end) {
                 cut = true; // an end line behind the line's own text
+            } else if (n.kind == Kind::failure) {
+                failed = true; // a message that ends the line ("track 3smfscan:can't read")
             }
             ++first_note_;
         }
@@ -597,6 +600,16 @@ private:
         } else {
             own.kind = header_done_ ? Kind::other : Kind::header;
             own.owns = false;
+        }
+        if (failed) {
+            // The line ends in the failure message: a failure record, which
+            // owns the bytes of the line begun before it, with no time and
+            // no fields (a track line it cuts was never whole; its number is
+            // the track's all the same).
+            own.kind = Kind::failure;
+            own.timed = false;
+            own.fields = false;
+            own.channel = -1;
         }
         if (cut && own.timed) cut_ = own;
         if (own.kind == Kind::header && line_.starts_with("division=")) {
