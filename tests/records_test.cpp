@@ -356,7 +356,8 @@ TEST(Records, SameTickOfTracksWithTheirOwnTempo)
     const Bytes file = smf_header(2, 2, 96) + track(hex("00 FF 51 03 03 D0 90  60 90 3C 40")) +
                        track(hex("60 90 3C 40  00 FF 2F 00"));
     std::vector<std::int64_t> ms;
-    for (std::string_view line : inv::lines_of(records_of(file))) {
+    const std::string records = records_of(file); // the lines below are views into it
+    for (std::string_view line : inv::lines_of(records)) {
         inv::JsonRecord r;
         if (line.empty() || !inv::JsonReader(line).object(r) || r.find("kind")->text != "note") continue;
         EXPECT_EQ(r.find("tick")->number, 96) << line;
