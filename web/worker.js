@@ -143,8 +143,9 @@ function sendRoll(id, { filter, t0, t1, w, h }) {
   const ends = [Math.max(0, Math.floor(geometry.t0)), Math.max(0, Math.ceil(geometry.t1)), Math.max(0, r.last)];
   let seconds = null;
   if (listing.time.seconds && music.division > 0) {
-    const ms = tickToMs(r.timeEvents.filter((e) => e.tempo !== undefined), music.division);
-    seconds = ends.map((t) => minutesSecondsMs(ms(t)));
+    // The tempo map is made once for the roll, not at every redraw.
+    r.ms ??= tickToMs(r.timeEvents.filter((e) => e.tempo !== undefined), music.division);
+    seconds = ends.map((t) => minutesSecondsMs(r.ms(t)));
   }
   const bars = listing.time.bars && music.division > 0 ? ends.map((t) => barBeatTick(signatures, music.division, t)) : null;
   post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown, seconds, bars }, [pixels.buffer]);

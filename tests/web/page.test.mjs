@@ -325,14 +325,16 @@ test('time column: total time lists the file as /t /u does', async () => {
   assertQuiet();
 });
 
+// Types a search and waits for its count: "1 of 5 lines".
+async function search(text) {
+  await page.fill('#search', text);
+  await page.waitForFunction((t) => document.getElementById('search').value === t && document.getElementById('matches').value !== '', text);
+  await page.waitForTimeout(400);
+  await settle();
+  return page.$eval('#matches', (o) => o.value);
+}
+
 test('time columns: minutes:seconds and bar:beat:tick show as /s and /b list them, and a search finds their text', async () => {
-  const search = async (text) => {
-    await page.fill('#search', text);
-    await page.waitForFunction((t) => document.getElementById('search').value === t && document.getElementById('matches').value !== '', text);
-    await page.waitForTimeout(400);
-    await settle();
-    return page.$eval('#matches', (o) => o.value);
-  };
   for (const time of [
     { seconds: true, bars: true },
     { total: true, seconds: true, bars: true },
@@ -415,13 +417,6 @@ test('filters by track, channel and kind leave the lines the reader says, with a
 
 test('search: the lines that hold a text, ASCII letters in either case, within the filters, match to match', async () => {
   await choose(fixturePath(kindsFixture));
-  const search = async (text) => {
-    await page.fill('#search', text);
-    await page.waitForFunction((t) => document.getElementById('search').value === t && document.getElementById('matches').value !== '', text);
-    await page.waitForTimeout(400);
-    await settle();
-    return page.$eval('#matches', (o) => o.value);
-  };
   const current = async () => page.$eval('#rows .row.current .n', (n) => Number(n.textContent));
   // "C 4": the notes and pressures on middle C, and the note cut after the last track.
   for (const text of ['C 4', 'c 4']) {
