@@ -174,7 +174,7 @@ inline Utf8Run list_utf8(std::span<const std::uint8_t> input, TimeMode mode = Ti
     writer->set_encoder(&encoder);
     Input in(input);
     Utf8Run u;
-    u.run.status = list_to(in, *writer, mode);
+    u.run.status = list_to(in, *writer, {.mode = mode});
     u.run.text = std::move(out.text);
     u.text_line_feeds = encoder.line_feeds;
     u.all_clean = encoder.all_clean;

@@ -17,7 +17,7 @@
 // - delta and tick are the time column of the same line in the /d and /t
 //   listings (/u /s /b), null where that line has no time column of an
 //   event;
-// - the status record has the listing's status and the input's size.
+// - the exit record has the listing's status and the input's size.
 #pragma once
 
 #include <algorithm>
@@ -234,7 +234,7 @@ inline bool keys_in_order(const JsonRecord& r)
             if (f[i++].first != k) return false;
         return true;
     };
-    if (kind->text == "status") return keys_are({"n", "kind", "status", "size"});
+    if (kind->text == "exit") return keys_are({"n", "kind", "exit", "size"});
     if (kind->text == "unread" || kind->text == "more") return keys_are({"n", "offset", "bytes", "kind"});
     if (std::find(std::begin(line_kinds), std::end(line_kinds), kind->text) == std::end(line_kinds)) return false;
     if (f.size() < std::size(line_keys)) return false;
@@ -332,21 +332,21 @@ inline const char* find_records_breach(std::span<const std::uint8_t> input, cons
     std::int64_t n = 0;
     bool status_seen = false;
     for (std::string_view one : lines_of(std::string_view(all).substr(0, all.size() - 1))) {
-        if (status_seen) return "a record after the status record";
+        if (status_seen) return "a record after the exit record";
         JsonRecord rec;
         if (!JsonReader(one).object(rec)) return "a record is no strict flat JSON object";
         if (!keys_in_order(rec)) return "a record's keys are not those of its kind in order";
         const JsonValue* number = rec.find("n");
         if (number->type != JsonValue::Type::number || number->number != ++n) return "n does not count from 1";
         const std::string& kind = rec.find("kind")->text;
-        if (kind == "status") {
+        if (kind == "exit") {
             status_seen = true;
-            const JsonValue* s = rec.find("status");
+            const JsonValue* s = rec.find("exit");
             const JsonValue* size = rec.find("size");
             if (s->type != JsonValue::Type::number || s->number != r.status || r.status != r.delta.status)
-                return "the status record's status is not the listing's";
+                return "the exit record's status is not the listing's";
             if (size->type != JsonValue::Type::number || static_cast<std::uint64_t>(size->number) != input.size())
-                return "the status record's size is not the input's";
+                return "the exit record's size is not the input's";
             continue;
         }
         const JsonValue* offset = rec.find("offset");
@@ -380,7 +380,7 @@ inline const char* find_records_breach(std::span<const std::uint8_t> input, cons
         }
         ++line;
     }
-    if (!status_seen) return "no status record";
+    if (!status_seen) return "no exit record";
     if (at != input.size()) return "the records' bytes are not the whole input";
     if (texts != r.delta.text) return "the records' texts are not the /u /s /b listing";
     return nullptr;

@@ -8,18 +8,20 @@
 #include <string>
 
 #include "smf/listing.h"
+#include "smf/page_marks.h"
 #include "support.h"
 
 namespace smfscan::test {
 namespace {
 
-class RecordedMarks final : public EventMarks {
+class RecordedMarks final : public PageMarks {
 public:
-    void track_line(std::uint64_t at, std::int32_t track) override { tracks[at] = track; }
-    void event_line(std::uint64_t at, EventKind kind, int channel) override
+    void mark(std::uint64_t at, std::int32_t what, std::int32_t value) override
     {
+        if (what == page_mark::track) tracks[at] = value;
+        if (what < 0) return;
         EXPECT_EQ(events.count(at), 0u) << "two events marked at byte " << at;
-        events[at] = {kind, channel};
+        events[at] = {static_cast<EventKind>(what), value};
     }
 
     struct Event {
@@ -40,6 +42,7 @@ const char* kind_name(EventKind kind)
     case EventKind::meta: return "meta";
     case EventKind::sysex: return "sysex";
     case EventKind::system: return "system";
+    case EventKind::other: return "other";
     }
     return "?";
 }
@@ -53,7 +56,7 @@ std::string marked_lines(const Bytes& file, TimeMode mode = TimeMode::delta)
     RecordedMarks marks;
     Input in(file);
     auto writer = std::make_unique<Writer>(out);
-    list_to(in, *writer, mode, &marks);
+    list_to(in, *writer, {.mode = mode, .facts = &marks});
     std::string result;
     std::string track = "-";
     for (std::size_t at = 0; at < out.text.size();) {
@@ -174,22 +177,29 @@ TEST(EventMarks, OtherChunksAreNoEvents)
 // note's status, key and velocity, each tempo and time signature read whole;
 // as "tick: what" per line, for the listing with and without the
 // musical-time columns (two instantiations of the event loop).
-class MusicMarks final : public EventMarks {
+class MusicMarks final : public PageMarks {
 public:
-    void track_line(std::uint64_t, std::int32_t) override {}
-    void event_line(std::uint64_t at, EventKind, int) override { lines[at]; }
-    void event_tick(std::uint64_t at, std::int32_t tick) override { lines[at] += std::to_string(tick) + ":"; }
-    void note(std::uint64_t at, int status, int key, int velocity) override
+    void mark(std::uint64_t at, std::int32_t what, std::int32_t value) override
     {
-        lines[at] += " note " + std::to_string(status) + " " + std::to_string(key) + " " + std::to_string(velocity);
-    }
-    void tempo(std::uint64_t at, std::uint32_t microseconds) override
-    {
-        lines[at] += " tempo " + std::to_string(microseconds);
-    }
-    void signature(std::uint64_t at, int numerator, int power) override
-    {
-        lines[at] += " signature " + std::to_string(numerator) + "/" + std::to_string(power);
+        switch (what) {
+        case page_mark::track:
+            break;
+        case page_mark::tick:
+            lines[at] += std::to_string(value) + ":";
+            break;
+        case page_mark::note:
+            lines[at] += " note " + std::to_string(value >> 18) + " " + std::to_string((value >> 9 & 0x1FF) - 1) +
+                         " " + std::to_string((value & 0x1FF) - 1);
+            break;
+        case page_mark::tempo:
+            lines[at] += " tempo " + std::to_string(value);
+            break;
+        case page_mark::signature:
+            lines[at] += " signature " + std::to_string(value >> 8) + "/" + std::to_string(value & 0xFF);
+            break;
+        default:
+            lines[at];
+        }
     }
     std::map<std::uint64_t, std::string> lines;
 };
@@ -200,7 +210,7 @@ std::string music_marks(const Bytes& file, TimeColumns columns)
     MusicMarks marks;
     Input in(file);
     auto writer = std::make_unique<Writer>(out);
-    list_to(in, *writer, TimeMode::delta, &marks, columns);
+    list_to(in, *writer, {.mode = TimeMode::delta, .columns = columns, .facts = &marks});
     std::string result;
     for (const auto& [at, what] : marks.lines) result += what + "\n";
     return result;

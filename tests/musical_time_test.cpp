@@ -42,11 +42,10 @@ TimeLog log_of(const std::vector<Logged>& entries, int tracks)
     for (int t = 0; t < tracks; ++t) {
         log.track_starts();
         for (; i < entries.size() && entries[i].track == t; ++i) {
-            log.tick = entries[i].tick;
             if (entries[i].signature)
-                log.signature(entries[i].nn, entries[i].dd);
+                log.signature(entries[i].tick, entries[i].nn, entries[i].dd);
             else
-                log.tempo(entries[i].tempo);
+                log.tempo(entries[i].tick, entries[i].tempo);
         }
     }
     return log;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "smf/listing.h"
+#include "smf/page_marks.h"
 #include "support.h"
 
 namespace smfscan::test {
@@ -67,13 +68,16 @@ TEST(NamedInput, NameLineThenTheListingInTheModeAndCharset)
 // The marks count the name line's bytes too: each one points at its line.
 TEST(NamedInput, MarksPointAtTheirLinesBehindTheNameLine)
 {
-    class Recorded final : public EventMarks {
+    class Recorded final : public PageMarks {
     public:
-        void track_line(std::uint64_t at, std::int32_t) override { tracks.push_back(at); }
-        void event_line(std::uint64_t at, EventKind, int) override { events.push_back(at); }
+        void mark(std::uint64_t at, std::int32_t what, std::int32_t) override
+        {
+            if (what == page_mark::track) tracks.push_back(at);
+            if (what >= 0) events.push_back(at);
+        }
         std::vector<std::uint64_t> tracks, events;
     } marks;
-    const Listed l = list_named_bytes({.marks = &marks});
+    const Listed l = list_named_bytes({.facts = &marks});
     ASSERT_EQ(marks.tracks.size(), 1u);
     EXPECT_EQ(l.text.compare(marks.tracks[0], 20, "track 0 data length="), 0);
     const std::string starts[] = {"        0 meta t=x 1", "       16 ch=0 nt_on", "       16 ch=0 -----",

@@ -125,7 +125,7 @@ TEST(Records, DemoInline)
 {"n":62,"offset":314,"bytes":"83603100","kind":"note","track":2,"channel":9,"delta":480,"tick":1200,"ms":1250,"bar":"1:03:240","text":"      480    0:01.250    1:03:240 ch=9 ----- k=x31 v=x 0  C#3 (GM) Crash Cymbal 1","status":153,"running":true,"key":49,"velocity":0}
 {"n":63,"offset":318,"bytes":"00ff2f00","kind":"meta","track":2,"channel":null,"delta":0,"tick":1200,"ms":1250,"bar":"1:03:240","text":"        0    0:01.250    1:03:240 meta t=x2f l=x 0 endtrack","type":47,"length":0}
 {"n":64,"offset":322,"bytes":"","kind":"end","track":2,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"---------- track 2 end"}
-{"n":65,"kind":"status","status":0,"size":322}
+{"n":65,"kind":"exit","exit":0,"size":322}
 )json");
     EXPECT_EQ(rebuilt(records), demo);
 }
@@ -220,7 +220,7 @@ TEST(Records, EveryKindOfLineInline)
 {"n":45,"offset":137,"bytes":"494e414d","kind":"chunk","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"chunk ID=INAM"}
 {"n":46,"offset":141,"bytes":"04000000","kind":"chunk","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"chunk size=4:  4  0  0  0"}
 {"n":47,"offset":145,"bytes":"736f6e67","kind":"chunk","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"text=song"}
-{"n":48,"kind":"status","status":0,"size":149}
+{"n":48,"kind":"exit","exit":0,"size":149}
 )json");
     EXPECT_EQ(rebuilt(records), file);
 }
@@ -251,7 +251,7 @@ TEST(Records, FailuresInline)
 {"n":13,"offset":26,"bytes":"01020304","kind":"other","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"\\x01\\x02\\x03\\x04"}
 {"n":14,"offset":30,"bytes":"","kind":"failure","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:this file is not midi file"}
 {"n":15,"offset":30,"bytes":"72657374","kind":"unread"}
-{"n":16,"kind":"status","status":1,"size":34}
+{"n":16,"kind":"exit","exit":1,"size":34}
 )json"},
         // The message ends the track line begun before it: the record is the
         // failure's (a script that looks for failures finds it), with the
@@ -267,16 +267,16 @@ TEST(Records, FailuresInline)
 {"n":8,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":""}
 {"n":9,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"----------"}
 {"n":10,"offset":14,"bytes":"4d54726b0000","kind":"failure","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"track 0smfscan:can't read"}
-{"n":11,"kind":"status","status":1,"size":20}
+{"n":11,"kind":"exit","exit":1,"size":20}
 )json"},
         {"no MIDI file at all", hex(R"( "RIFX" 00 11 22 33 44 )"), R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=in.mid"}
 {"n":2,"offset":0,"bytes":"52494658","kind":"failure","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:this file is not midi file"}
 {"n":3,"offset":4,"bytes":"0011223344","kind":"unread"}
-{"n":4,"kind":"status","status":1,"size":9}
+{"n":4,"kind":"exit","exit":1,"size":9}
 )json"},
         {"an empty file", Bytes{}, R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=in.mid"}
 {"n":2,"offset":0,"bytes":"","kind":"failure","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:can't read"}
-{"n":3,"kind":"status","status":1,"size":0}
+{"n":3,"kind":"exit","exit":1,"size":0}
 )json"},
     };
     for (const Case& c : cases) {
@@ -313,7 +313,7 @@ TEST(Records, FileThatCannotBeOpened)
     EXPECT_EQ(list_records({.shown_name = "gone.mid", .file = missing.c_str()}, *w), 1);
     EXPECT_EQ(out.text, R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=gone.mid"}
 {"n":2,"offset":0,"bytes":"","kind":"failure","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:can't open"}
-{"n":3,"kind":"status","status":1,"size":null}
+{"n":3,"kind":"exit","exit":1,"size":null}
 )json");
 }
 
@@ -437,7 +437,7 @@ TEST(Records, LongLineContinuesInMoreRecords)
     }
     const std::vector<std::string> expected_kinds = {"file",   "header", "header", "header", "header", "header",
                                                      "header", "header", "header", "track",  "sysex",  "more",
-                                                     "meta",   "end",    "status"};
+                                                     "meta",   "end",    "exit"};
     EXPECT_EQ(kinds, expected_kinds);
     ASSERT_EQ(sizes.size(), expected_kinds.size());
     EXPECT_EQ(sizes[10], 65536u);                      // delta, F0, length and the body's start

@@ -19,6 +19,7 @@
 #include "io/writer.h"
 #include "process.h"
 #include "smf/listing.h"
+#include "smf/page_marks.h"
 #include "smf/track_reader.h"
 #include "smf/summary.h"
 #include "support.h"
@@ -218,11 +219,13 @@ long long largest_seconds_field(const std::string& listing)
 }
 
 // Counts the event lines the page's marks see.
-class CountedMarks final : public EventMarks {
+class CountedMarks final : public PageMarks {
 public:
     long long events = 0;
-    void track_line(std::uint64_t, std::int32_t) override {}
-    void event_line(std::uint64_t, EventKind, int) override { ++events; }
+    void mark(std::uint64_t, std::int32_t what, std::int32_t) override
+    {
+        if (what >= 0) ++events;
+    }
 };
 
 // On every real file, the figures that the listing shows line by line agree
@@ -248,7 +251,7 @@ TEST(Summary, AgreesWithTheListingOnTheCorpus)
         int status;
         {
             auto w = std::make_unique<Writer>(listing_out);
-            status = list_to(in, *w, TimeMode::total, &marks);
+            status = list_to(in, *w, {.mode = TimeMode::total, .facts = &marks});
         }
         const std::string& listing = listing_out.text;
         EXPECT_EQ(figure(line, "status"), status) << shown;

@@ -311,7 +311,7 @@ Listing list_input(Input& in)
     StringOutput out;
     auto writer = std::make_unique<Writer>(out);
     Listing l;
-    l.status = list_to(in, *writer, TimeMode::delta);
+    l.status = list_to(in, *writer, {.mode = TimeMode::delta});
     l.text = out.text;
     return l;
 }

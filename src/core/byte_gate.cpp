@@ -40,7 +40,16 @@ int read_byte_at_limit(Run& run)
 int end_track(Run& run, int c)
 {
     // The end line begins before the byte whose read wrote it.
-    note_line(run, LineKind::end, run.in.offset() - (c == end_of_input ? 0 : 1));
+    const std::uint64_t at = run.in.offset() - (c == end_of_input ? 0 : 1);
+    if (run.facts != nullptr) [[unlikely]] {
+        // The event it cuts is known as far as it was read; the first end
+        // line in it cuts its own line.
+        if (run.event_open) {
+            if (run.event.cut_at == no_offset) run.event.cut_at = at;
+            run.facts->event_cut(run.event);
+        }
+        run.facts->line(run.out.taken(), LineKind::end, at);
+    }
     run.out.put_text("---------- track ");
     run.out.put_dec(run.track_no);
     run.out.put_text(" end\n");

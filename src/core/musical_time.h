@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/facts.h"
+
 namespace smfscan {
 
 // The tempo (meta 51) and time-signature (meta 58) events a reading of the
@@ -17,13 +19,21 @@ class TimeLog {
 public:
     // A run of the track reader begins: its events belong to the next track.
     void track_starts() { ++track_; }
-    // The tick of the event being read; set before its bytes are decoded.
-    std::int32_t tick = 0;
 
+    // A meta event read at `tick`: a tempo or a time signature that times
+    // the music goes into the log (see MetaRead).
+    void log(const MetaRead& m, std::int32_t tick)
+    {
+        if (const auto t = m.timing_tempo()) {
+            tempo(tick, *t);
+        } else if (const auto s = m.signature()) {
+            signature(tick, s->numerator, s->power);
+        }
+    }
     // A tempo in microseconds per quarter note (below 2^24).
-    void tempo(std::uint32_t microseconds) { entries_.push_back({tick, track_, microseconds}); }
+    void tempo(std::int32_t tick, std::uint32_t microseconds) { entries_.push_back({tick, track_, microseconds}); }
     // A time signature: numerator nn, and dd, the denominator's power of 2.
-    void signature(int nn, int dd)
+    void signature(std::int32_t tick, int nn, int dd)
     {
         entries_.push_back({tick, track_, signature_bit | static_cast<std::uint32_t>(nn) << 8 |
                                               static_cast<std::uint32_t>(dd)});

@@ -9,8 +9,7 @@ void fail(Run& run, const char* message)
 
 void fail(Run& run, const char* message, std::uint64_t shown_from)
 {
-    note_line(run, LineKind::failure, shown_from);
-    if (run.notes != nullptr) run.notes->stopped_at(run.in.offset());
+    if (run.facts != nullptr) run.facts->failed(run.out.taken(), shown_from, run.in.offset(), message);
     run.out.put_text(message);
     run.out.put_char('\n');
     run.in.close();

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-#include "core/reading_facts.h"
-#include "core/musical_time.h"
+#include "core/facts.h"
 #include "io/input.h"
 #include "io/writer.h"
 
@@ -21,31 +20,6 @@ struct Failure {
 };
 
 inline constexpr int msg_buf_size = 1024;
-
-// What a line of the listing is, for the JSON view, which writes one record
-// per line with the input bytes the line owns.
-enum class LineKind : std::uint8_t {
-    header,  // the header block, a RIFF wrapper's lines included
-    track,   // "track N data length="
-    end,     // "---------- track N end"
-    chunk,   // a chunk the reader does not know, a RIFF file's own chunks
-    other,   // a chunk tag that is no name (events come through the event loop's marks)
-    failure, // a "smfscan:" message
-};
-
-// Told where lines begin: `at` in the listing (Writer::taken), `offset` in
-// the input, the first byte the line owns. The readers tell it only on their
-// slow paths (the header, the chunks, a track's end, a failure); the event
-// loop's lines come through its Marks (see smf/records.cpp).
-class LineNotes {
-public:
-    virtual ~LineNotes() = default;
-    virtual void line(std::uint64_t at, LineKind kind, std::uint64_t offset) = 0;
-    // A meta event's text begins at `at` in the listing.
-    virtual void text_starts(std::uint64_t at) = 0;
-    // The listing read the input up to `offset`; its input is closed now.
-    virtual void stopped_at(std::uint64_t offset) = 0;
-};
 
 struct Run {
     Run(Input& input, Writer& writer, TimeMode mode) : in(input), out(writer), time_mode(mode) {}
@@ -69,26 +43,28 @@ struct Run {
     // them.
     std::int32_t format = 0;
     std::int32_t division = 0;
-    // Where the tempo and time-signature events go on the reading that
-    // collects them for the musical-time columns; null on any other.
-    TimeLog* time_log = nullptr;
     // A file in a RIFF wrapper: its MIDI data ends at offset 20 plus the data
     // chunk's size (unsigned), where the RIFF file's other chunks begin.
     bool riff_wrapped = false;
     std::uint64_t midi_data_end = 0;
-    // Where the lines begin, for the JSON view; null for every other.
-    LineNotes* notes = nullptr;
-    // Told what the reading finds, for a summary of the file; null for a
-    // listing alone.
+    // Told what the reading finds, for every view beside the listing; null
+    // for a listing alone.
     ReadingFacts* facts = nullptr;
+    // The event being read. The meta and system exclusive decoders fill in
+    // its meta and sysex parts on every reading; the rest is filled in only
+    // on a reading with facts (see smf/event_loop.h), which tells them.
+    Event event;
+    // An event's line is open: its time column is written and it has not
+    // been told yet.
+    bool event_open = false;
 };
 
-// Tells the run's notes, if any, that a line of `kind` begins here in the
+// Tells the run's facts, if any, that a line of `kind` begins here in the
 // listing, owning the input from `offset` on.
 inline void note_line(Run& run, LineKind kind, std::uint64_t offset)
 {
-    if (run.notes != nullptr) [[unlikely]]
-        run.notes->line(run.out.taken(), kind, offset);
+    if (run.facts != nullptr) [[unlikely]]
+        run.facts->line(run.out.taken(), kind, offset);
 }
 
 // Two's complement addition on the 32-bit counters of a run: the file decides

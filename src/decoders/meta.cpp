@@ -1,4 +1,5 @@
 // Meta events (FF): type, length, label, then the body as text or bytes.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -10,23 +11,6 @@ namespace smfscan {
 
 namespace {
 
-inline constexpr int tempo_type = 0x51;
-inline constexpr int time_signature_type = 0x58;
-
-// For the musical-time columns: a tempo from its first three bytes, a time
-// signature from its first two (numerator, and the denominator's power of 2),
-// when the whole body was read. One that the chunk's end or the input's end
-// cut short is not logged, even where the listing goes on reading it.
-void log_time_event(Run& run, int type, bool whole, std::uint32_t real)
-{
-    const std::uint8_t* p = run.msg_buf;
-    if (!whole) return;
-    if (type == tempo_type && real >= 3)
-        run.time_log->tempo(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
-    else if (type == time_signature_type && real >= 2)
-        run.time_log->signature(p[0], p[1]);
-}
-
 const char* meta_label(int type)
 {
     return type >= 0 && type < 0x80 ? meta_labels[type] : other_label;
@@ -37,13 +21,17 @@ const char* meta_label(int type)
 // character set is assumed (Shift_JIS lyrics included): the text is the file's.
 // cut_by_end: the last value read was end of input, stored as FF after the
 // bytes really read; if the text reaches it, it is no byte of the text.
-void print_text(Run& run, int type, std::uint32_t count, bool cut_by_end)
+void print_text(Run& run, std::uint32_t count, bool cut_by_end)
 {
     std::size_t limit = count < msg_buf_size ? count : msg_buf_size - 1;
     const void* zero = std::memchr(run.msg_buf, 0, limit);
     std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - run.msg_buf) : limit;
     bool cut = cut_by_end && n == count;
-    if (run.facts != nullptr) run.facts->meta_text(type, run.msg_buf, cut ? n - 1 : n, cut);
+    MetaRead& m = run.event.meta;
+    m.text = true;
+    m.text_bytes = run.msg_buf;
+    m.text_size = cut ? n - 1 : n;
+    m.text_cut_by_end = cut;
     run.out.put_file_text(run.msg_buf, cut ? n - 1 : n, cut);
 }
 
@@ -67,7 +55,8 @@ void print_tempo(Run& run)
     Writer& w = run.out;
     const std::uint8_t* p = run.msg_buf;
     std::int32_t value = p[0] << 16 | p[1] << 8 | p[2];
-    if (run.facts != nullptr) run.facts->tempo_formed(value);
+    run.event.meta.tempo_formed = true;
+    run.event.meta.tempo = value;
     w.put_text(" (");
     w.put_dec(value);
     w.put_text(") MM=");
@@ -81,14 +70,22 @@ void print_tempo(Run& run)
 // hexadecimal bytes, and for a tempo its value and beats per minute.
 int print_meta(Run& run, int type)
 {
-    if (run.facts != nullptr) [[unlikely]]
-        run.facts->meta_begins(type);
+    // What is read is kept for the views as it is read: an event that the
+    // next track's start abandons keeps what came before.
+    MetaRead& m = run.event.meta;
+    m = MetaRead{};
+    m.type = type;
+    m.body = run.msg_buf;
     Writer& w = run.out;
     w.put_text("t=x");
     w.put_hex2(static_cast<std::uint32_t>(type));
+    const std::uint64_t length_at = run.in.offset();
     Varlen varlen = read_varlen(run);
+    m.length_size = static_cast<std::uint8_t>(std::min<std::uint64_t>(run.in.offset() - length_at, 255));
     if (varlen.end_of_input) return end_of_input;
     auto length = static_cast<std::uint32_t>(varlen.value);
+    m.length_read = true;
+    m.length = length;
     w.put_text(" l=x");
     w.put_hex2(length);
     w.put_char(' ');
@@ -124,21 +121,19 @@ int print_meta(Run& run, int type)
     // Body bytes really read; a tempo is formed from three of them, never from
     // the marker or from what an earlier message left in msg_buf.
     std::uint32_t real = last == end_of_input ? count - 1 : count;
-    if (run.facts != nullptr) [[unlikely]]
-        run.facts->meta_event(type, run.msg_buf, length, real, run.track_no != track_at_body);
-    if (run.time_log != nullptr && (type == tempo_type || type == time_signature_type)) [[unlikely]]
-        log_time_event(run, type, real == length && run.track_no == track_at_body, real);
+    m.body_read = true;
+    m.real = real;
+    m.cut_by_chunk_end = run.track_no != track_at_body;
 
     // Only now, with the whole body read, is anything printed: a body that the
     // end of its chunk cuts off leaves the line with its type and length.
     w.put_text(meta_label(type));
-    if (type >= first_text_type && type <= last_text_type) {
-        if (run.notes != nullptr) [[unlikely]]
-            run.notes->text_starts(w.taken());
-        print_text(run, type, count, last == end_of_input);
+    if (is_text_type(type)) {
+        m.text_at = w.taken();
+        print_text(run, count, last == end_of_input);
     } else {
         print_hex(run, count);
-        if (type == tempo_type && real >= 3) print_tempo(run);
+        if (type == meta_type::tempo && real >= 3) print_tempo(run);
     }
     return last;
 }

@@ -1,6 +1,7 @@
 // System exclusive framing (F0 messages and F7 escape packets), the maker's
 // name of a body; the bodies of the makers the listing knows go on to their
 // own decoders.
+#include <algorithm>
 #include <cstring>
 
 #include "core/byte_gate.h"
@@ -34,9 +35,17 @@ struct Packet {
 Packet read_packet(Run& run)
 {
     Writer& w = run.out;
+    // What is read is kept for the views as it is read (see MetaRead).
+    SysexRead& x = run.event.sysex;
+    x = SysexRead{};
+    x.body = run.msg_buf;
+    const std::uint64_t length_at = run.in.offset();
     Varlen varlen = read_varlen(run);
+    x.length_size = static_cast<std::uint8_t>(std::min<std::uint64_t>(run.in.offset() - length_at, 255));
     if (varlen.end_of_input) return {end_of_input, Body{run.msg_buf, 0}};
     std::int32_t length = varlen.value;
+    x.length_read = true;
+    x.length = length;
     w.put_text(" l=");
     w.put_dec(length);
     Packet packet{length == end_of_input ? 0 : length, Body{run.msg_buf, 0}};
@@ -61,6 +70,8 @@ Packet read_packet(Run& run)
             }
             i += static_cast<std::int32_t>(n);
             packet.last = block[n - 1];
+            x.real = i;
+            x.last = packet.last;
             continue;
         }
         int c = read_byte(run);
@@ -71,7 +82,11 @@ Packet read_packet(Run& run)
         if (c == end_of_input) break;
         if (i < msg_buf_size) packet.body.size = static_cast<int>(i) + 1;
         ++i;
+        x.real = i;
+        x.last = c;
     }
+    x.body_read = true;
+    x.stored = packet.body.size;
     return packet;
 }
 

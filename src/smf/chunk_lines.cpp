@@ -57,7 +57,7 @@ bool list_unknown_chunk(Run& run)
     }
     const std::int32_t length = big_endian32(field);
     Writer& w = run.out;
-    if (run.facts != nullptr) run.facts->unknown_chunk();
+    if (run.facts != nullptr) run.facts->chunk(ChunkKind::unknown, run.in.offset() - 8, length);
     note_line(run, LineKind::chunk, run.in.offset() - 8);
     w.put_text("chunk ");
     w.put_file_text(run.msg_buf, 4);

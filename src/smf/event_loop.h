@@ -1,32 +1,26 @@
-// The event loop of the track reader, made for the listing alone
-// (track_reader.cpp), with the marks of the lines for a front end that
-// filters them (event_marks.cpp), and for the musical-time columns: their
-// first reading (time_log_reader.cpp) and their listing, without and with
-// the marks (time_columns_reader.cpp, time_columns_marks.cpp). Each file
-// makes one, so the compiler treats the loop of the command line exactly as
-// if there were no other (with several in one file, the inlining that makes
-// the plain loop fast stops at the file's growth limit).
+// The event loop of the track reader. It is a template on its Reading, the
+// kind of reading it makes, and each kind is made in a file of its own, so
+// that the compiler treats the loop of the command line exactly as if there
+// were no other (with several in one file, the inlining that makes the plain
+// loop fast stops at the file's growth limit): the listing alone
+// (track_reader.cpp), the first reading for the musical-time columns and
+// their listing (time_log_reader.cpp, time_columns_reader.cpp), and the
+// readings that tell their facts (facts_reader*.cpp).
 //
-// A Marks type is called at the points of the loop where a line's track,
-// kind and channel are known: track_line(run) before the track line,
-// line_starts(line) before each event, channel_event(run, status),
-// system_event(run, status) and running_system_event(run, running_status)
-// once the event's kind is known (see MarksTo in marks_to.h),
-// event_time(line, delta, tick) where the time column goes, before it is
-// stored and before the event's kind is known, and channel_message(run,
-// status, first, last) once a channel message's bytes are read (status 0
-// for any other event): its first data byte and its last byte, either of
-// them end_of_input where the input ended.
-//
-// A Clock type sees each event's tick: track_starts(run) as the events of a
-// track chunk begin, and after_time(out, tick) right after the time column
-// is stored, which returns where the line goes on. PlainClock does nothing;
-// the musical-time columns (time_columns.h) log the tempo events on a first
-// reading and write their fields on the second. A Clock whose `lists` is
-// false is the first reading's: its listing is thrown away, so the event
-// lines of channel messages are not stored at all, only their bytes read
-// (the same bytes, through the same gate: one more data byte but for
-// program change and channel pressure).
+// A Reading type says:
+// - `lists`: whether the lines of channel messages are stored at all. A
+//   reading whose listing is thrown away reads their bytes through the same
+//   gate (one more data byte but for program change and channel pressure)
+//   and stores nothing;
+// - `facts`: whether each event is told to run.facts as a typed Event,
+//   filled in as it is read (see core/facts.h);
+// - track_starts(run), as the events of a track chunk begin;
+// - after_time(out, tick), right after the time column is stored: where
+//   the line goes on (the musical-time columns store their fields there);
+// - times(event), for a reading with facts: the event's time in those
+//   columns;
+// - meta_read(run, tick), after every meta event: the first reading for the
+//   columns logs its tempos and time signatures there.
 #pragma once
 
 #include <cstring>
@@ -43,25 +37,28 @@
 
 namespace smfscan::event_loop {
 
-// The event loop's calls for the marks of a front end that filters lines: none
-// at all in the listing of the command line.
-struct NoMarks {
-    void track_line(const Run&) {}
-    void line_starts(const EventLine&) {}
-    void channel_event(const Run&, int) {}
-    void system_event(const Run&, int) {}
-    void running_system_event(const Run&, int) {}
-    void event_time(const EventLine&, std::int32_t, std::int32_t) {}
-    void channel_message(const Run&, int, int, int) {}
-};
-
-// The listing without musical time: nothing happens at either point.
+// The listing without musical time, and without facts.
 struct PlainClock {
     static constexpr bool lists = true;
+    static constexpr bool facts = false;
     void track_starts(Run&) {}
     char* after_time(char* out, std::int32_t) { return out; }
+    void times(Event&) const {}
+    void meta_read(const Run&, std::int32_t) {}
 };
 
+// The same reading, telling its facts.
+template <class Clock>
+struct WithFacts : Clock {
+    using Clock::Clock;
+    static constexpr bool facts = true;
+};
+
+// A reading with facts and no listing (it goes nowhere): nothing of a
+// channel message's line is stored.
+struct UnlistedClock : PlainClock {
+    static constexpr bool lists = false;
+};
 
 // " x%2x" with the next byte; returns it.
 inline int print_data_hex(Run& run)
@@ -177,29 +174,78 @@ inline int print_channel_fields(EventLine& line, int status, int first)
 // holds no channel message. Written through the Writer and read through
 // read_byte, since a system message's body has no bound. Returns the event's
 // last byte.
-template <class Marks>
-int print_other_event(Run& run, Marks& marks, int& running_status, int status)
+inline int print_other_event(Run& run, int& running_status, int status)
 {
     if (status >= 0xF0) {
-        // Meta events leave running status alone; every other system status
-        // byte replaces it.
-        if (status != 0xFF) running_status = status;
-        marks.system_event(run, status);
+        if (!keeps_running_status(status)) running_status = status;
         return print_system(run, status);
     }
-    marks.running_system_event(run, running_status);
     return print_running_system(run, running_status, status);
+}
+
+// The facts of an event that its status byte (or the data byte in its
+// place) tells, on a reading with facts.
+inline void note_status(Run& run, Event& e, int status, int running_status, std::int32_t track)
+{
+    e.status_read = status != end_of_input;
+    // Past the end of the last announced track (an end line has been written
+    // since the track line), what the loop reads is no event of a track.
+    e.in_track = run.track_no == track;
+    if (is_channel_status(status)) {
+        e.kind = channel_kind(status);
+        e.status = status;
+        e.channel = status & 0x0F;
+    } else if (status < 0x80 && is_channel_status(running_status)) {
+        e.kind = channel_kind(running_status);
+        e.status = running_status;
+        e.channel = running_status & 0x0F;
+        e.running = true;
+    } else if (status >= 0xF0) {
+        e.kind = system_kind(status);
+        e.status = status;
+        e.undefined_status = system_class(status) == SystemClass::undefined;
+    } else {
+        // A data byte where no channel message's running status holds, or
+        // end of input.
+        e.kind = running_system_kind(running_status);
+        e.status = running_status;
+        e.data1 = status;
+        e.running_status_error = e.kind == EventKind::other;
+    }
+    if (!e.in_track) {
+        e.kind = EventKind::other;
+        e.channel = -1;
+    }
+}
+
+// The event is read: it is told, and the next one begins.
+inline void tell_event(Run& run, Event& e, std::uint64_t end)
+{
+    e.end = end;
+    run.event_open = false;
+    run.facts->event(e);
+}
+
+// An event whose rest was never read, where the track reader starts over.
+inline void abandon_event(Run& run)
+{
+    if (!run.event_open) return;
+    Event& e = run.event;
+    e.abandoned = true;
+    tell_event(run, e, e.cut_at);
 }
 
 // The events of a track chunk, one line each, to the end of the listing:
 // delta time, then a channel message with its status byte or under running
 // status, or anything else.
-template <class Marks, class Clock>
-void list_events(Run& run, Marks& marks, Clock& clock)
+template <class Reading>
+void list_events(Run& run, Reading& reading)
 {
-    clock.track_starts(run);
+    reading.track_starts(run);
     int running_status = 0;
     std::int32_t total_time = 0;
+    const std::int32_t track = run.track_no;
+    Event& e = run.event;
 
     // Each event line is stored through `line` with one check of the Writer's
     // room (see EventLine and io/store.h), and the bytes of channel messages
@@ -207,54 +253,87 @@ void list_events(Run& run, Marks& marks, Clock& clock)
     // Writer and read_byte, with the lease handed back.
     EventLine line(run);
     for (;;) {
-        marks.line_starts(line);
+        if constexpr (Reading::facts) {
+            e.offset = line.offset();
+            e.cut_at = no_offset;
+            e.track = track;
+            e.kind = EventKind::other;
+            e.in_track = true;
+            e.status_read = false;
+            e.running = false;
+            e.running_status_error = false;
+            e.undefined_status = false;
+            e.abandoned = false;
+            e.status = -1;
+            e.channel = -1;
+            e.data1 = -1;
+            e.data2 = -1;
+        }
         Varlen delta = line.read_varlen();
         if (delta.end_of_input) break;
         total_time = wrap_add(total_time, delta.value);
-        marks.event_time(line, delta.value, total_time);
-        if constexpr (Clock::lists)
+        if constexpr (Reading::facts) {
+            e.delta = delta.value;
+            e.tick = total_time;
+            e.delta_size = static_cast<std::uint8_t>(line.offset() - e.offset);
+            e.at = line.taken();
+        }
+        if constexpr (Reading::lists)
             line.out = store::dec9_blank(line.out, run.time_mode == TimeMode::delta ? delta.value : total_time);
         // Before the status byte is read: when the chunk's end comes there,
         // the end line follows these fields too.
-        line.out = clock.after_time(line.out, total_time);
+        line.out = reading.after_time(line.out, total_time);
+        if constexpr (Reading::facts) {
+            reading.times(e);
+            run.event_open = true;
+        }
 
         const int status = line.read_byte();
+        if constexpr (Reading::facts) {
+            note_status(run, e, status, running_status, track);
+            // An end line cut the line before its status byte: its kind is
+            // known now.
+            if (e.cut_at != no_offset) run.facts->event_cut(e);
+        }
         int channel_status = 0; // 0 for any other event
         int first;              // its first data byte; any other event's last
-        if (status >= 0x80 && status <= 0xEF) {
+        if (is_channel_status(status)) {
             // A channel message with its status byte, which running status
             // then holds.
             running_status = status;
-            marks.channel_event(run, status);
-            if constexpr (Clock::lists)
+            if constexpr (Reading::lists)
                 line.out = store::row(line.out, channel_status_fields[static_cast<std::size_t>(status - 0x80)].text,
                                       channel_field_size);
             channel_status = status;
             first = line.read_byte();
-        } else if (status < 0x80 && static_cast<unsigned>(running_status - 0x80) < 0x70) {
+            if constexpr (Reading::facts) e.data1 = first;
+        } else if (status < 0x80 && is_channel_status(running_status)) {
             // A data byte, or end of input, continues the channel message
             // running status holds.
-            marks.channel_event(run, running_status);
-            if constexpr (Clock::lists)
+            if constexpr (Reading::lists)
                 line.out = store::row(line.out,
                                       channel_running_fields[static_cast<std::size_t>(running_status & 0x0F)].text,
                                       channel_field_size);
             channel_status = running_status;
             first = status;
+            if constexpr (Reading::facts) e.data1 = first;
         } else {
-            first = line.handed_back([&](Run& r) { return print_other_event(r, marks, running_status, status); });
+            first = line.handed_back([&](Run& r) { return print_other_event(r, running_status, status); });
+            if (status == 0xFF) reading.meta_read(run, total_time);
         }
         int last;
-        if constexpr (Clock::lists) {
+        if constexpr (Reading::lists) {
             last = print_channel_fields(line, channel_status, first);
             *line.out++ = '\n';
         } else {
             // Nothing of the line is kept: the data bytes are read as
             // print_channel_fields reads them.
-            const int kind = channel_status >> 4;
-            last = kind != 0 && kind != 0xC && kind != 0xD ? line.read_byte() : first;
+            last = channel_status != 0 && channel_data_bytes(channel_status) == 2 ? line.read_byte() : first;
         }
-        marks.channel_message(run, channel_status, first, last);
+        if constexpr (Reading::facts) {
+            if (channel_status != 0 && channel_data_bytes(channel_status) == 2) e.data2 = last;
+            tell_event(run, e, line.offset());
+        }
         if (last == end_of_input) break;
         line.next_line();
     }
@@ -263,8 +342,8 @@ void list_events(Run& run, Marks& marks, Clock& clock)
 
 // One track chunk, from its tag (after any chunks the reader does not know)
 // to the end of the listing.
-template <class Marks, class Clock>
-void list_track(Run& run, Marks& marks, Clock& clock)
+template <class Reading>
+void list_track(Run& run, Reading& reading)
 {
     Writer& w = run.out;
     for (;;) {
@@ -287,7 +366,8 @@ void list_track(Run& run, Marks& marks, Clock& clock)
             run.in.unget(c);
         }
     }
-    marks.track_line(run);
+    // The tag was just read: the line owns it, its length and nothing more.
+    if (run.facts != nullptr) run.facts->track_line(w.taken(), run.in.offset() - 4, run.track_no);
     w.put_text("track ");
     w.put_dec(run.track_no);
     read_block(run, 4);
@@ -296,11 +376,12 @@ void list_track(Run& run, Marks& marks, Clock& clock)
     w.put_dec(length);
     w.put_char('\n');
     start_chunk(run, length);
-    list_events(run, marks, clock);
+    if (run.facts != nullptr) run.facts->events_begin(length);
+    list_events(run, reading);
 }
 
-template <class Marks, class Clock = PlainClock>
-void list_tracks(Run& run, Marks& marks, Clock&& clock = Clock{})
+template <class Reading>
+void list_tracks(Run& run, Reading&& reading)
 {
     // A header that announces no track, with nothing after it, is a whole
     // file: the listing ends with the header block.
@@ -312,15 +393,17 @@ void list_tracks(Run& run, Marks& marks, Clock&& clock = Clock{})
     run.track_no = 0;
     for (;;) {
         try {
-            list_track(run, marks, clock);
+            list_track(run, reading);
             return;
         } catch (const TrackRestart&) {
             // The chunk ran out, possibly inside an event: whatever was being
             // decoded is dropped and the next chunk starts here.
+            if constexpr (std::remove_reference_t<Reading>::facts) abandon_event(run);
         } catch (const MidiDataEnd&) {
             // Past the tracks of a RIFF file, at the end of its data chunk:
             // whatever was being decoded is dropped, and the rest of the
             // file is the RIFF file's own chunks.
+            if constexpr (std::remove_reference_t<Reading>::facts) abandon_event(run);
             list_riff_chunks(run);
             return;
         }

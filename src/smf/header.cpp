@@ -22,6 +22,7 @@ void dump_header(Run& run)
 
     // Each line of the block owns the bytes it shows (see note_line).
     std::uint64_t tag_at = run.in.offset();
+    RiffFacts riff;
     read_block(run, 4);
     if (tag_is(buf, "RIFF")) {
         // The wrapper is printed as it stands; none of its fields is checked.
@@ -29,6 +30,8 @@ void dump_header(Run& run)
         w.put_text("RIFF format\n");
         note_line(run, LineKind::header, run.in.offset());
         read_block(run, 8);
+        riff.tag_at = tag_at;
+        riff.size = static_cast<std::uint32_t>(little_endian32(buf));
         print_riff_size(w, buf);
         note_line(run, LineKind::header, run.in.offset() - 4);
         w.put_text("form  type=");
@@ -40,6 +43,12 @@ void dump_header(Run& run)
         // plus its size; the RIFF file's own chunks may follow it.
         run.riff_wrapped = true;
         run.midi_data_end = 20 + std::uint64_t{static_cast<std::uint32_t>(little_endian32(buf + 4))};
+        if (run.facts != nullptr) {
+            riff.data_size = static_cast<std::uint32_t>(little_endian32(buf + 4));
+            riff.data_chunk_at = run.in.offset() - 8;
+            riff.midi_data_end = run.midi_data_end;
+            run.facts->riff(riff);
+        }
         tag_at = run.in.offset();
         read_block(run, 4);
     }
@@ -52,9 +61,14 @@ void dump_header(Run& run)
     read_block(run, 4);
     // Only the low byte of the length counts: a header is 0..255 bytes here.
     run.chunk_len = buf[3];
+    HeaderFacts h;
+    h.tag_at = tag_at;
+    h.length = static_cast<std::uint32_t>(big_endian32(buf));
+    h.length_used = run.chunk_len;
     w.put_text("header length=");
     w.put_dec(run.chunk_len);
     w.put_char('\n');
+    if (run.facts != nullptr) run.facts->header_length(h.length, h.length_used);
     const std::uint64_t body_at = run.in.offset();
     // The field at position i of the body, or the body's end when it is
     // shorter: a stale field shows no byte of this file.
@@ -85,6 +99,14 @@ void dump_header(Run& run)
     note_line(run, LineKind::header, field_at(6));
     for (int i = 6; i < run.chunk_len; ++i) w.put_hex2(buf[i]);
     w.put_text("\n----------\n");
+    if (run.facts != nullptr) {
+        h.format = run.format;
+        h.format_word = buf[0] << 8 | buf[1];
+        h.track_count = run.track_count;
+        h.division = run.division;
+        h.body_at = body_at;
+        run.facts->header(h);
+    }
 }
 
 } // namespace smfscan

@@ -30,20 +30,26 @@ private:
     const Input** to_;
 };
 
+// A failure of the front end's own, outside a reading: its message line, the
+// facts told of it, nothing read.
+int fail_outside(Writer& w, ReadingFacts* facts, const char* message, std::uint64_t offset)
+{
+    if (facts != nullptr) facts->failed(w.taken(), offset, offset, message);
+    w.put_text(message);
+    w.put_char('\n');
+    return 1;
+}
+
 // The listing of the named input once it is open, and its close.
 int list_open(Writer& w, Input& in, const NamedInput& input, const ListOptions& options)
 {
     const Reading reading(input, in);
-    int status = list_to(in, w, options.mode, options.marks, options.columns, options.notes);
+    int status = list_to(in, w, options);
     if (status == 0) {
-        // A failure has closed the input and told the notes already.
+        // A failure has closed the input and told the facts already.
         const std::uint64_t stopped = in.offset();
-        if (options.notes != nullptr) options.notes->stopped_at(stopped);
-        if (!in.close()) {
-            if (options.notes != nullptr) options.notes->line(w.taken(), LineKind::failure, stopped);
-            w.put_text("smfscan:can't close\n");
-            status = 1;
-        }
+        if (options.facts != nullptr) options.facts->stopped_at(stopped);
+        if (!in.close()) status = fail_outside(w, options.facts, "smfscan:can't close", stopped);
     }
     return status;
 }
@@ -61,53 +67,49 @@ TimeMaps read_time_maps(Input& in, TimeMode mode)
     TimeLog log;
     try {
         dump_header(*run);
-        log_tracks(*run, log);
+        log_time_events(*run, log);
     } catch (const Failure&) {
     }
     return TimeMaps(log, run->format, run->division);
 }
 
+// The header and the tracks of a run, its failure caught: the status.
+template <class Tracks>
+int list_run(Run& run, Tracks tracks)
+{
+    try {
+        dump_header(run);
+        tracks(run);
+    } catch (const Failure& f) {
+        return f.status;
+    }
+    return 0;
+}
+
 // The listing with the musical-time columns: the maps from a first reading,
 // then the listing from the input's start.
-int list_timed(Input& in, Writer& out, TimeMode mode, EventMarks* marks, TimeColumns columns, RecordNotes* notes)
+int list_timed(Input& in, Writer& out, const ListOptions& options)
 {
     if (!in.prepare_to_read_twice()) {
-        if (notes != nullptr) {
-            notes->line(out.taken(), LineKind::failure, 0);
-            notes->stopped_at(0);
-        }
-        out.put_text("smfscan:can't read\n");
+        fail_outside(out, options.facts, "smfscan:can't read", 0);
         in.close();
-        out.flush();
         return 1;
     }
-    const TimeMaps maps = read_time_maps(in, mode);
+    const TimeMaps maps = read_time_maps(in, options.mode);
     if (!in.start_over()) {
-        if (notes != nullptr) {
-            notes->line(out.taken(), LineKind::failure, 0);
-            notes->stopped_at(0);
-        }
-        out.put_text("smfscan:can't read\n");
+        fail_outside(out, options.facts, "smfscan:can't read", 0);
         in.close();
-        out.flush();
         return 1;
     }
-    int status = 0;
-    try {
-        auto run = std::make_unique<Run>(in, out, mode);
-        run->notes = notes;
-        dump_header(*run);
-        if (notes != nullptr)
-            dump_tracks(*run, *notes, maps, columns);
-        else if (marks != nullptr)
-            dump_tracks(*run, *marks, maps, columns);
+    // The record is large (msg_buf) and lives for exactly one listing.
+    auto run = std::make_unique<Run>(in, out, options.mode);
+    run->facts = options.facts;
+    return list_run(*run, [&](Run& r) {
+        if (r.facts != nullptr)
+            dump_timed_tracks_with_facts(r, maps, options.columns);
         else
-            dump_tracks(*run, maps, columns);
-    } catch (const Failure& f) {
-        status = f.status;
-    }
-    out.flush();
-    return status;
+            dump_timed_tracks(r, maps, options.columns);
+    });
 }
 
 } // namespace
@@ -117,20 +119,20 @@ TextEncoder* encoder_for(Charset charset)
     return charset == Charset::utf8 ? &utf8_encoder : nullptr;
 }
 
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks, TimeColumns columns, RecordNotes* notes)
+int list_to(Input& in, Writer& out, const ListOptions& options)
 {
-    if (columns.any()) return list_timed(in, out, mode, marks, columns, notes);
-    int status = 0;
-    try {
-        // The record is large (msg_buf) and lives for exactly one listing.
-        auto run = std::make_unique<Run>(in, out, mode);
-        dump_header(*run);
-        if (marks != nullptr)
-            dump_tracks(*run, *marks);
-        else
-            dump_tracks(*run);
-    } catch (const Failure& f) {
-        status = f.status;
+    int status;
+    if (options.columns.any()) {
+        status = list_timed(in, out, options);
+    } else {
+        auto run = std::make_unique<Run>(in, out, options.mode);
+        run->facts = options.facts;
+        status = list_run(*run, [](Run& r) {
+            if (r.facts != nullptr)
+                dump_tracks_with_facts(r);
+            else
+                dump_tracks(r);
+        });
     }
     out.flush();
     return status;
@@ -140,7 +142,7 @@ int list_to(Input& in, Output& out, const ListOptions& options)
 {
     auto writer = std::make_unique<Writer>(out);
     writer->set_encoder(encoder_for(options.charset));
-    return list_to(in, *writer, options.mode, options.marks, options.columns);
+    return list_to(in, *writer, options);
 }
 
 int list_named(Writer& w, const NamedInput& input, const ListOptions& options)
@@ -155,13 +157,10 @@ int list_named(Writer& w, const NamedInput& input, const ListOptions& options)
         status = list_open(w, in, input, options);
     } else {
         Input in;
-        if (in.open(input.file)) {
+        if (in.open(input.file))
             status = list_open(w, in, input, options);
-        } else {
-            if (options.notes != nullptr) options.notes->line(w.taken(), LineKind::failure, 0);
-            w.put_text("smfscan:can't open\n");
-            status = 1;
-        }
+        else
+            status = fail_outside(w, options.facts, "smfscan:can't open", 0);
     }
     w.flush();
     return status;

@@ -13,7 +13,6 @@
 #include "io/output.h"
 #include "io/text_encoder.h"
 #include "io/writer.h"
-#include "smf/records.h"
 #include "smf/track_reader.h"
 
 namespace smfscan {
@@ -30,18 +29,17 @@ TextEncoder* encoder_for(Charset charset);
 struct ListOptions {
     TimeMode mode = TimeMode::delta;
     Charset charset = Charset::cp932;
-    // Told where the lines of tracks and events begin, for a front end that
-    // filters lines; none when null.
-    EventMarks* marks = nullptr;
     // The musical-time columns after the time column.
     TimeColumns columns = {};
-    // Told where every line begins and what it is, for the JSON view
-    // (smf/records.h), whose listing has both columns; none when null.
-    RecordNotes* notes = nullptr;
+    // Told every fact of the reading (core/facts.h), for a view beside the
+    // listing; none when null.
+    ReadingFacts* facts = nullptr;
 };
 
-// Lists the open input and flushes the writer, whose encoder (if any) writes
-// the texts; tells `marks`, when not null, where the lines begin. Returns the
+// Lists the open input and flushes the writer, whose encoder (if any)
+// writes the texts: the writer's charset is its caller's (list_named and the
+// Output's list_to set it from the options); tells options.facts, when not
+// null, what the reading finds. Returns the
 // status: 0, or 1 after a failure, whose message ends the listing (the input
 // is then closed). What the Output throws (a write failure, a closed pipe)
 // passes through.
@@ -49,9 +47,7 @@ struct ListOptions {
 // With either musical-time column the input is read twice (see
 // Input::prepare_to_read_twice); an input too large to hold in memory for
 // that gives "smfscan:can't read" and status 1.
-// With `notes`, only with a column, they are told about every line.
-int list_to(Input& in, Writer& out, TimeMode mode, EventMarks* marks = nullptr, TimeColumns columns = {},
-            RecordNotes* notes = nullptr);
+int list_to(Input& in, Writer& out, const ListOptions& options);
 // The same through a Writer of its own in front of `out`, in the options'
 // charset.
 int list_to(Input& in, Output& out, const ListOptions& options);
@@ -70,10 +66,9 @@ struct NamedInput {
 };
 
 // What a front end lists for a named input: "filename=" and the name, then
-// the listing in the options' charset, with the marks of its lines when
-// options.marks is given; "smfscan:can't open" or "smfscan:can't close" when
-// the system refuses the file. Flushes the writer and returns the exit
-// status, 0 or 1.
+// the listing in the options' charset, telling options.facts when given;
+// "smfscan:can't open" or "smfscan:can't close" when the system refuses the
+// file. Flushes the writer and returns the exit status, 0 or 1.
 int list_named(Writer& w, const NamedInput& input, const ListOptions& options);
 
 } // namespace smfscan

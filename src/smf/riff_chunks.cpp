@@ -45,7 +45,8 @@ public:
                 return;
             }
             use(sizeof header);
-            if (run_.facts != nullptr) run_.facts->riff_chunk();
+            if (run_.facts != nullptr)
+                run_.facts->chunk(ChunkKind::riff, run_.in.offset() - sizeof header, little_endian32(header + 4));
             print_riff_chunk_header(run_, header, LineKind::chunk);
             const auto size = static_cast<std::uint32_t>(little_endian32(header + 4));
             // A body that runs past the LIST's end shows what the LIST holds.

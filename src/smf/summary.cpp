@@ -7,70 +7,19 @@
 #include <vector>
 
 #include "core/musical_time.h"
-#include "core/reading_facts.h"
+#include "core/facts.h"
 #include "core/run_record.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "smf/event_loop.h"
+#include "io/json.h"
 #include "smf/header.h"
+#include "smf/track_reader.h"
 #include "text/cp932.h"
+#include "text/names.h"
 
 namespace smfscan {
 
 namespace {
-
-inline constexpr int track_name_type = 0x03;
-inline constexpr int text_type = 0x01;
-inline constexpr int lyric_type = 0x05;
-inline constexpr int time_signature_type = 0x58;
-inline constexpr int key_signature_type = 0x59;
-
-// Where the discarded listing goes: nowhere, but for its last line, which is
-// the failure message when the listing ends in one. A message is short; a
-// longer last line is kept cut, which no message is.
-class LastLineOutput final : public Output {
-public:
-    void write(const char* data, std::size_t n) override
-    {
-        const char* end = data + n;
-        const char* last_feed = end;
-        while (last_feed != data && last_feed[-1] != '\n') --last_feed;
-        if (last_feed == data) { // no line ends in these bytes
-            append(data, end);
-            return;
-        }
-        // The last complete line ends at last_feed - 1; it began after the
-        // feed before it, or in an earlier write.
-        const char* start = last_feed - 1;
-        while (start != data && start[-1] != '\n') --start;
-        if (start != data) open_.clear();
-        append(start, last_feed - 1);
-        last_.swap(open_);
-        open_.clear();
-        append(last_feed, end);
-    }
-    const std::string& last_line() const { return last_; }
-    // Nothing is kept but the last line: smaller writes than a listing's
-    // keep the buffer of a thread's Writer small.
-    std::size_t write_size() const override { return 16384; }
-    void clear()
-    {
-        open_.clear();
-        last_.clear();
-    }
-
-private:
-    static constexpr std::size_t kept = 255;
-    void append(const char* from, const char* to)
-    {
-        const auto n = static_cast<std::size_t>(to - from);
-        const std::size_t room = open_.size() < kept ? kept - open_.size() : 0;
-        open_.append(from, n < room ? n : room);
-    }
-
-    std::string open_; // the line being written, as far as kept
-    std::string last_; // the last complete line
-};
 
 // A time signature and a key signature as the summary keeps them.
 struct Signature {
@@ -92,8 +41,7 @@ void add_distinct(std::vector<T>& list, const T& value)
     list.push_back(value);
 }
 
-// Everything the summary says, collected as the reading goes: the marks of
-// the event loop and the facts of the decoders.
+// Everything the summary says, collected from the facts of the reading.
 class Collector final : public ReadingFacts {
 public:
     explicit Collector(Writer& texts_writer, LineOutput& texts) : text_w_(texts_writer), texts_(texts) {}
@@ -119,7 +67,8 @@ public:
     std::int32_t bpm_fastest = 0;
     std::vector<Signature> time_signatures;
     std::vector<KeySignature> key_signatures;
-    std::int32_t ticks = 0;
+    // The largest running total of any line; none while there is no line.
+    std::optional<std::int32_t> ticks;
     std::vector<std::optional<std::string>> names;
     std::uint64_t texts = 0;
     std::uint64_t lyrics = 0;
@@ -134,141 +83,81 @@ public:
     // there is none at 0 or above; and the largest time those give.
     std::vector<std::int32_t> run_ticks;
     std::optional<std::uint64_t> ms;
+    // The tempo and time-signature events, for ms.
+    TimeLog log;
+    // The failure's message, when the reading ended in one.
+    std::string failure;
 
-    // --- the event loop's marks
-    void track_line(const Run& run)
+    void header_found(bool riff) override { container = riff ? "riff" : "smf"; }
+    // The listing's "header errer": a body shorter than the six bytes of the
+    // fields, whether or not the input holds even that.
+    void header_length(std::uint32_t, int used) override { header_short = used < 6; }
+    void header(const HeaderFacts& h) override
+    {
+        header_read = true;
+        format = h.format;
+        track_count = h.track_count;
+        division = h.division;
+    }
+    void failed(std::uint64_t, std::uint64_t, std::uint64_t, const char* message) override { failure = message; }
+    void line(std::uint64_t, LineKind kind, std::uint64_t) override
+    {
+        if (kind == LineKind::end) ended_since_track_line_ = true;
+    }
+    void track_line(std::uint64_t, std::uint64_t offset, std::int32_t track) override
     {
         // Bytes between the end of the last announced track (or of one after
         // it) and a further track chunk were read as debris; between two
         // announced tracks they are the chunks the reader passes.
-        if (tracks_read > 0 && track_ + 1 >= track_count) add_debris(run.in.offset() - 4);
+        if (tracks_read > 0 && at_or_past_last_announced(track_, track_count)) add_debris(offset);
         ++tracks_read;
-        track_ = run.track_no;
+        track_ = track;
         names.emplace_back();
-        tag_end_ = run.in.offset();
+        tag_end_ = offset + 4;
         chunk_end_known_ = false;
         track_line_open_ = true;
+        ended_since_track_line_ = false;
     }
-    // The event loop begins once the track line is whole.
-    void line_starts(const EventLine&) { track_line_open_ = false; }
-    // A run of the track reader begins (the time maps' track).
-    void track_run_starts() { run_ticks.push_back(-1); }
-    // The event loop's call where a time column goes: the clock tells the
-    // tick instead (time_column).
-    void event_time(const EventLine&, std::int32_t, std::int32_t) {}
-    // A line's time column, with the running total.
-    void time_column(const Run& run, std::int32_t tick)
+    void events_begin(std::int32_t length) override
     {
-        if (!run_ticks.empty() && tick > run_ticks.back()) run_ticks.back() = tick;
-        if (!chunk_end_known_) {
-            // The first line of the chunk: its length is known by now.
-            chunk_end_ = tag_end_ + 4 + static_cast<std::uint64_t>(run.chunk_len > 0 ? run.chunk_len : 0);
-            chunk_end_known_ = true;
-        }
-        if (tick > ticks) ticks = tick;
+        // The track line is whole: its chunk's end is known, and a run of
+        // the track reader begins (the time maps' track).
+        track_line_open_ = false;
+        chunk_end_ = tag_end_ + 4 + static_cast<std::uint64_t>(length > 0 ? length : 0);
+        chunk_end_known_ = true;
+        run_ticks.push_back(-1);
+        log.track_starts();
     }
-    void channel_event(const Run& run, int) { mark(run, true); }
-    void system_event(const Run& run, int status)
+    void event(const Event& e) override
     {
-        switch (status) {
-        case 0xF4:
-        case 0xF9:
-        case 0xFD:
-            ++undefined_statuses;
-            mark(run, false);
-            return;
-        case 0xF0:
-        case 0xF7:
-            mark(run, true);
-            if (in_track_) ++sysex;
-            return;
-        default:
-            mark(run, true);
+        // Every line's time column counts, whatever the line is.
+        if (!run_ticks.empty() && e.tick > run_ticks.back()) run_ticks.back() = e.tick;
+        if (!ticks || e.tick > *ticks) ticks = e.tick;
+        if (e.running_status_error) ++running_status_errors;
+        if (e.undefined_status) ++undefined_statuses;
+        if (e.kind == EventKind::meta) log.log(e.meta, e.tick);
+        if (!e.in_track || e.kind == EventKind::other) return;
+        ++events;
+        switch (e.kind) {
+        case EventKind::sysex: ++sysex; break;
+        case EventKind::meta: meta_event(e.meta); break;
+        case EventKind::system: break;
+        default: channel_message(e); break;
         }
     }
-    void running_system_event(const Run& run, int running_status)
+    void chunk(ChunkKind kind, std::uint64_t, std::int32_t) override
     {
-        if (running_status == 0xF5) {
-            mark(run, true);
-        } else {
-            ++running_status_errors;
-            mark(run, false);
-        }
+        if (kind == ChunkKind::unknown)
+            ++unknown_chunks;
+        else
+            ++riff_chunks;
     }
-    void channel_message(const Run&, int status, int first, int last)
-    {
-        if (status == 0 || !in_track_) return;
-        const int channel = status & 0x0F;
-        channels = static_cast<std::uint16_t>(channels | 1u << channel);
-        switch (status >> 4) {
-        case 0x9:
-            if (last > 0) {
-                ++notes;
-                if (channel == 9) drums = true;
-            }
-            break;
-        case 0xC:
-            if (first >= 0 && !program_seen[channel][static_cast<std::size_t>(first)]) {
-                program_seen[channel][static_cast<std::size_t>(first)] = true;
-                programs[static_cast<std::size_t>(channel)].push_back(first);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-
-    // --- the decoders' facts
-    void header_found(bool riff) override { container = riff ? "riff" : "smf"; }
-    // Texts and lyrics are counted as events are, by their type: one that
-    // the chunk's end cuts is a text event all the same.
-    void meta_begins(int type) override
-    {
-        if (!in_track_) return;
-        if (type == text_type) ++texts;
-        if (type == lyric_type) ++lyrics;
-    }
-    void meta_event(int type, const std::uint8_t* body, std::uint32_t length, std::uint32_t real,
-                    bool cut_by_chunk_end) override
-    {
-        if (!in_track_) return;
-        const bool whole = real == length && !cut_by_chunk_end;
-        switch (type) {
-        case time_signature_type:
-            if (whole && real >= 2 && counts(body[0], body[1])) add_distinct(time_signatures, {body[0], body[1]});
-            break;
-        case key_signature_type:
-            if (whole && real >= 2) add_distinct(key_signatures, {static_cast<std::int8_t>(body[0]), body[1]});
-            break;
-        default:
-            break;
-        }
-    }
-    void meta_text(int type, const std::uint8_t* text, std::size_t n, bool cut_by_end) override
-    {
-        if (type != track_name_type || !in_track_ || names.empty() || names.back()) return;
-        // The text exactly as the UTF-8 view writes it.
-        texts_.text.clear();
-        put_file_text_utf8(text_w_, text, n, cut_by_end);
-        text_w_.flush();
-        names.back() = texts_.text;
-    }
-    void tempo_formed(std::int32_t microseconds) override
-    {
-        if (!in_track_) return;
-        ++tempos;
-        if (microseconds <= 0) return;
-        if (bpm_first == 0) bpm_first = bpm_slowest = bpm_fastest = microseconds;
-        if (microseconds > bpm_slowest) bpm_slowest = microseconds;
-        if (microseconds < bpm_fastest) bpm_fastest = microseconds;
-    }
-    void unknown_chunk() override { ++unknown_chunks; }
-    void riff_chunk() override { ++riff_chunks; }
     void midi_data_ended(std::uint64_t offset) override { midi_data_end_ = offset; }
 
-    // Once the reading is over: where it stopped decides the input's end
-    // inside a track, and the debris after the last one.
-    void reading_ends(const Run& run)
+    // Once the reading is over, the input read up to `offset`: where it
+    // stopped decides the input's end inside a track, and the debris after
+    // the last one.
+    void reading_ends(std::uint64_t offset)
     {
         if (track_line_open_) {
             // The input ended in the length of the chunk: its track line is
@@ -279,29 +168,60 @@ public:
             return;
         }
         if (tracks_read == 0) return;
-        if (run.track_no == track_) {
+        if (!ended_since_track_line_) {
             // No end line since the track line: the input ended in the chunk.
             track_cut = track_;
             return;
         }
-        if (track_ + 1 >= track_count) add_debris(midi_data_end_ ? *midi_data_end_ : run.in.offset());
+        if (at_or_past_last_announced(track_, track_count)) add_debris(midi_data_end_ ? *midi_data_end_ : offset);
     }
 
 private:
-    // A time signature counts when it makes whole beats of the division:
-    // nn >= 1, dd <= 31 and 4 * division divisible by 2^dd.
-    bool counts(int nn, int dd) const
+    void channel_message(const Event& e)
     {
-        if (nn < 1 || dd > 31) return false;
-        const std::uint64_t quarter4 = 4 * static_cast<std::uint64_t>(division);
-        return quarter4 % (std::uint64_t{1} << dd) == 0;
+        const int channel = e.channel;
+        channels = static_cast<std::uint16_t>(channels | 1u << channel);
+        switch (e.status >> 4) {
+        case 0x9:
+            if (e.data2 > 0) {
+                ++notes;
+                if (channel == 9) drums = true;
+            }
+            break;
+        case 0xC:
+            if (e.data1 >= 0 && !program_seen[channel][static_cast<std::size_t>(e.data1)]) {
+                program_seen[channel][static_cast<std::size_t>(e.data1)] = true;
+                programs[static_cast<std::size_t>(channel)].push_back(e.data1);
+            }
+            break;
+        default:
+            break;
+        }
     }
-    // Past the end of the last announced track (an end line has been written
-    // since the track line), what the loop reads is no event of a track.
-    void mark(const Run& run, bool event)
+    // Texts and lyrics are counted as events are, by their type: one that
+    // the chunk's end cuts is a text event all the same.
+    void meta_event(const MetaRead& m)
     {
-        in_track_ = run.track_no == track_;
-        if (event && in_track_) ++events;
+        if (m.type == meta_type::text) ++texts;
+        if (m.type == meta_type::lyric) ++lyrics;
+        if (const auto s = m.signature(); s && signature_counts(s->numerator, s->power, division))
+            add_distinct(time_signatures, {s->numerator, s->power});
+        if (const auto k = m.key(); k && k->mode >= 0) add_distinct(key_signatures, {k->sharps, k->mode});
+        if (m.type == meta_type::track_name && m.text && !names.empty() && !names.back()) {
+            // The text exactly as the UTF-8 view writes it.
+            texts_.text.clear();
+            put_file_text_utf8(text_w_, m.text_bytes, m.text_size, m.text_cut_by_end);
+            text_w_.flush();
+            names.back() = texts_.text;
+        }
+        if (m.tempo_formed) {
+            ++tempos;
+            const std::int32_t microseconds = m.tempo;
+            if (microseconds <= 0) return;
+            if (bpm_first == 0) bpm_first = bpm_slowest = bpm_fastest = microseconds;
+            if (microseconds > bpm_slowest) bpm_slowest = microseconds;
+            if (microseconds < bpm_fastest) bpm_fastest = microseconds;
+        }
     }
     void add_debris(std::uint64_t stop)
     {
@@ -311,44 +231,19 @@ private:
     Writer& text_w_;
     LineOutput& texts_;
     std::int32_t track_ = 0;
-    bool in_track_ = false;
     std::uint64_t tag_end_ = 0;
     std::uint64_t chunk_end_ = 0;
     bool chunk_end_known_ = false;
     bool track_line_open_ = false;
+    bool ended_since_track_line_ = false;
     std::optional<std::uint64_t> midi_data_end_;
-};
-
-// The event loop's clock for a summary: nothing of a channel message's line
-// is stored (the listing is thrown away), each line's tick goes to the
-// collector and to the log of tempo and signature events.
-class SummaryClock {
-public:
-    static constexpr bool lists = false;
-    SummaryClock(Collector& c, TimeLog& log, const Run& run) : c_(c), log_(log), run_(run) {}
-    void track_starts(Run&)
-    {
-        log_.track_starts();
-        c_.track_run_starts();
-    }
-    char* after_time(char* out, std::int32_t tick)
-    {
-        log_.tick = tick;
-        c_.time_column(run_, tick);
-        return out;
-    }
-
-private:
-    Collector& c_;
-    TimeLog& log_;
-    const Run& run_;
 };
 
 // The largest time of any line: time runs on with the tick (a tempo of 0
 // stands it still), so each run's largest tick gives its largest time.
-std::optional<std::uint64_t> largest_time(const TimeLog& log, const Collector& c)
+std::optional<std::uint64_t> largest_time(const Collector& c)
 {
-    const TimeMaps maps(log, c.format, c.division);
+    const TimeMaps maps(c.log, c.format, c.division);
     if (!maps.has_seconds()) return std::nullopt;
     std::optional<std::uint64_t> largest;
     for (std::size_t track = 0; track < c.run_ticks.size(); ++track) {
@@ -362,60 +257,11 @@ std::optional<std::uint64_t> largest_time(const TimeLog& log, const Collector& c
 }
 
 // JSON pieces, written through the Writer.
-
-void put_u64(Writer& w, std::uint64_t value)
-{
-    char digits[20];
-    char* p = digits + sizeof digits;
-    do {
-        *--p = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    w.put_bytes(p, static_cast<std::size_t>(digits + sizeof digits - p));
-}
-
-void put_int(Writer& w, std::int64_t value)
-{
-    if (value < 0) {
-        w.put_char('-');
-        put_u64(w, static_cast<std::uint64_t>(-(value + 1)) + 1);
-    } else {
-        put_u64(w, static_cast<std::uint64_t>(value));
-    }
-}
-
-// A string's bytes as JSON writes them: quote and backslash escaped, control
-// characters as \u00XX. The texts come from the UTF-8 view, so they are
-// valid UTF-8.
-void put_json_string(Writer& w, std::string_view s)
-{
-    static constexpr char hex_digits[] = "0123456789abcdef";
-    w.put_char('"');
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        w.put_bytes(s.data() + plain, i - plain);
-        plain = i + 1;
-        if (c == '"' || c == '\\') {
-            w.put_char('\\');
-            w.put_char(static_cast<char>(c));
-        } else {
-            const char esc[6] = {'\\', 'u', '0', '0', hex_digits[c >> 4], hex_digits[c & 15]};
-            w.put_bytes(esc, sizeof esc);
-        }
-    }
-    w.put_bytes(s.data() + plain, s.size() - plain);
-    w.put_char('"');
-}
-
-void put_key(Writer& w, const char* key)
-{
-    w.put_char(',');
-    w.put_char('"');
-    w.put_text(key);
-    w.put_text("\":");
-}
+using json::put_key;
+void put_u64(Writer& w, std::uint64_t value) { json::put_unsigned(w, value); }
+void put_int(Writer& w, std::int64_t value) { json::put_signed(w, value); }
+void put_json_string(Writer& w, std::string_view s) { json::put_string(w, s); }
+void put_null_or_count(Writer& w, bool known, std::uint64_t value) { json::put_unsigned_or_null(w, known, value); }
 
 // The beats per minute as the listing's MM= value shows them, with trailing
 // zeros (and a point left bare) removed: 120.000000 is 120.
@@ -432,23 +278,21 @@ void put_bpm(Writer& w, std::int32_t microseconds, LineOutput& scratch, Writer& 
     w.put_text(t.c_str());
 }
 
-void put_null_or_count(Writer& w, bool known, std::uint64_t value)
-{
-    if (known)
-        put_u64(w, value);
-    else
-        w.put_text("null");
-}
+// Where the listing of a summary's reading goes: nowhere. Smaller writes
+// than a listing's keep the buffer of a thread's Writer small.
+class Nowhere final : public Output {
+public:
+    void write(const char*, std::size_t) override {}
+    std::size_t write_size() const override { return 16384; }
+};
 
 } // namespace
 
 struct Summarizer::Buffers {
-    LastLineOutput listing;
+    Nowhere listing;
     Writer listing_w{listing};
     LineOutput texts;
     Writer texts_w{texts};
-    // The path, in the UTF-8 view's text rules.
-    std::string path;
 };
 
 Summarizer::Summarizer() : buffers_(std::make_unique<Buffers>()) {}
@@ -456,14 +300,17 @@ Summarizer::~Summarizer() = default;
 
 namespace {
 
-// The file name in the UTF-8 view's text rules: UTF-8 kept, anything else
-// read as code page 932, control characters escaped.
-void put_path(Writer& w, std::string_view path, LineOutput& texts, Writer& texts_w)
+// The file name as the JSON views show it (text/names.h): "file", and
+// "file_hex" for a name that shows otherwise than its bytes.
+void put_path(Writer& w, std::string_view path)
 {
-    texts.text.clear();
-    put_file_text_utf8(texts_w, reinterpret_cast<const std::uint8_t*>(path.data()), path.size(), false);
-    texts_w.flush();
-    put_json_string(w, texts.text);
+    const ShownName name = shown_name(path);
+    w.put_text("{\"file\":");
+    put_json_string(w, name.readable);
+    if (!name.hex.empty()) {
+        put_key(w, "file_hex");
+        put_json_string(w, name.hex);
+    }
 }
 
 void put_summary(Writer& w, const Collector& c, int status, std::string_view failure,
@@ -578,7 +425,7 @@ void put_summary(Writer& w, const Collector& c, int status, std::string_view fai
 
     put_key(w, "ticks");
     if (c.tracks_read > 0)
-        put_int(w, c.ticks);
+        put_int(w, c.ticks.value_or(0));
     else
         w.put_text("null");
     put_key(w, "ms");
@@ -635,8 +482,7 @@ void put_summary(Writer& w, const Collector& c, int status, std::string_view fai
 int Summarizer::summarize(Writer& json, const SummaryInput& input)
 {
     Buffers& b = *buffers_;
-    json.put_text("{\"file\":");
-    put_path(json, input.path, b.texts, b.texts_w);
+    put_path(json, input.path);
 
     Input in(input.bytes);
     std::optional<std::uint64_t> size = input.size;
@@ -652,42 +498,28 @@ int Summarizer::summarize(Writer& json, const SummaryInput& input)
     }
 
     Collector c(b.texts_w, b.texts);
-    b.listing.clear();
     int status = 0;
     bool reached_end = false;
     {
         // The record is large (msg_buf) and lives for exactly one reading.
         auto run = std::make_unique<Run>(in, b.listing_w, TimeMode::total);
-        TimeLog log;
         run->facts = &c;
-        run->time_log = &log;
         try {
             dump_header(*run);
-            c.header_read = true;
-            c.format = run->msg_buf[1];
-            c.track_count = run->track_count;
-            c.division = run->msg_buf[4] * 256 + run->msg_buf[5];
-            c.header_short = run->chunk_len < 6;
-            event_loop::list_tracks(*run, c, SummaryClock(c, log, *run));
-            c.reading_ends(*run);
+            read_tracks(*run);
+            c.reading_ends(in.offset());
             reached_end = in.get() == end_of_input;
         } catch (const Failure& f) {
             status = f.status;
-            if (c.header_read) c.reading_ends(*run);
+            if (c.header_read) c.reading_ends(in.offset());
         }
         // A reading that failed leaves the maps with what it read before.
-        if (c.header_read) c.ms = largest_time(log, c);
+        if (c.header_read) c.ms = largest_time(c);
         if (!size && reached_end) size = in.offset();
     }
     b.listing_w.flush();
-    std::string failure;
-    if (status != 0) {
-        // The message, from its "smfscan:" on: a message may end a line that
-        // the reading had begun ("track 3" before a cut chunk length).
-        const std::string& last = b.listing.last_line();
-        const std::size_t at = last.find("smfscan:");
-        failure = at == std::string::npos ? last : last.substr(at);
-    } else if (!in.close()) {
+    std::string failure = c.failure;
+    if (status == 0 && !in.close()) {
         failure = "smfscan:can't close";
         status = 1;
     }
@@ -700,8 +532,7 @@ void Summarizer::write_unopened(Writer& json, std::string_view path)
 {
     LineOutput texts;
     Writer texts_w(texts);
-    json.put_text("{\"file\":");
-    put_path(json, path, texts, texts_w);
+    put_path(json, path);
     Collector none(texts_w, texts);
     put_summary(json, none, 1, "smfscan:can't open", {}, texts, texts_w);
     json.put_text("}\n");

@@ -23,6 +23,7 @@ void ColumnsClock::make_fields(std::int32_t tick)
 {
     char* out = fields_;
     bool usual = tick >= 0;
+    times_ = {};
     std::uint64_t ms = 0;
     std::int32_t in_beat = 0;
     if (seconds_) {
@@ -31,6 +32,8 @@ void ColumnsClock::make_fields(std::int32_t tick)
             usual = false;
         } else {
             ms = maps_.milliseconds(*map_, at_, tick);
+            times_.has_ms = true;
+            times_.ms = ms;
             const std::uint64_t s = ms / 1000;
             char* const start = out;
             out = store::time_field(out, static_cast<std::uint32_t>(s / 60), ':', static_cast<std::uint32_t>(s % 60),
@@ -44,6 +47,10 @@ void ColumnsClock::make_fields(std::int32_t tick)
             usual = false;
         } else {
             const BarBeatTick b = maps_.bar_beat_tick(*map_, at_, tick);
+            times_.has_bar = true;
+            times_.bar = b.bar;
+            times_.beat = b.beat;
+            times_.tick = b.tick;
             char* const start = out;
             out = store::time_field(out, b.bar, ':', static_cast<std::uint32_t>(b.beat), ':',
                                     static_cast<std::uint32_t>(b.tick));
@@ -87,6 +94,7 @@ void ColumnsClock::step_fields(std::int32_t tick)
             return;
         }
         put_last_three(field, static_cast<std::uint32_t>(ms % 1000));
+        times_.ms = ms;
         field += usual_field;
     }
     if (bars_) {
@@ -98,6 +106,7 @@ void ColumnsClock::step_fields(std::int32_t tick)
         }
         in_beat_ = static_cast<std::int32_t>(in_beat);
         put_last_three(field, static_cast<std::uint32_t>(in_beat));
+        times_.tick = in_beat_;
     }
     fields_of_ = tick;
 }

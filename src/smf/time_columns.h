@@ -22,19 +22,18 @@ struct TimeColumns {
     bool any() const { return seconds || bars; }
 };
 
-// The event loop's clock on the first reading: each event's tick goes to the
-// log before its bytes are decoded, so the meta decoder logs tempo and
-// signature events at their ticks.
+// The event loop's reading for the first reading: nothing of a channel
+// message's line is stored, and each tempo and time signature goes to the
+// log at its tick.
 class LoggingClock {
 public:
     static constexpr bool lists = false;
+    static constexpr bool facts = false;
     explicit LoggingClock(TimeLog& log) : log_(log) {}
     void track_starts(Run&) { log_.track_starts(); }
-    char* after_time(char* out, std::int32_t tick)
-    {
-        log_.tick = tick;
-        return out;
-    }
+    char* after_time(char* out, std::int32_t) { return out; }
+    void times(Event&) const {}
+    void meta_read(const Run& run, std::int32_t tick) { log_.log(run.event.meta, tick); }
 
 private:
     TimeLog& log_;
@@ -47,6 +46,7 @@ private:
 class ColumnsClock {
 public:
     static constexpr bool lists = true;
+    static constexpr bool facts = false;
     ColumnsClock(const TimeMaps& maps, TimeColumns columns)
         : maps_(maps), seconds_(columns.seconds), bars_(columns.bars),
           seconds_defined_(maps.has_seconds()), bars_defined_(maps.has_bars())
@@ -78,6 +78,9 @@ public:
             std::memcpy(out + usual_size, fields_ + usual_size, size_ - usual_size);
         return out + size_;
     }
+    // The fields' values for the tick after_time had last.
+    void times(Event& e) const { e.times = times_; }
+    void meta_read(const Run&, std::int32_t) {}
 
 private:
     // The fields of a tick from the maps.
@@ -110,6 +113,7 @@ private:
     std::int32_t in_beat_ = 0; // the tick within the beat shown
     std::int32_t beat_ = 1;    // ticks in a beat
     char fields_[2 * store::time_field_size + store::overrun] = {};
+    EventTimes times_; // the values of fields_
 };
 
 } // namespace smfscan

@@ -5,10 +5,9 @@
 
 namespace smfscan {
 
-void dump_tracks(Run& run, const TimeMaps& maps, TimeColumns columns)
+void dump_timed_tracks(Run& run, const TimeMaps& maps, TimeColumns columns)
 {
-    event_loop::NoMarks none;
-    event_loop::list_tracks(run, none, ColumnsClock(maps, columns));
+    event_loop::list_tracks(run, ColumnsClock(maps, columns));
 }
 
 } // namespace smfscan

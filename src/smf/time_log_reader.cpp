@@ -5,11 +5,9 @@
 
 namespace smfscan {
 
-void log_tracks(Run& run, TimeLog& log)
+void log_time_events(Run& run, TimeLog& log)
 {
-    event_loop::NoMarks none;
-    run.time_log = &log;
-    event_loop::list_tracks(run, none, LoggingClock(log));
+    event_loop::list_tracks(run, LoggingClock(log));
 }
 
 } // namespace smfscan

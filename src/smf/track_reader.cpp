@@ -6,8 +6,7 @@ namespace smfscan {
 
 void dump_tracks(Run& run)
 {
-    event_loop::NoMarks none;
-    event_loop::list_tracks(run, none);
+    event_loop::list_tracks(run, event_loop::PlainClock{});
 }
 
 } // namespace smfscan

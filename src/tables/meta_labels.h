@@ -9,10 +9,6 @@ namespace smfscan {
 // 80..FF, and end of input in place of the type byte).
 inline constexpr const char* other_label = "other  =";
 
-// Types 01..08 carry texts; every other kind is dumped in hexadecimal.
-inline constexpr int first_text_type = 0x01;
-inline constexpr int last_text_type = 0x08;
-
 // Indexed by the meta type 0x00..0x7F.
 inline constexpr const char* meta_labels[] = {
     "seq_ptn=", // 0x00

@@ -17,7 +17,7 @@
 #include "smf/listing.h"
 #include "smf/records.h"
 #include "smf/summary.h"
-#include "smf/track_reader.h"
+#include "smf/page_marks.h"
 
 // Defined in JavaScript (web/library.js): takes n bytes of the listing at
 // `data`, valid during the call only; `bytes_read` is how far the reader has
@@ -36,30 +36,10 @@ namespace {
 // full and before each block of the listing, so that JavaScript has every
 // mark of a block's lines when it gets the block. A mark is four numbers:
 // the low and high 32 bits of where its line begins (bytes of the listing
-// before it), then -1 and the track number for a track line, or the kind
-// (EventKind, 0..6) and the channel (-1 for none) for an event line. After
-// an event line's mark come marks of the same line for the roll: -2 and the
-// event's tick; for a note on or off -3 and its status byte << 18 | (key + 1)
-// << 9 | (velocity + 1) (0 where the input ended before the byte); for a
-// tempo -4 and its microseconds per quarter; for a time signature -5 and its
-// numerator << 8 | the denominator's power of 2.
-class BufferedMarks final : public EventMarks {
+// before it), then what it says and its value (smf/page_marks.h).
+class BufferedMarks final : public PageMarks {
 public:
-    void track_line(std::uint64_t at, std::int32_t track) override { add(at, -1, track); }
-    void event_line(std::uint64_t at, EventKind kind, int channel) override
-    {
-        add(at, static_cast<std::int32_t>(kind), channel);
-    }
-    void event_tick(std::uint64_t at, std::int32_t tick) override { add(at, -2, tick); }
-    void note(std::uint64_t at, int status, int key, int velocity) override
-    {
-        add(at, -3, status << 18 | (key + 1) << 9 | (velocity + 1));
-    }
-    void tempo(std::uint64_t at, std::uint32_t microseconds) override
-    {
-        add(at, -4, static_cast<std::int32_t>(microseconds));
-    }
-    void signature(std::uint64_t at, int numerator, int power) override { add(at, -5, numerator << 8 | power); }
+    void mark(std::uint64_t at, std::int32_t what, std::int32_t value) override { add(at, what, value); }
     void hand_over()
     {
         if (count_ != 0) smfscan_take_marks(buf_, count_);
@@ -131,8 +111,8 @@ extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const c
                            .reading = &out.reading};
     const ListOptions options{.mode = total != 0 ? TimeMode::total : TimeMode::delta,
                               .charset = utf8 != 0 ? Charset::utf8 : Charset::cp932,
-                              .marks = kept.get(),
-                              .columns = {.seconds = seconds != 0, .bars = bars != 0}};
+                              .columns = {.seconds = seconds != 0, .bars = bars != 0},
+                              .facts = kept.get()};
     try {
         auto w = std::make_unique<Writer>(out);
         int status = list_named(*w, input, options);

@@ -1,0 +1,33 @@
+#include "smf/page_marks.h"
+
+namespace smfscan {
+
+void PageMarks::track_line(std::uint64_t at, std::uint64_t, std::int32_t track)
+{
+    mark(at, page_mark::track, track);
+}
+
+void PageMarks::event(const Event& e)
+{
+    if (e.kind == EventKind::other) return;
+    mark(e.at, static_cast<std::int32_t>(e.kind), e.channel);
+    mark(e.at, page_mark::tick, e.tick);
+    // The rest is of an event read whole on its line: not of one that the
+    // next track's start abandoned, nor of one an end line cut.
+    if (e.abandoned || e.cut_at != no_offset) return;
+    if (e.kind == EventKind::note) {
+        mark(e.at, page_mark::note, e.status << 18 | (e.data1 + 1) << 9 | (e.data2 + 1));
+    } else if (e.kind == EventKind::meta) {
+        // The roll's bars are those of the bar:beat:tick column: no bars at
+        // all for a division that is no count of ticks per quarter note.
+        const bool metrical = e.meta.type == meta_type::time_signature && division_ > 0 && division_ < 0x8000;
+        if (const auto t = e.meta.timing_tempo()) {
+            mark(e.at, page_mark::tempo, static_cast<std::int32_t>(*t));
+        } else if (const auto s = e.meta.signature();
+                   s && metrical && signature_counts(s->numerator, s->power, division_)) {
+            mark(e.at, page_mark::signature, s->numerator << 8 | s->power);
+        }
+    }
+}
+
+} // namespace smfscan

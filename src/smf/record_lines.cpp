@@ -1,0 +1,298 @@
+#include "smf/record_lines.h"
+
+#include <algorithm>
+
+#include "io/json.h"
+
+namespace smfscan {
+
+namespace {
+
+RecordKind record_kind(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::header: return RecordKind::header;
+    case LineKind::track: return RecordKind::track;
+    case LineKind::end: return RecordKind::end;
+    case LineKind::chunk: return RecordKind::chunk;
+    case LineKind::failure: return RecordKind::failure;
+    case LineKind::other: break;
+    }
+    return RecordKind::other;
+}
+
+// The fields of an event's record: what its facts hold of its bytes, each
+// with where its bytes end, and what the listing formed on its own line.
+EventFields fields_of(const Event& e, std::int32_t division)
+{
+    EventFields f;
+    if (!e.status_read) return f;
+    const std::uint64_t at = e.status_at();
+    f.status_end = at + 1;
+    switch (e.kind) {
+    case EventKind::note:
+    case EventKind::controller:
+    case EventKind::program:
+    case EventKind::pressure_bend: {
+        f.status = e.status;
+        f.running = e.running;
+        const std::uint64_t d1 = e.running ? at : at + 1;
+        if (e.data1 >= 0) {
+            f.data1 = e.data1;
+            f.data1_end = d1 + 1;
+        }
+        if (e.data2 >= 0) {
+            f.data2 = e.data2;
+            f.data2_end = d1 + 2;
+        }
+        break;
+    }
+    case EventKind::meta: {
+        const MetaRead& m = e.meta;
+        if (m.type < 0) break;
+        f.type = m.type;
+        f.type_end = at + 2;
+        if (!m.length_read) break;
+        f.length = m.length;
+        f.length_end = at + 2 + m.length_size;
+        // The label and the body are written once the whole body is read:
+        // nothing of them is on a line that an end line cut.
+        if (e.cut_at != no_offset || e.abandoned || !m.body_read) break;
+        if (m.text) {
+            f.string = true;
+            f.text_at = m.text_at;
+        } else if (m.tempo_formed) {
+            f.tempo = true;
+            f.tempo_value = m.tempo;
+        } else if (const auto s = m.signature(); s && signature_counts(s->numerator, s->power, division)) {
+            f.signature = true;
+            f.numerator = s->numerator;
+            f.power = s->power;
+        } else if (const auto k = m.key()) {
+            f.key = true;
+            f.sharps = k->sharps;
+            f.mode = k->mode;
+        }
+        break;
+    }
+    case EventKind::sysex: {
+        const SysexRead& x = e.sysex;
+        if (x.length_read) {
+            f.length = static_cast<std::uint32_t>(x.length);
+            f.length_end = at + 1 + x.length_size;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return f;
+}
+
+} // namespace
+
+RecordLines::RecordLines(RecordSink& sink) : sink_(sink)
+{
+    // The name line: the first of every file, owning none of its bytes.
+    LineNote name;
+    name.kind = RecordKind::file;
+    name.owns = false;
+    notes_.push_back(name);
+}
+
+void RecordLines::line(std::uint64_t at, LineKind kind, std::uint64_t offset)
+{
+    LineNote n;
+    n.at = at;
+    n.offset = offset;
+    n.kind = record_kind(kind);
+    notes_.push_back(n);
+}
+
+void RecordLines::failed(std::uint64_t at, std::uint64_t shown_from, std::uint64_t stopped, const char*)
+{
+    line(at, LineKind::failure, shown_from);
+    stopped_ = stopped;
+}
+
+void RecordLines::track_line(std::uint64_t at, std::uint64_t offset, std::int32_t track)
+{
+    LineNote n;
+    n.at = at;
+    n.offset = offset;
+    n.kind = RecordKind::track;
+    n.track = track;
+    notes_.push_back(n);
+}
+
+LineNote RecordLines::note_of(const Event& e) const
+{
+    LineNote n;
+    n.at = e.at;
+    n.offset = e.offset;
+    n.kind = record_kind(e.kind);
+    n.timed = true;
+    n.fields = e.kind != EventKind::other;
+    n.channel = e.channel;
+    n.delta = e.delta;
+    n.tick = e.tick;
+    n.times = e.times;
+    if (n.fields) n.event = fields_of(e, division_);
+    return n;
+}
+
+// The note of an event's line that begins at `at`: among the notes of lines
+// to come, or, when the Writer handed on the line already (an end line behind
+// its time column), among the lines waiting for the next record.
+LineNote* RecordLines::note_at(std::uint64_t at)
+{
+    for (std::size_t i = notes_.size(); i > first_note_; --i)
+        if (notes_[i - 1].timed && notes_[i - 1].at == at) return &notes_[i - 1];
+    for (std::size_t i = waiting_; i > 0; --i)
+        if (lines_[i - 1].note.timed && lines_[i - 1].note.at == at) return &lines_[i - 1].note;
+    return nullptr;
+}
+
+// What became known of an event whose line is told already: its kind once
+// its status byte is read, and its bytes as they are read.
+void RecordLines::update(LineNote& note, const Event& e)
+{
+    const LineNote known = note_of(e);
+    note.kind = known.kind;
+    note.fields = known.fields;
+    note.channel = known.channel;
+    note.event = known.event;
+    if (cut_.timed && cut_.at == note.at) {
+        cut_.kind = known.kind;
+        cut_.channel = known.channel;
+    }
+}
+
+void RecordLines::event_cut(const Event& e)
+{
+    if (LineNote* note = note_at(e.at)) {
+        update(*note, e);
+    } else if (e.at != cut_event_at_) {
+        // The first cut: the line is known as far as it was read.
+        cut_event_at_ = e.at;
+        notes_.push_back(note_of(e));
+    }
+    // Else its record is written already: the line went before the end
+    // line that began a line of its own.
+}
+
+void RecordLines::event(const Event& e)
+{
+    if (e.cut_at == no_offset) {
+        notes_.push_back(note_of(e));
+    } else if (LineNote* note = note_at(e.at)) {
+        // The bytes read after the cut are the record's as far as it holds
+        // them.
+        update(*note, e);
+    }
+}
+
+void RecordLines::write(const char* data, std::size_t n)
+{
+    const char* const start = data;
+    const char* const end = data + n;
+    const std::uint64_t base = taken_;
+    while (data != end) {
+        const std::size_t plain = json::plain_run(data, static_cast<std::size_t>(end - data));
+        line_.append(data, plain);
+        data += plain;
+        if (data == end) break;
+        const auto c = static_cast<unsigned char>(*data++);
+        if (c == '\n') {
+            taken_ = base + static_cast<std::uint64_t>(data - start);
+            line_done(taken_ - 1 - line_start_);
+        } else {
+            json::append_escape(line_, c);
+        }
+    }
+    taken_ = base + n;
+    // The notes of the lines done go; those of the line begun stay.
+    notes_.erase(notes_.begin(), notes_.begin() + static_cast<std::ptrdiff_t>(first_note_));
+    first_note_ = 0;
+}
+
+std::uint64_t RecordLines::finish()
+{
+    if (!line_.empty()) line_done(taken_ - line_start_);
+    const std::uint64_t stopped = std::max(stopped_, last_offset_);
+    flush_lines(stopped);
+    return stopped;
+}
+
+// A whole line of the listing, from line_start_ to taken_, `size` bytes
+// before its '\n' (if any): the notes told up to its end say what it is.
+void RecordLines::line_done(std::uint64_t size)
+{
+    const LineNote* own_note = nullptr;
+    bool cut = false;
+    bool failed = false;
+    while (first_note_ < notes_.size() && notes_[first_note_].at < taken_) {
+        const LineNote& n = notes_[first_note_];
+        if (n.at <= line_start_) {
+            // Of several told at the line's start, the last wrote it: the
+            // others wrote nothing.
+            own_note = &n;
+        } else if (n.kind == RecordKind::end) {
+            cut = true; // an end line behind the line's own text
+        } else if (n.kind == RecordKind::failure) {
+            failed = true; // a message that ends the line ("track 3smfscan:can't read")
+        }
+        ++first_note_;
+    }
+    const bool has_own = own_note != nullptr;
+    LineNote own = has_own ? *own_note : LineNote{};
+    if (has_own) {
+        if (own.kind == RecordKind::track) track_ = own.track;
+        if (own.kind != RecordKind::end && cut_.timed) cut_ = {}; // cut_ is either timed or as new
+        if (own.kind == RecordKind::track) header_done_ = true;
+    } else if (cut_.timed) {
+        // The rest of an event that an end line cut: its kind, track and
+        // channel, no time, no fields.
+        own.kind = cut_.kind;
+        own.channel = cut_.channel;
+        own.owns = false;
+    } else {
+        own.kind = header_done_ ? RecordKind::other : RecordKind::header;
+        own.owns = false;
+    }
+    if (failed) {
+        // The line ends in the failure message: a failure record, which
+        // owns the bytes of the line begun before it, with no time and no
+        // fields (a track line it cuts was never whole; its number is the
+        // track's all the same).
+        own.kind = RecordKind::failure;
+        own.timed = false;
+        own.fields = false;
+        own.channel = -1;
+    }
+    if (cut && own.timed) cut_ = own;
+    if (own.owns) {
+        own.offset = std::max(own.offset, last_offset_);
+        flush_lines(own.offset);
+        last_offset_ = own.offset;
+    }
+    // The waiting lines keep their texts' room from line to line.
+    if (waiting_ == lines_.size()) lines_.emplace_back();
+    RecordLine& l = lines_[waiting_++];
+    l.text.swap(line_);
+    l.size = static_cast<std::size_t>(size);
+    l.note = own;
+    l.track = track_;
+    l.start = line_start_;
+    line_.clear();
+    line_start_ = taken_;
+}
+
+// The waiting lines, now that the next record begins at `next`.
+void RecordLines::flush_lines(std::uint64_t next)
+{
+    for (std::size_t i = 0; i < waiting_; ++i) sink_.record(lines_[i], next);
+    waiting_ = 0;
+}
+
+} // namespace smfscan
