@@ -33,7 +33,7 @@ struct MetaRead {
     int type = -1;                 // the type byte, or -1 where the input ended
     bool length_read = false;      // the whole length quantity was read
     std::uint32_t length = 0;      // as declared (low 32 bits)
-    std::uint8_t length_size = 0;  // bytes of the length quantity
+    std::uint32_t length_size = 0; // bytes of the length quantity
     bool body_read = false;        // the body was read: every byte, or up to the input's end
     std::uint32_t real = 0;        // body bytes really read
     bool cut_by_chunk_end = false; // the chunk's end came inside the body, its end line there
@@ -86,7 +86,7 @@ struct MetaRead {
 struct SysexRead {
     bool length_read = false;
     std::int32_t length = 0; // as declared
-    std::uint8_t length_size = 0;
+    std::uint32_t length_size = 0;
     bool body_read = false;  // every declared byte, or up to the input's end
     std::int32_t real = 0;   // body bytes really read
     const std::uint8_t* body = nullptr; // the first min(real, 1024) bytes (msg_buf)
@@ -96,12 +96,12 @@ struct SysexRead {
 
 // The time of an event in the musical-time columns, where they are asked for.
 struct EventTimes {
-    bool has_ms = false;  // the /s field holds a time
     std::uint64_t ms = 0;
-    bool has_bar = false; // the /b field holds a bar
     std::uint32_t bar = 0;
     std::int32_t beat = 0;
     std::int32_t tick = 0; // within the beat
+    bool has_ms = false;  // the /s field holds a time
+    bool has_bar = false; // the /b field holds a bar
     bool operator==(const EventTimes&) const = default;
 };
 
@@ -117,7 +117,7 @@ struct Event {
     std::int32_t track = 0;      // the number of the track line being read
     std::int32_t delta = 0;
     std::int32_t tick = 0;       // the running total in its track
-    std::uint8_t delta_size = 0; // bytes of the delta time quantity
+    std::uint32_t delta_size = 0; // bytes of the delta time quantity
     EventKind kind = EventKind::other;
     // Read inside the chunk of its track line: false for what the reader
     // takes for events after the last announced track's end (debris).

@@ -81,7 +81,7 @@ int print_meta(Run& run, int type)
     w.put_hex2(static_cast<std::uint32_t>(type));
     const std::uint64_t length_at = run.in.offset();
     Varlen varlen = read_varlen(run);
-    m.length_size = static_cast<std::uint8_t>(std::min<std::uint64_t>(run.in.offset() - length_at, 255));
+    m.length_size = static_cast<std::uint32_t>(run.in.offset() - length_at);
     if (varlen.end_of_input) return end_of_input;
     auto length = static_cast<std::uint32_t>(varlen.value);
     m.length_read = true;

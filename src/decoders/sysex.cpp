@@ -41,7 +41,7 @@ Packet read_packet(Run& run)
     x.body = run.msg_buf;
     const std::uint64_t length_at = run.in.offset();
     Varlen varlen = read_varlen(run);
-    x.length_size = static_cast<std::uint8_t>(std::min<std::uint64_t>(run.in.offset() - length_at, 255));
+    x.length_size = static_cast<std::uint32_t>(run.in.offset() - length_at);
     if (varlen.end_of_input) return {end_of_input, Body{run.msg_buf, 0}};
     std::int32_t length = varlen.value;
     x.length_read = true;

@@ -69,6 +69,23 @@ public:
         return n;
     }
     int last_taken() const { return cur_[-1]; }
+    // For a reader that follows another over the same bytes (the records'
+    // bytes): how many bytes are in memory after the cursor, and n of them
+    // taken at once, where they are (n at most in_memory_ahead()).
+    std::size_t in_memory_ahead() const
+    {
+        not_lent();
+        return static_cast<std::size_t>(end_ - cur_);
+    }
+    const std::uint8_t* take_in_memory(std::size_t n)
+    {
+        not_lent();
+        assert(n <= static_cast<std::size_t>(end_ - cur_));
+        const std::uint8_t* p = cur_;
+        cur_ += n;
+        limit_ = cur_;
+        return p;
+    }
     // For a reader that holds the cursor and the limit in its own variables
     // for a while (the event loop's EventLine): lend() hands them out, and
     // until give_back(p), with the cursor moved on to p (at most to the

@@ -14,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "io/digits.h"
 #include "io/shortcuts.h"
 #include "io/writer.h"
@@ -78,25 +82,35 @@ inline std::uint64_t escape_marks(const char* s)
     return (((flipped - ones * 0x21) & ~flipped) | ((backslash - ones) & ~backslash)) & (ones * 0x80);
 }
 
+#if defined(__SSE2__)
+// The bytes among the sixteen at s that need escaping, a bit each: below
+// 0x20 (unsigned), '"' or '\'.
+inline unsigned escape_mask16(const char* s)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+    const __m128i quotes = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    const __m128i backslashes = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, _mm_or_si128(quotes, backslashes))));
+}
+#endif
+
 // How many of the first n bytes need no escaping: the plain loop
 //     while (i < n && !needs_escape(s[i])) ++i;
-// with, first, sixteen and then eight bytes looked at at once (SHORTCUT: the
+// with, first, sixteen (and eight) bytes looked at at once (SHORTCUT: the
 // same answer without it).
 inline std::size_t plain_run(const char* s, std::size_t n)
 {
     std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (shortcuts_on()) {
-            for (; i + 16 <= n; i += 16) {
-                const std::uint64_t first = escape_marks(s + i), second = escape_marks(s + i + 8);
-                if ((first | second) != 0)
-                    return first != 0 ? i + std::countr_zero(first) / 8 : i + 8 + std::countr_zero(second) / 8;
-            }
-            if (i + 8 <= n) {
-                const std::uint64_t marks = escape_marks(s + i);
-                if (marks != 0) return i + std::countr_zero(marks) / 8;
-                i += 8;
-            }
+    if (shortcuts_on()) {
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16)
+            if (const unsigned marks = escape_mask16(s + i); marks != 0) return i + std::countr_zero(marks);
+#endif
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; i + 8 <= n; i += 8)
+                if (const std::uint64_t marks = escape_marks(s + i); marks != 0)
+                    return i + std::countr_zero(marks) / 8;
         }
     }
     while (i < n && !needs_escape(static_cast<unsigned char>(s[i]))) ++i;
@@ -118,9 +132,30 @@ inline void append_escape(std::string& s, unsigned char c)
     s.append(e.text, e.size);
 }
 
-// n bytes escaped, stored behind p (up to max_escape * n bytes of room).
+// n bytes escaped, stored behind p, with max_escape * n + 16 bytes of
+// room: the bytes that need no escape are copied sixteen at a time as they
+// are looked at, the copy running up to fifteen bytes past what it keeps
+// (SHORTCUT: the same bytes without it).
 inline char* put_escaped(char* p, const char* s, std::size_t n)
 {
+#if defined(__SSE2__)
+    if (shortcuts_on()) {
+        while (n >= 16) {
+            std::memcpy(p, s, 16);
+            const unsigned marks = escape_mask16(s);
+            if (marks == 0) {
+                p += 16;
+                s += 16;
+                n -= 16;
+                continue;
+            }
+            const auto k = static_cast<std::size_t>(std::countr_zero(marks));
+            p = put_escape(p + k, static_cast<unsigned char>(s[k]));
+            s += k + 1;
+            n -= k + 1;
+        }
+    }
+#endif
     while (n != 0) {
         const std::size_t plain = plain_run(s, n);
         std::memcpy(p, s, plain);

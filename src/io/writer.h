@@ -126,6 +126,7 @@ public:
     char* line_room(std::size_t n)
     {
         not_lent();
+        assert(n <= size_ && "a line's room larger than the Writer's buffer");
         if (n > static_cast<std::size_t>(limit_ - pos_)) drain();
         set_lent(true);
         return pos_;

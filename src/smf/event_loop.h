@@ -275,7 +275,7 @@ void list_events(Run& run, Reading& reading)
         if constexpr (Reading::facts) {
             e.delta = delta.value;
             e.tick = total_time;
-            e.delta_size = static_cast<std::uint8_t>(line.offset() - e.offset);
+            e.delta_size = static_cast<std::uint32_t>(line.offset() - e.offset);
             e.at = line.taken();
         }
         if constexpr (Reading::lists)
@@ -332,6 +332,8 @@ void list_events(Run& run, Reading& reading)
         }
         if constexpr (Reading::facts) {
             if (channel_status != 0 && channel_data_bytes(channel_status) == 2) e.data2 = last;
+            // Told while the line is lent out: a view must not write
+            // through the listing's Writer here.
             tell_event(run, e, line.offset());
         }
         if (last == end_of_input) break;

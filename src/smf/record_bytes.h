@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "io/input.h"
 
@@ -20,9 +21,9 @@ public:
     explicit RecordBytes(Input& in) : in_(in), buf_(new std::uint8_t[most]) {}
 
     // Up to n (at most `most`) of the next bytes, from where the records
-    // have come; returns how many the input had.
-    std::size_t read(std::size_t n);
-    const std::uint8_t* bytes() const { return buf_.get(); }
+    // have come: as many as the input had, where they are in its block when
+    // they all are (SHORTCUT: the same bytes without it), else copied.
+    std::span<const std::uint8_t> read(std::size_t n);
 
 private:
     Input& in_;

@@ -1,8 +1,8 @@
 #include "smf/record_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "io/json.h"
 
 namespace smfscan {
 
@@ -27,62 +27,48 @@ EventFields fields_of(const Event& e, std::int32_t division)
 {
     EventFields f;
     if (!e.status_read) return f;
-    const std::uint64_t at = e.status_at();
-    f.status_end = at + 1;
+    f.status_end = e.status_at() + 1;
     switch (e.kind) {
     case EventKind::note:
     case EventKind::controller:
     case EventKind::program:
-    case EventKind::pressure_bend: {
-        f.status = e.status;
+    case EventKind::pressure_bend:
+        f.status = static_cast<std::uint8_t>(e.status);
         f.running = e.running;
-        const std::uint64_t d1 = e.running ? at : at + 1;
-        if (e.data1 >= 0) {
-            f.data1 = e.data1;
-            f.data1_end = d1 + 1;
-        }
-        if (e.data2 >= 0) {
-            f.data2 = e.data2;
-            f.data2_end = d1 + 2;
-        }
+        f.data1 = static_cast<std::int16_t>(e.data1);
+        f.data2 = static_cast<std::int16_t>(e.data2);
         break;
-    }
     case EventKind::meta: {
         const MetaRead& m = e.meta;
-        if (m.type < 0) break;
-        f.type = m.type;
-        f.type_end = at + 2;
-        if (!m.length_read) break;
+        f.type = static_cast<std::int16_t>(m.type);
+        f.length_read = m.length_read;
         f.length = m.length;
-        f.length_end = at + 2 + m.length_size;
+        f.length_size = m.length_size;
         // The label and the body are written once the whole body is read:
         // nothing of them is on a line that an end line cut.
         if (e.cut_at != no_offset || e.abandoned || !m.body_read) break;
         if (m.text) {
-            f.string = true;
+            f.formed = Formed::string;
             f.text_at = m.text_at;
         } else if (m.tempo_formed) {
-            f.tempo = true;
-            f.tempo_value = m.tempo;
+            f.formed = Formed::tempo;
+            f.tempo = m.tempo;
         } else if (const auto s = m.signature(); s && signature_counts(s->numerator, s->power, division)) {
-            f.signature = true;
-            f.numerator = s->numerator;
-            f.power = s->power;
+            f.formed = Formed::signature;
+            f.numerator = static_cast<std::uint8_t>(s->numerator);
+            f.power = static_cast<std::uint8_t>(s->power);
         } else if (const auto k = m.key()) {
-            f.key = true;
-            f.sharps = k->sharps;
-            f.mode = k->mode;
+            f.formed = Formed::key;
+            f.sharps = static_cast<std::int8_t>(k->sharps);
+            f.mode = static_cast<std::int8_t>(k->mode);
         }
         break;
     }
-    case EventKind::sysex: {
-        const SysexRead& x = e.sysex;
-        if (x.length_read) {
-            f.length = static_cast<std::uint32_t>(x.length);
-            f.length_end = at + 1 + x.length_size;
-        }
+    case EventKind::sysex:
+        f.length_read = e.sysex.length_read;
+        f.length = static_cast<std::uint32_t>(e.sysex.length);
+        f.length_size = e.sysex.length_size;
         break;
-    }
     default:
         break;
     }
@@ -125,20 +111,18 @@ void RecordLines::track_line(std::uint64_t at, std::uint64_t offset, std::int32_
     notes_.push_back(n);
 }
 
-LineNote RecordLines::note_of(const Event& e) const
+void RecordLines::note_of(const Event& e, LineNote& n) const
 {
-    LineNote n;
     n.at = e.at;
     n.offset = e.offset;
     n.kind = record_kind(e.kind);
     n.timed = true;
     n.fields = e.kind != EventKind::other;
-    n.channel = e.channel;
+    n.channel = static_cast<std::int8_t>(e.channel);
     n.delta = e.delta;
     n.tick = e.tick;
     n.times = e.times;
     if (n.fields) n.event = fields_of(e, division_);
-    return n;
 }
 
 // The note of an event's line that begins at `at`: among the notes of lines
@@ -157,7 +141,8 @@ LineNote* RecordLines::note_at(std::uint64_t at)
 // its status byte is read, and its bytes as they are read.
 void RecordLines::update(LineNote& note, const Event& e)
 {
-    const LineNote known = note_of(e);
+    LineNote known;
+    note_of(e, known);
     note.kind = known.kind;
     note.fields = known.fields;
     note.channel = known.channel;
@@ -175,7 +160,7 @@ void RecordLines::event_cut(const Event& e)
     } else if (e.at != cut_event_at_) {
         // The first cut: the line is known as far as it was read.
         cut_event_at_ = e.at;
-        notes_.push_back(note_of(e));
+        note_of(e, notes_.emplace_back());
     }
     // Else its record is written already: the line went before the end
     // line that began a line of its own.
@@ -184,7 +169,7 @@ void RecordLines::event_cut(const Event& e)
 void RecordLines::event(const Event& e)
 {
     if (e.cut_at == no_offset) {
-        notes_.push_back(note_of(e));
+        note_of(e, notes_.emplace_back());
     } else if (LineNote* note = note_at(e.at)) {
         // The bytes read after the cut are the record's as far as it holds
         // them.
@@ -194,39 +179,56 @@ void RecordLines::event(const Event& e)
 
 void RecordLines::write(const char* data, std::size_t n)
 {
-    const char* const start = data;
+    const char* p = data;
     const char* const end = data + n;
     const std::uint64_t base = taken_;
-    while (data != end) {
-        const std::size_t plain = json::plain_run(data, static_cast<std::size_t>(end - data));
-        line_.append(data, plain);
-        data += plain;
-        if (data == end) break;
-        const auto c = static_cast<unsigned char>(*data++);
-        if (c == '\n') {
-            taken_ = base + static_cast<std::uint64_t>(data - start);
-            line_done(taken_ - 1 - line_start_);
-        } else {
-            json::append_escape(line_, c);
+    while (p != end) {
+        const auto* feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (feed == nullptr) {
+            line_.append(p, static_cast<std::size_t>(end - p));
+            break;
         }
+        taken_ = base + static_cast<std::uint64_t>(feed + 1 - data);
+        if (line_.empty()) {
+            line_done(std::string_view(p, static_cast<std::size_t>(feed - p)), true);
+        } else {
+            line_.append(p, static_cast<std::size_t>(feed - p));
+            line_done(line_, false);
+            line_.clear();
+        }
+        p = feed + 1;
     }
     taken_ = base + n;
+    // The lines that wait on keep their texts, which the bytes held.
+    for (std::size_t i = 0; i < waiting_; ++i) {
+        RecordLine& l = lines_[i];
+        if (l.text.data() != l.kept.data()) {
+            l.kept.assign(l.text);
+            l.text = l.kept;
+        }
+    }
     // The notes of the lines done go; those of the line begun stay.
-    notes_.erase(notes_.begin(), notes_.begin() + static_cast<std::ptrdiff_t>(first_note_));
-    first_note_ = 0;
+    if (first_note_ != 0) {
+        notes_.erase(notes_.begin(), notes_.begin() + static_cast<std::ptrdiff_t>(first_note_));
+        first_note_ = 0;
+    }
 }
 
 std::uint64_t RecordLines::finish()
 {
-    if (!line_.empty()) line_done(taken_ - line_start_);
+    if (!line_.empty()) {
+        const std::string rest = std::move(line_);
+        line_.clear();
+        line_done(rest, false);
+    }
     const std::uint64_t stopped = std::max(stopped_, last_offset_);
     flush_lines(stopped);
     return stopped;
 }
 
-// A whole line of the listing, from line_start_ to taken_, `size` bytes
-// before its '\n' (if any): the notes told up to its end say what it is.
-void RecordLines::line_done(std::uint64_t size)
+// A whole line of the listing, from line_start_ to taken_, its text without
+// its '\n' (if any): the notes told up to its end say what it is.
+void RecordLines::line_done(std::string_view text, bool borrowed)
 {
     const LineNote* own_note = nullptr;
     bool cut = false;
@@ -244,19 +246,26 @@ void RecordLines::line_done(std::uint64_t size)
         }
         ++first_note_;
     }
-    const bool has_own = own_note != nullptr;
-    LineNote own = has_own ? *own_note : LineNote{};
-    if (has_own) {
+    const std::uint64_t start = line_start_;
+    line_start_ = taken_;
+    // The waiting lines keep their texts' room from line to line.
+    if (waiting_ == lines_.size()) lines_.emplace_back();
+    RecordLine& l = lines_[waiting_];
+    LineNote& own = l.note;
+    if (own_note != nullptr) {
+        own = *own_note;
         if (own.kind == RecordKind::track) track_ = own.track;
         if (own.kind != RecordKind::end && cut_.timed) cut_ = {}; // cut_ is either timed or as new
         if (own.kind == RecordKind::track) header_done_ = true;
     } else if (cut_.timed) {
         // The rest of an event that an end line cut: its kind, track and
         // channel, no time, no fields.
+        own = LineNote{};
         own.kind = cut_.kind;
         own.channel = cut_.channel;
         own.owns = false;
     } else {
+        own = LineNote{};
         own.kind = header_done_ ? RecordKind::other : RecordKind::header;
         own.owns = false;
     }
@@ -271,27 +280,40 @@ void RecordLines::line_done(std::uint64_t size)
         own.channel = -1;
     }
     if (cut && own.timed) cut_ = own;
+    if (borrowed) {
+        l.text = text;
+    } else {
+        l.kept.assign(text);
+        l.text = l.kept;
+    }
+    l.track = track_;
+    l.start = start;
     if (own.owns) {
         own.offset = std::max(own.offset, last_offset_);
+        // The lines before it go now; it is the first to wait.
+        const std::size_t at = waiting_;
         flush_lines(own.offset);
-        last_offset_ = own.offset;
+        if (at != 0) {
+            RecordLine& first = lines_[0];
+            const bool owned = l.text.data() == l.kept.data();
+            first.kept.swap(l.kept);
+            first.text = owned ? std::string_view(first.kept) : l.text;
+            first.note = l.note;
+            first.track = l.track;
+            first.start = l.start;
+        }
+        last_offset_ = lines_[0].note.offset;
     }
-    // The waiting lines keep their texts' room from line to line.
-    if (waiting_ == lines_.size()) lines_.emplace_back();
-    RecordLine& l = lines_[waiting_++];
-    l.text.swap(line_);
-    l.size = static_cast<std::size_t>(size);
-    l.note = own;
-    l.track = track_;
-    l.start = line_start_;
-    line_.clear();
-    line_start_ = taken_;
+    ++waiting_;
 }
 
 // The waiting lines, now that the next record begins at `next`.
 void RecordLines::flush_lines(std::uint64_t next)
 {
-    for (std::size_t i = 0; i < waiting_; ++i) sink_.record(lines_[i], next);
+    for (std::size_t i = 0; i < waiting_; ++i) {
+        const RecordLine& l = lines_[i];
+        sink_.record({l.note, l.note.offset, l.text, l.track, l.start}, next);
+    }
     waiting_ = 0;
 }
 

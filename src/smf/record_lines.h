@@ -1,9 +1,8 @@
 // The records' lines: the UTF-8 listing with both musical-time columns, cut
 // into its lines as the Writer hands it on, and what each line is, from the
-// facts the reading tells (core/facts.h). Each line, escaped for a JSON
-// string already, goes to a RecordSink once the offset of the record after
-// it is known: a record owns the input's bytes from its own offset up to
-// there.
+// facts the reading tells (core/facts.h). Each line goes to a RecordSink
+// once the offset of the record after it is known: a record owns the
+// input's bytes from its own offset up to there.
 //
 // Who owns which byte: an event's record begins at the first byte of its
 // delta time; an end line begins before the byte whose read wrote it; a byte
@@ -15,10 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <deque>
 #include <vector>
 
 #include "core/facts.h"
 #include "io/output.h"
+#include "io/writer.h"
 
 namespace smfscan {
 
@@ -48,6 +50,9 @@ constexpr RecordKind record_kind(EventKind kind)
 static_assert(static_cast<std::size_t>(RecordKind::other) - static_cast<std::size_t>(RecordKind::note) + 1 ==
               event_kind_count);
 
+// What the listing formed of a meta event's body on the event's own line.
+enum class Formed : std::uint8_t { none, string, tempo, signature, key };
+
 // The fields of an event's record, from its facts. A field of the event's
 // bytes is the record's when the record holds them: they end at or before
 // the record's end (the next record's offset), which is known only when the
@@ -55,51 +60,51 @@ static_assert(static_cast<std::size_t>(RecordKind::other) - static_cast<std::siz
 // record's when the listing formed it on the event's own line, which no end
 // line cut.
 struct EventFields {
-    // Where each field's bytes end in the input; 0 for a field not read.
-    std::uint64_t status_end = 0; // "status" and "running": the byte after the delta time
-    int status = 0;
-    bool running = false;
-    std::uint64_t data1_end = 0;
-    int data1 = -1;
-    std::uint64_t data2_end = 0;
-    int data2 = -1;
-    std::uint64_t type_end = 0; // a meta event's type
-    int type = -1;
-    std::uint64_t length_end = 0; // a meta event's or system exclusive message's length
+    // Where the byte after the delta time ends, 0 when it was not read; the
+    // other fields' bytes follow it (see the records' writer).
+    std::uint64_t status_end = 0;
+    std::uint32_t length_size = 0; // of a meta event's or system exclusive message's length
     std::uint32_t length = 0;
-    // Formed on the event's own line.
-    bool string = false;    // the text begins at text_at in the listing
+    std::int16_t data1 = -1; // -1: not read
+    std::int16_t data2 = -1;
+    std::int16_t type = -1;  // a meta event's
+    std::uint8_t status = 0;
+    bool running = false;
+    bool length_read = false;
+    Formed formed = Formed::none;
+    // What was formed: a text at text_at in the listing; a tempo; a time
+    // signature that counts for the bars (numerator, power); a key
+    // signature (sharps, mode or -1).
+    std::int8_t sharps = 0;
+    std::int8_t mode = -1;
+    std::uint8_t numerator = 0;
+    std::uint8_t power = 0;
+    std::int32_t tempo = 0;
     std::uint64_t text_at = 0;
-    bool tempo = false;
-    std::int32_t tempo_value = 0;
-    bool signature = false; // a time signature that counts for the bars
-    int numerator = 0;
-    int power = 0;
-    bool key = false;
-    int sharps = 0;
-    int mode = -1;
 };
 
 // What is known of a line when it begins.
 struct LineNote {
     std::uint64_t at = 0;     // where it begins in the listing
     std::uint64_t offset = 0; // the first input byte it owns
+    std::int32_t track = -1;  // a track line's number
+    std::int32_t delta = 0;
+    std::int32_t tick = 0;
     RecordKind kind = RecordKind::other;
+    std::int8_t channel = -1;
     bool owns = true;    // false: it owns no byte, its offset is the next record's
     bool timed = false;  // an event's line, with a time column
     bool fields = false; // an event's record: its fields follow
-    int channel = -1;
-    std::int32_t track = -1; // a track line's number
-    std::int32_t delta = 0;
-    std::int32_t tick = 0;
     EventTimes times;
     EventFields event;
 };
 
 // A whole line, waiting for the offset of the record after it.
 struct RecordLine {
-    std::string text;     // escaped for a JSON string
-    std::size_t size = 0; // its length in the listing
+    // As the listing has it: in the Output's bytes while they are being cut
+    // (a view), copied into `kept` when the line waits longer.
+    std::string_view text;
+    std::string kept;
     LineNote note;
     std::int32_t track = -1; // the track being read, or -1
     // Where the line begins in the listing: a note's text_at is counted
@@ -107,11 +112,20 @@ struct RecordLine {
     std::uint64_t start = 0;
 };
 
+// A whole line as the sink takes it.
+struct LineView {
+    const LineNote& note;
+    std::uint64_t offset; // the first byte it owns (when note.owns)
+    std::string_view text; // as the listing has it, without its line end
+    std::int32_t track;
+    std::uint64_t start;
+};
+
 // Takes each line with the offset of the record after it.
 class RecordSink {
 public:
     virtual ~RecordSink() = default;
-    virtual void record(const RecordLine& line, std::uint64_t next) = 0;
+    virtual void record(const LineView& line, std::uint64_t next) = 0;
 };
 
 // Cuts the listing into lines and tells the sink each one, with what the
@@ -138,18 +152,19 @@ public:
     std::uint64_t finish();
 
 private:
-    void line_done(std::uint64_t size);
+    void line_done(std::string_view text, bool borrowed);
     void flush_lines(std::uint64_t next);
-    LineNote note_of(const Event& e) const;
+    // The note of an event's line, made where it is kept.
+    void note_of(const Event& e, LineNote& note) const;
     LineNote* note_at(std::uint64_t at);
     void update(LineNote& note, const Event& e);
 
     RecordSink& sink_;
     std::vector<LineNote> notes_; // from first_note_ on: the notes of lines to come
     std::size_t first_note_ = 0;
-    std::vector<RecordLine> lines_;
+    std::deque<RecordLine> lines_; // a deque: a waiting line's view into its own text stays put
     std::size_t waiting_ = 0; // lines_[0..waiting_) wait for the next offset
-    std::string line_;        // the line being cut, escaped
+    std::string line_;        // the line being cut, as far as it came
     std::uint64_t taken_ = 0;
     std::uint64_t line_start_ = 0;
     std::uint64_t last_offset_ = 0;

@@ -102,18 +102,26 @@ char* bar_text(char* p, const EventTimes& t)
 // more is nearly always one digit made larger.
 class RecordNumber {
 public:
-    // The next number behind p, stored whole: up to 20 bytes.
+    // The next number behind p, stored whole: up to 20 bytes. The digits
+    // are copied out first and made one larger in both places: a copy of
+    // digits stored just before would wait for the stores to land.
     char* next(char* p)
     {
+        std::memcpy(p, digits_, sizeof digits_);
         std::size_t i = size_;
-        while (i > 0 && digits_[i - 1] == '9') digits_[--i] = '0';
+        while (i > 0 && digits_[i - 1] == '9') {
+            --i;
+            digits_[i] = '0';
+            p[i] = '0';
+        }
         if (i > 0) {
             ++digits_[i - 1];
+            ++p[i - 1];
         } else { // 9..9 to 10..0
-            digits_[0] = '1';
-            digits_[size_++] = '0';
+            digits_[0] = p[0] = '1';
+            digits_[size_] = p[size_] = '0';
+            ++size_;
         }
-        std::memcpy(p, digits_, sizeof digits_);
         return p + size_;
     }
 
@@ -130,13 +138,15 @@ public:
     {
     }
 
-    void record(const RecordLine& l, std::uint64_t next) override
+    void record(const LineView& l, std::uint64_t next) override
     {
         const LineNote& n = l.note;
-        const std::uint64_t offset = n.owns ? n.offset : next;
+        const std::uint64_t offset = n.owns ? l.offset : next;
         const std::uint64_t size = next - offset;
-        const std::size_t first = bytes_.read(static_cast<std::size_t>(std::min<std::uint64_t>(size, RecordBytes::most)));
-        char* p = put_hex(begin_record(offset), first);
+        const std::span<const std::uint8_t> bytes =
+            bytes_.read(static_cast<std::size_t>(std::min<std::uint64_t>(size, RecordBytes::most)));
+        const std::size_t first = bytes.size();
+        char* p = put_hex(begin_record(offset), bytes);
         p = room_for(p, middle_room);
         p = store::text(p, "\",\"kind\":\"");
         const KindName& kind = kind_names[static_cast<int>(n.kind)];
@@ -150,12 +160,12 @@ public:
         p = number_or_null(p, n.timed, n.delta);
         p = put_times(p, n);
         p = store::text(p, ",\"text\":\"");
-        p = put_escaped(p, l.text);
+        p = put_string(p, l.text);
         p = room_for(p, fields_room);
         *p++ = '"';
         if (n.kind == RecordKind::file && !name_hex_.empty()) {
             p = store::text(p, ",\"file_hex\":\"");
-            p = put_escaped(p, name_hex_);
+            p = put_string(p, name_hex_);
             p = room_for(p, fields_room);
             *p++ = '"';
         }
@@ -165,10 +175,11 @@ public:
         // The rest of a long line's bytes.
         std::uint64_t at = offset + first;
         while (at < next) {
-            const std::size_t got =
+            const std::span<const std::uint8_t> more =
                 bytes_.read(static_cast<std::size_t>(std::min<std::uint64_t>(next - at, RecordBytes::most)));
+            const std::size_t got = more.size();
             if (got == 0) break;
-            p = put_hex(begin_record(at), got);
+            p = put_hex(begin_record(at), more);
             p = room_for(p, head_room);
             p = store::text(p, "\",\"kind\":\"more\"}\n");
             out_.line_done(p);
@@ -184,9 +195,10 @@ public:
         std::uint64_t size = stopped;
         if (opened) {
             for (;;) {
-                const std::size_t got = bytes_.read(RecordBytes::most);
+                const std::span<const std::uint8_t> unread = bytes_.read(RecordBytes::most);
+                const std::size_t got = unread.size();
                 if (got == 0) break;
-                char* p = put_hex(begin_record(size), got);
+                char* p = put_hex(begin_record(size), unread);
                 p = room_for(p, head_room);
                 p = store::text(p, "\",\"kind\":\"unread\"}\n");
                 out_.line_done(p);
@@ -234,10 +246,11 @@ private:
         return store::text(p, ",\"bytes\":\"");
     }
 
-    // The first n bytes read in hexadecimal.
-    char* put_hex(char* p, std::size_t n)
+    // The bytes in hexadecimal.
+    char* put_hex(char* p, std::span<const std::uint8_t> bytes)
     {
-        const std::uint8_t* b = bytes_.bytes();
+        const std::uint8_t* b = bytes.data();
+        const std::size_t n = bytes.size();
         for (std::size_t i = 0; i < n;) {
             const std::size_t end = std::min(n, i + piece);
             p = room_for(p, 2 * piece);
@@ -246,18 +259,18 @@ private:
         return p;
     }
 
-    // Text escaped already, in pieces that fit the Writer's buffer.
-    char* put_escaped(char* p, std::string_view s)
+    // A text escaped for a JSON string, in pieces that fit the Writer's
+    // buffer.
+    char* put_string(char* p, std::string_view s)
     {
-        while (s.size() > piece) {
-            p = room_for(p, piece);
-            std::memcpy(p, s.data(), piece);
-            p += piece;
-            s.remove_prefix(piece);
+        constexpr std::size_t text_piece = 1024;
+        while (s.size() > text_piece) {
+            p = room_for(p, json::max_escape * text_piece + 16);
+            p = json::put_escaped(p, s.data(), text_piece);
+            s.remove_prefix(text_piece);
         }
-        p = room_for(p, piece);
-        std::memcpy(p, s.data(), s.size());
-        return p + s.size();
+        p = room_for(p, json::max_escape * text_piece + 16);
+        return json::put_escaped(p, s.data(), s.size());
     }
 
     // "tick", "ms" and "bar" of an event's line, from its facts. Most events
@@ -310,14 +323,18 @@ private:
 
     // The fields of an event's record, which ends at `next`, stored behind p
     // with fields_room, more for a meta event's string.
-    char* put_fields(char* p, const RecordLine& l, std::uint64_t next)
+    char* put_fields(char* p, const LineView& l, std::uint64_t next)
     {
         const LineNote& n = l.note;
         const EventFields& f = n.event;
-        auto held = [next](std::uint64_t end) { return end != 0 && end <= next; };
-        if (!held(f.status_end)) return p;
-        const int d1 = held(f.data1_end) ? f.data1 : -1;
-        const int d2 = held(f.data2_end) ? f.data2 : -1;
+        // The bytes of each field follow the byte after the delta time: a
+        // channel message's data (the first in its place under running
+        // status); a meta event's type and length; a system exclusive
+        // message's length.
+        if (f.status_end == 0 || f.status_end > next) return p;
+        const std::uint64_t d1_end = f.running ? f.status_end : f.status_end + 1;
+        const int d1 = d1_end <= next ? f.data1 : -1;
+        const int d2 = d1_end + 1 <= next ? f.data2 : -1;
         switch (n.kind) {
         case RecordKind::note:
         case RecordKind::controller:
@@ -351,29 +368,36 @@ private:
             }
             return p;
         case RecordKind::meta:
-            if (!held(f.type_end)) return p;
+            if (f.type < 0 || f.status_end + 1 > next) return p;
             p = field(p, "type", f.type);
-            if (!held(f.length_end)) return p;
+            if (!f.length_read || f.status_end + 1 + f.length_size > next) return p;
             p = field(p, "length", f.length);
-            if (f.string) {
+            switch (f.formed) {
+            case Formed::none:
+                break;
+            case Formed::string:
                 // The text is the rest of the line: what comes before it is
                 // the tool's own ASCII, which has nothing escaped.
                 p = store::text(p, ",\"string\":\"");
-                p = put_escaped(p, std::string_view(l.text).substr(static_cast<std::size_t>(f.text_at - l.start)));
+                p = put_string(p, l.text.substr(static_cast<std::size_t>(f.text_at - l.start)));
                 p = room_for(p, fields_room);
                 *p++ = '"';
-            } else if (f.tempo) {
-                p = field(p, "tempo", f.tempo_value);
-            } else if (f.signature) {
+                break;
+            case Formed::tempo:
+                p = field(p, "tempo", f.tempo);
+                break;
+            case Formed::signature:
                 p = field(p, "numerator", f.numerator);
                 p = field(p, "denominator", std::int64_t{1} << f.power);
-            } else if (f.key) {
+                break;
+            case Formed::key:
                 p = field(p, "sharps", f.sharps);
                 if (f.mode == 0 || f.mode == 1) p = flag(p, "minor", f.mode == 1);
+                break;
             }
             return p;
         case RecordKind::sysex:
-            if (held(f.length_end)) p = field(p, "length", f.length);
+            if (f.length_read && f.status_end + f.length_size <= next) p = field(p, "length", f.length);
             return p;
         default:
             return p;
