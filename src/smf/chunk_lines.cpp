@@ -47,7 +47,7 @@ bool is_chunk_name(const std::uint8_t* type)
     return true;
 }
 
-bool list_unknown_chunk(Run& run)
+bool dump_unknown_chunk(Run& run)
 {
     std::uint8_t field[4];
     for (std::uint8_t& b : field) {

@@ -26,6 +26,6 @@ bool is_chunk_name(const std::uint8_t* type);
 // length (big-endian) and writes "chunk %c%c%c%c length=%d", then passes its
 // body, shown as bytes. False when the input ended inside the chunk (nothing
 // is written when it ends inside the length).
-bool list_unknown_chunk(Run& run);
+bool dump_unknown_chunk(Run& run);
 
 } // namespace smfscan

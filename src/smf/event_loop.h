@@ -239,7 +239,7 @@ inline void abandon_event(Run& run)
 // delta time, then a channel message with its status byte or under running
 // status, or anything else.
 template <class Reading>
-void list_events(Run& run, Reading& reading)
+void dump_events(Run& run, Reading& reading)
 {
     reading.track_starts(run);
     int running_status = 0;
@@ -345,7 +345,7 @@ void list_events(Run& run, Reading& reading)
 // One track chunk, from its tag (after any chunks the reader does not know)
 // to the end of the listing.
 template <class Reading>
-void list_track(Run& run, Reading& reading)
+void dump_track(Run& run, Reading& reading)
 {
     Writer& w = run.out;
     for (;;) {
@@ -361,7 +361,7 @@ void list_track(Run& run, Reading& reading)
         // A chunk of a type the reader does not know is shown and passed, as
         // the file format asks; the track is still to come. With no track
         // due, the file may end after it.
-        if (!list_unknown_chunk(run)) return;
+        if (!dump_unknown_chunk(run)) return;
         if (run.track_no >= run.track_count) {
             int c = run.in.get();
             if (c == end_of_input) return;
@@ -379,11 +379,11 @@ void list_track(Run& run, Reading& reading)
     w.put_char('\n');
     start_chunk(run, length);
     if (run.facts != nullptr) run.facts->events_begin(length);
-    list_events(run, reading);
+    dump_events(run, reading);
 }
 
 template <class Reading>
-void list_tracks(Run& run, Reading&& reading)
+void dump_track_chunks(Run& run, Reading&& reading)
 {
     // A header that announces no track, with nothing after it, is a whole
     // file: the listing ends with the header block.
@@ -395,7 +395,7 @@ void list_tracks(Run& run, Reading&& reading)
     run.track_no = 0;
     for (;;) {
         try {
-            list_track(run, reading);
+            dump_track(run, reading);
             return;
         } catch (const TrackRestart&) {
             // The chunk ran out, possibly inside an event: whatever was being
@@ -406,7 +406,7 @@ void list_tracks(Run& run, Reading&& reading)
             // whatever was being decoded is dropped, and the rest of the
             // file is the RIFF file's own chunks.
             if constexpr (std::remove_reference_t<Reading>::facts) abandon_event(run);
-            list_riff_chunks(run);
+            dump_riff_chunks(run);
             return;
         }
     }

@@ -70,7 +70,7 @@ public:
             // Only the chunks of an INFO list itself are texts; a LIST too
             // short for its type is bytes.
             const bool text = !lists_.empty() && lists_.back().texts && std::memcmp(header, "LIST", 4) != 0;
-            if (!(text ? list_text(body) : dump_body_bytes(run_, body))) return;
+            if (!(text ? dump_text(body) : dump_body_bytes(run_, body))) return;
             use(body);
             if (odd && !take_pad()) return;
         }
@@ -103,7 +103,7 @@ private:
     // An INFO text: the body up to its first zero byte, as a text of the
     // file (meta texts are written the same way); the zero and whatever
     // follows it in the body end the text.
-    bool list_text(std::uint64_t body)
+    bool dump_text(std::uint64_t body)
     {
         std::string text;
         bool ended = false;
@@ -181,7 +181,7 @@ void print_riff_chunk_header(Run& run, const std::uint8_t* header, LineKind kind
     print_riff_size(w, header + 4);
 }
 
-void list_riff_chunks(Run& run)
+void dump_riff_chunks(Run& run)
 {
     if (run.facts != nullptr) run.facts->midi_data_ended(run.in.offset());
     note_line(run, LineKind::chunk, run.in.offset());

@@ -18,6 +18,6 @@ void print_riff_size(Writer& w, const std::uint8_t* field);
 
 // The rest of a wrapped file, from the first byte past its data chunk to the
 // end of input, under the line "RIFF chunks after the MIDI data".
-void list_riff_chunks(Run& run);
+void dump_riff_chunks(Run& run);
 
 } // namespace smfscan

@@ -11,6 +11,7 @@
 
 #include "core/musical_time.h"
 #include "core/run_record.h"
+#include "io/shortcuts.h"
 #include "io/store.h"
 
 namespace smfscan {
@@ -64,8 +65,11 @@ public:
     }
     char* after_time(char* out, std::int32_t tick)
     {
-        if (tick != fields_of_) [[unlikely]] {
-            if (tick > fields_of_ && tick < step_end_)
+        // SHORTCUT, both: the fields of the tick before, kept as they are,
+        // and a step from them to a later tick in the same entries of the
+        // maps; the same fields without them.
+        if (tick != fields_of_ || !shortcuts_on()) [[unlikely]] {
+            if (tick > fields_of_ && tick < step_end_ && shortcuts_on())
                 step_fields(tick);
             else
                 make_fields(tick);

@@ -7,7 +7,7 @@ namespace smfscan {
 
 void dump_timed_tracks(Run& run, const TimeMaps& maps, TimeColumns columns)
 {
-    event_loop::list_tracks(run, ColumnsClock(maps, columns));
+    event_loop::dump_track_chunks(run, ColumnsClock(maps, columns));
 }
 
 } // namespace smfscan

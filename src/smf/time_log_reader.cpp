@@ -7,7 +7,7 @@ namespace smfscan {
 
 void log_time_events(Run& run, TimeLog& log)
 {
-    event_loop::list_tracks(run, LoggingClock(log));
+    event_loop::dump_track_chunks(run, LoggingClock(log));
 }
 
 } // namespace smfscan

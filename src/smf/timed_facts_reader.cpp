@@ -8,7 +8,7 @@ namespace smfscan {
 
 void dump_timed_tracks_with_facts(Run& run, const TimeMaps& maps, TimeColumns columns)
 {
-    event_loop::list_tracks(run, event_loop::WithFacts<ColumnsClock>(maps, columns));
+    event_loop::dump_track_chunks(run, event_loop::WithFacts<ColumnsClock>(maps, columns));
 }
 
 } // namespace smfscan

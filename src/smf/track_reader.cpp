@@ -6,7 +6,7 @@ namespace smfscan {
 
 void dump_tracks(Run& run)
 {
-    event_loop::list_tracks(run, event_loop::PlainClock{});
+    event_loop::dump_track_chunks(run, event_loop::PlainClock{});
 }
 
 } // namespace smfscan

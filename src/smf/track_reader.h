@@ -1,6 +1,10 @@
 // The track reader: every track chunk, its event loop, and the lines of the
 // system common and real-time messages. Each kind of reading is made once,
 // in a file of its own (see event_loop.h).
+//
+// The names say what a function writes: print_ a part of a line, dump_ the
+// lines of a part of the file that it reads, list_ a whole view of an input
+// (smf/listing.h, smf/records.h).
 #pragma once
 
 #include <cstdint>

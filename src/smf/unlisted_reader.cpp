@@ -7,7 +7,7 @@ namespace smfscan {
 
 void read_tracks(Run& run)
 {
-    event_loop::list_tracks(run, event_loop::WithFacts<event_loop::UnlistedClock>{});
+    event_loop::dump_track_chunks(run, event_loop::WithFacts<event_loop::UnlistedClock>{});
 }
 
 } // namespace smfscan
