@@ -220,6 +220,10 @@ TEST(Chunks, RiffAfterMidiData)
         {"a text of the file: code page 932 as it stands, converted under /u",
          rmid(even_midi, katakana_info), 0, katakana_head + "\x83\x65\x83\x58\x83\x67\n",
          katakana_head + "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\n"},
+        {"an empty INFO list: its type, and nothing in it",
+         rmid(even_midi, riff_chunk("LIST", hex(R"("INFO")"))), 0,
+         rmid_lines(26 + 12 + 12, 26) + even_listing + riff_line +
+             "chunk ID=LIST\nchunk size=4:  4  0  0  0\nform  type=INFO\n"},
         {"a text with no zero byte is the whole body, however long",
          rmid(even_midi, riff_chunk("LIST", hex(R"("INFO")") + riff_chunk("ICMT", Bytes(40, 'x')))), 0,
          rmid_lines(26 + 12 + 60, 26) + even_listing + riff_line +
