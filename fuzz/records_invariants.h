@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -317,6 +318,137 @@ inline RecordRuns list_records_of(std::span<const std::uint8_t> input, std::stri
     return r;
 }
 
+// A variable-length quantity at b[i...]: its value (low 32 bits) and its
+// end; false where the bytes end inside it.
+inline bool varlen_in(const std::vector<std::uint8_t>& b, std::size_t& i, std::uint32_t& value)
+{
+    value = 0;
+    while (i < b.size()) {
+        const std::uint8_t c = b[i++];
+        value = value << 7 | (c & 0x7Fu);
+        if ((c & 0x80) == 0) return true;
+    }
+    return false;
+}
+
+// The bytes of a record, from its hex.
+inline std::vector<std::uint8_t> bytes_of(const std::string& hex)
+{
+    std::vector<std::uint8_t> b;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        b.push_back(static_cast<std::uint8_t>(hex_value(hex[i]) << 4 | hex_value(hex[i + 1])));
+    return b;
+}
+
+// Whether an event record's fields say what its bytes hold: the event is
+// written again from its fields (delta time, status unless running, data
+// bytes; FF, type, length; F0 or F7, length) and must be where its bytes
+// begin, and a meta event's string, tempo, signatures are its body's; the
+// "ms" and "bar" fields are the line's own /s and /b columns.
+inline const char* find_event_breach(const JsonRecord& rec, const std::string& kind)
+{
+    auto number = [&rec](std::string_view key, std::int64_t& v) {
+        const JsonValue* f = rec.find(key);
+        if (f == nullptr || f->type != JsonValue::Type::number) return false;
+        v = f->number;
+        return true;
+    };
+    const std::string& text = rec.find("text")->text;
+    // The columns: "%9ld " time, then the /s and /b fields, blank-separated.
+    const JsonValue* ms = rec.find("ms");
+    const JsonValue* bar = rec.find("bar");
+    if (rec.find("delta")->type == JsonValue::Type::number) {
+        std::size_t i = 0;
+        std::string_view fields[3];
+        for (std::string_view& f : fields) {
+            while (i < text.size() && text[i] == ' ') ++i;
+            const std::size_t from = i;
+            while (i < text.size() && text[i] != ' ') ++i;
+            f = std::string_view(text).substr(from, i - from);
+        }
+        if (fields[1] == "-") {
+            if (ms->type != JsonValue::Type::null) return "ms where the /s field is -";
+        } else {
+            unsigned long long m = 0, sec = 0, milli = 0;
+            char colon = 0, point = 0;
+            if (std::sscanf(std::string(fields[1]).c_str(), "%llu%c%llu%c%llu", &m, &colon, &sec, &point, &milli) != 5 ||
+                ms->type != JsonValue::Type::number ||
+                static_cast<unsigned long long>(ms->number) != (m * 60 + sec) * 1000 + milli)
+                return "ms is not the /s field";
+        }
+        if (fields[2] == "-" ? bar->type != JsonValue::Type::null : bar->text != fields[2])
+            return "bar is not the /b field";
+    }
+    const std::vector<std::uint8_t> b = bytes_of(rec.find("bytes")->text);
+    std::size_t i = 0;
+    std::uint32_t delta;
+    // The delta time's value is the time column's (checked with the /d
+    // listing); an end line inside it leaves the record its last bytes only.
+    if (!varlen_in(b, i, delta)) return nullptr; // a record cut inside its delta time has no field
+    std::vector<std::uint8_t> again; // the event after its delta time, from the fields
+    if (kind == "note" || kind == "controller" || kind == "program" || kind == "pressure_bend") {
+        std::int64_t status;
+        if (!number("status", status)) return nullptr;
+        const JsonValue* running = rec.find("running");
+        if (running == nullptr || running->type != JsonValue::Type::boolean) return "status without running";
+        if (!running->flag) again.push_back(static_cast<std::uint8_t>(status));
+        std::int64_t d1, d2;
+        const bool has1 = number("key", d1) || number("controller", d1) || number("program", d1) ||
+                          ((status >> 4) == 0xD && number("pressure", d1));
+        const bool has2 = number("velocity", d2) || number("value", d2) || ((status >> 4) == 0xA && number("pressure", d2));
+        std::int64_t bend;
+        if (number("bend", bend)) {
+            // Data bytes of 0x80 and above make the 14 bits ambiguous: the
+            // value is checked as the bytes make it.
+            const std::size_t d = i + again.size();
+            if (d + 2 > b.size() || b[d] + b[d + 1] * 128 - 8192 != bend) return "bend is not the bytes'";
+            again.push_back(b[d]);
+            again.push_back(b[d + 1]);
+        } else {
+            if (has1) again.push_back(static_cast<std::uint8_t>(d1));
+            if (has2) again.push_back(static_cast<std::uint8_t>(d2));
+        }
+    } else if (kind == "meta" || kind == "sysex") {
+        std::size_t j = i;
+        if (kind == "meta") {
+            std::int64_t type;
+            if (j >= b.size() || b[j] != 0xFF) return "a meta record's bytes do not start with FF";
+            ++j;
+            if (!number("type", type)) return nullptr;
+            if (j >= b.size() || b[j] != type) return "type is not the bytes'";
+            ++j;
+        } else {
+            if (j >= b.size() || (b[j] != 0xF0 && b[j] != 0xF7)) return "a sysex record's bytes start with no F0 or F7";
+            ++j;
+        }
+        std::int64_t length;
+        if (!number("length", length)) return nullptr;
+        std::uint32_t declared;
+        if (!varlen_in(b, j, declared) || declared != static_cast<std::uint32_t>(length)) return "length is not the bytes'";
+        auto body = [&b, j](std::size_t k) { return j + k < b.size() ? int{b[j + k]} : -1; };
+        std::int64_t v, w;
+        if (number("tempo", v) && (body(0) << 16 | body(1) << 8 | body(2)) != v) return "tempo is not the body's";
+        if (number("numerator", v) && (!number("denominator", w) || body(0) != v || body(1) > 31 ||
+                                       (std::int64_t{1} << body(1)) != w))
+            return "the time signature is not the body's";
+        if (number("sharps", v) && static_cast<std::int8_t>(body(0)) != v) return "sharps are not the body's";
+        if (const JsonValue* minor = rec.find("minor"); minor != nullptr && body(1) != (minor->flag ? 1 : 0))
+            return "minor is not the body's";
+        if (const JsonValue* string = rec.find("string")) {
+            // The text after its label, which is eight characters and ends in '='.
+            if (!text.ends_with(string->text) || text.size() < string->text.size() + 8 ||
+                text[text.size() - string->text.size() - 1] != '=')
+                return "string is not the text after its label";
+        }
+        return nullptr;
+    } else {
+        return nullptr;
+    }
+    if (b.size() - i < again.size() || !std::equal(again.begin(), again.end(), b.begin() + static_cast<std::ptrdiff_t>(i)))
+        return "the event's fields, written again, are not its bytes";
+    return nullptr;
+}
+
 // The first property the records break, or nullptr.
 inline const char* find_records_breach(std::span<const std::uint8_t> input, const RecordRuns& r)
 {
@@ -378,6 +510,7 @@ inline const char* find_records_breach(std::span<const std::uint8_t> input, cons
         } else if (tick->type != JsonValue::Type::null) {
             return "tick without delta";
         }
+        if (const char* what = find_event_breach(rec, kind)) return what;
         ++line;
     }
     if (!status_seen) return "no exit record";

@@ -18,8 +18,10 @@
 #include "io/output.h"
 #include "io/writer.h"
 #include "process.h"
+#include "records_invariants.h"
 #include "smf/listing.h"
 #include "smf/page_marks.h"
+#include "smf/records.h"
 #include "smf/track_reader.h"
 #include "smf/summary.h"
 #include "support.h"
@@ -287,6 +289,37 @@ TEST(Summary, AgreesWithTheListingOnTheCorpus)
             } else {
                 EXPECT_EQ(figure(line, "ms"), largest) << shown;
             }
+        }
+        {
+            // The records of the same reading: note-ons of a velocity above
+            // 0, system exclusive messages and packets, texts and lyrics of
+            // the tracks (debris records have no kind of event).
+            StringOutput records_out;
+            {
+                auto w = std::make_unique<Writer>(records_out);
+                list_records({.shown_name = shown, .bytes = bytes}, *w);
+            }
+            long long notes = 0, sysex = 0, texts = 0, lyrics = 0;
+            for (std::string_view one : invariants::lines_of(records_out.text)) {
+                invariants::JsonRecord r;
+                if (!invariants::JsonReader(one).object(r)) continue;
+                const invariants::JsonValue* kind = r.find("kind");
+                const invariants::JsonValue* delta = r.find("delta");
+                if (kind == nullptr || delta == nullptr || delta->type != invariants::JsonValue::Type::number) continue;
+                const invariants::JsonValue* status = r.find("status");
+                const invariants::JsonValue* velocity = r.find("velocity");
+                const invariants::JsonValue* type = r.find("type");
+                if (kind->text == "note" && status != nullptr && (status->number >> 4) == 0x9 && velocity != nullptr &&
+                    velocity->number > 0)
+                    ++notes;
+                if (kind->text == "sysex") ++sysex;
+                if (kind->text == "meta" && type != nullptr && type->number == 0x01) ++texts;
+                if (kind->text == "meta" && type != nullptr && type->number == 0x05) ++lyrics;
+            }
+            EXPECT_EQ(figure(line, "notes"), notes) << shown;
+            EXPECT_EQ(figure(line, "sysex"), sysex) << shown;
+            EXPECT_EQ(figure(line, "texts"), texts) << shown;
+            EXPECT_EQ(figure(line, "lyrics"), lyrics) << shown;
         }
         // Tempo lines after the last track are debris, no tempo of a track.
         if (warning(line, "debris") == 0) {

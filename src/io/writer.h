@@ -40,10 +40,15 @@ public:
     // leave it; that function is missing from some C++ libraries still in use
     // (emscripten's libc++ 14), so the new expression says the same.
     explicit Writer(Output& out)
-        : out_(out), size_(out.write_size()), buf_(new char[size_]), pos_(buf_.get()),
+        : out_(out), size_(out.write_size()), buf_(new char[size_ + most_line_room]), pos_(buf_.get()),
           limit_(buf_.get() + size_)
     {
     }
+
+    // The most room a line may ask for (line_room): the buffer has that much
+    // behind its write size, so that a line fits whatever an Output's write
+    // size (a test's of a few dozen bytes).
+    static constexpr std::size_t most_line_room = 8192;
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -126,7 +131,7 @@ public:
     char* line_room(std::size_t n)
     {
         not_lent();
-        assert(n <= size_ && "a line's room larger than the Writer's buffer");
+        assert(n <= most_line_room && "a line's room larger than a Writer gives");
         if (n > static_cast<std::size_t>(limit_ - pos_)) drain();
         set_lent(true);
         return pos_;
@@ -137,6 +142,10 @@ public:
         assert((!detail::check_leases || lent_) && "line_done without line_room");
         pos_ = p;
         set_lent(false);
+        // A line that ran past the write size (one larger than it) goes at
+        // once: outside a line the buffer is never fuller than that.
+        if (pos_ > limit_) [[unlikely]]
+            drain();
     }
     // Whether n more bytes fit behind p, a position in the buffer.
     bool has_room(const char* p, std::size_t n) const { return n <= static_cast<std::size_t>(limit_ - p); }
