@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +115,8 @@ inline char* dec9_blank(char* p, std::int32_t value)
         return p + 1;
     }
     std::memcpy(p, "        ", 8);
+    // Eight digits at most, written backwards from the ninth column.
+    assert(count_digits(v) <= 8);
     decimal_digits(p + 9, v);
     p[9] = ' ';
     return p + 10;
@@ -138,7 +141,9 @@ inline char* time_field(char* p, std::uint32_t first, char sep1, std::uint32_t s
         p[7] = sep2;
         std::memcpy(p + 5, &decimal_pairs[2 * second], 2);
         p[4] = sep1;
-        decimal_digits(p + 4, first);
+        // Four digits at most: the field's own first four columns.
+        [[maybe_unused]] const char* const digits = decimal_digits(p + 4, first);
+        assert(digits >= p && count_digits(first) <= 4);
         return p + 12;
     }
     return time_field_wide(p, first, sep1, second, sep2, third);
