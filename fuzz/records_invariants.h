@@ -39,12 +39,16 @@
 
 namespace smfscan::invariants {
 
-// One value of a flat JSON object.
+struct JsonRecord;
+
+// One value of a JSON object: flat, but for an array of flat objects (the
+// faults of a record).
 struct JsonValue {
-    enum class Type { number, string, boolean, null } type = Type::null;
+    enum class Type { number, string, boolean, null, array } type = Type::null;
     std::int64_t number = 0;
     std::string text; // a string, its escapes decoded
     bool flag = false;
+    std::vector<JsonRecord> items; // an array's objects
 };
 
 struct JsonRecord {
@@ -63,20 +67,38 @@ class JsonReader {
 public:
     explicit JsonReader(std::string_view s) : s_(s) {}
 
-    bool object(JsonRecord& r)
+    bool object(JsonRecord& r) { return members(r, true) && at_end(); }
+
+private:
+    // An object's members; arrays of objects only at the top.
+    bool members(JsonRecord& r, bool top)
     {
         if (!take('{')) return false;
-        if (take('}')) return at_end();
+        if (take('}')) return true;
         for (;;) {
             std::pair<std::string, JsonValue> f;
-            if (!string(f.first) || !take(':') || !value(f.second)) return false;
+            if (!string(f.first) || !take(':')) return false;
+            if (top && i_ < s_.size() && s_[i_] == '[') {
+                if (!array(f.second)) return false;
+            } else if (!value(f.second)) {
+                return false;
+            }
             r.fields.push_back(std::move(f));
-            if (take('}')) return at_end();
+            if (take('}')) return true;
             if (!take(',')) return false;
         }
     }
-
-private:
+    bool array(JsonValue& v)
+    {
+        v.type = JsonValue::Type::array;
+        if (!take('[')) return false;
+        if (take(']')) return true;
+        for (;;) {
+            if (!members(v.items.emplace_back(), false)) return false;
+            if (take(']')) return true;
+            if (!take(',')) return false;
+        }
+    }
     bool at_end() const { return i_ == s_.size(); }
     bool take(char c)
     {
@@ -223,8 +245,21 @@ inline constexpr std::string_view line_kinds[] = {
     "pressure_bend", "meta", "sysex", "system", "chunk", "other", "failure"};
 
 // Whether the record's keys are those of its kind, in order.
-inline bool keys_in_order(const JsonRecord& r)
+inline bool keys_in_order(const JsonRecord& record)
 {
+    // The faults of a record come last, on a record of any kind: an array of
+    // objects of level, code and message.
+    JsonRecord r = record;
+    if (!r.fields.empty() && r.fields.back().first == "faults") {
+        const JsonValue& faults = r.fields.back().second;
+        if (faults.type != JsonValue::Type::array || faults.items.empty()) return false;
+        for (const JsonRecord& one : faults.items) {
+            const auto& k = one.fields;
+            if (k.size() != 3 || k[0].first != "level" || k[1].first != "code" || k[2].first != "message") return false;
+            if (k[0].second.text != "error" && k[0].second.text != "warning") return false;
+        }
+        r.fields.pop_back();
+    }
     const auto& f = r.fields;
     const JsonValue* kind = r.find("kind");
     if (kind == nullptr || kind->type != JsonValue::Type::string) return false;

@@ -43,7 +43,7 @@ std::string summary_of(const Bytes& file, std::string_view name = "in.mid")
 }
 
 // The records' keys from "type" (or "status") on, of the record whose text
-// ends as given: what the record's own fields say.
+// ends as given: what the record's own fields say (its faults left out).
 std::string fields_of_line(const std::string& records, std::string_view text_end)
 {
     for (std::string_view line : inv::lines_of(records)) {
@@ -54,13 +54,14 @@ std::string fields_of_line(const std::string& records, std::string_view text_end
         std::string fields;
         bool after_text = false;
         for (const auto& [key, value] : r.fields) {
-            if (after_text) {
+            if (after_text && key != "faults") {
                 fields += key + "=";
                 switch (value.type) {
                 case inv::JsonValue::Type::number: fields += std::to_string(value.number); break;
                 case inv::JsonValue::Type::string: fields += value.text; break;
                 case inv::JsonValue::Type::boolean: fields += value.flag ? "true" : "false"; break;
                 case inv::JsonValue::Type::null: fields += "null"; break;
+                case inv::JsonValue::Type::array: fields += "[" + std::to_string(value.items.size()) + "]"; break;
                 }
                 fields += " ";
             }

@@ -187,9 +187,9 @@ TEST(Records, EveryKindOfLineInline)
 {"n":12,"offset":34,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"mode    =delta time"}
 {"n":13,"offset":34,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":""}
 {"n":14,"offset":34,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"----------"}
-{"n":15,"offset":34,"bytes":"5854524100000002","kind":"chunk","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"chunk XTRA length=2"}
+{"n":15,"offset":34,"bytes":"5854524100000002","kind":"chunk","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"chunk XTRA length=2","faults":[{"level":"warning","code":"unknown_chunks","message":"a chunk of a type the reader does not know, 2 bytes, passed"}]}
 {"n":16,"offset":42,"bytes":"0102","kind":"chunk","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"        1  2"}
-{"n":17,"offset":44,"bytes":"4d54726b00000044","kind":"track","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"track 0 data length=68"}
+{"n":17,"offset":44,"bytes":"4d54726b00000044","kind":"track","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"track 0 data length=68","faults":[{"level":"error","code":"end_of_track_missing","message":"track 0: its last event is no End of Track (FF 2F 00)"}]}
 {"n":18,"offset":52,"bytes":"00903c64","kind":"note","track":0,"channel":0,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ch=0 nt_on k=x3c v=x64  C 4","status":144,"running":false,"key":60,"velocity":100}
 {"n":19,"offset":56,"bytes":"003c00","kind":"note","track":0,"channel":0,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ch=0 ----- k=x3c v=x 0  C 4","status":144,"running":true,"key":60,"velocity":0}
 {"n":20,"offset":59,"bytes":"00b00764","kind":"controller","track":0,"channel":0,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ch=0 contc p=  7 v=100 main volum(gm)(MSB)","status":176,"running":false,"controller":7,"value":100}
@@ -202,11 +202,11 @@ TEST(Records, EveryKindOfLineInline)
 {"n":27,"offset":91,"bytes":"00ff580406031808","kind":"meta","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 meta t=x58 l=x 4 beat   =  6  3 18  8","type":88,"length":4,"numerator":6,"denominator":8}
 {"n":28,"offset":99,"bytes":"00ff5902fd01","kind":"meta","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 meta t=x59 l=x 2 scale  = fd  1","type":89,"length":2,"sharps":-3,"minor":true}
 {"n":29,"offset":105,"bytes":"00f0037e7ff7","kind":"sysex","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 F0_sts l=3 7e 7f f7 ;univ:non-realtime ","length":3}
-{"n":30,"offset":111,"bytes":"00f8","kind":"system","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ﾀｲﾐﾝｸﾞｸﾛｯｸ"}
-{"n":31,"offset":113,"bytes":"00f4","kind":"other","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 未定義"}
-{"n":32,"offset":115,"bytes":"0040","kind":"other","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ---- -----running status error 40"}
-{"n":33,"offset":117,"bytes":"00903c64","kind":"note","track":0,"channel":0,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ch=0 nt_on k=x3c---------- track 0 end","status":144,"running":false,"key":60,"velocity":100}
-{"n":34,"offset":121,"bytes":"","kind":"note","track":0,"channel":0,"delta":null,"tick":null,"ms":null,"bar":null,"text":" v=x64  C 4"}
+{"n":30,"offset":111,"bytes":"00f8","kind":"system","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ﾀｲﾐﾝｸﾞｸﾛｯｸ","faults":[{"level":"warning","code":"system_message","message":"track 0, tick 0: system real-time message xf8 inside a track"}]}
+{"n":31,"offset":113,"bytes":"00f4","kind":"other","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 未定義","faults":[{"level":"error","code":"undefined_status","message":"track 0, tick 0: status xf4 is undefined"}]}
+{"n":32,"offset":115,"bytes":"0040","kind":"other","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ---- -----running status error 40","faults":[{"level":"error","code":"running_status_error","message":"track 0, tick 0: data byte x40 where no running status is in effect"}]}
+{"n":33,"offset":117,"bytes":"00903c64","kind":"note","track":0,"channel":0,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ch=0 nt_on k=x3c---------- track 0 end","status":144,"running":false,"key":60,"velocity":100,"faults":[{"level":"error","code":"event_past_chunk","message":"track 0, tick 0: the event runs past the end of track 0's chunk (its length is wrong, or the file is cut)"}]}
+{"n":34,"offset":121,"bytes":"","kind":"note","track":0,"channel":0,"delta":null,"tick":null,"ms":null,"bar":null,"text":" v=x64  C 4","faults":[{"level":"warning","code":"debris","message":"5 bytes after the end of track 0's chunk are no chunk"}]}
 {"n":35,"offset":121,"bytes":"","kind":"end","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"---------- track 1 end"}
 {"n":36,"offset":121,"bytes":"00ff2f00","kind":"other","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ---------- track 2 end"}
 {"n":37,"offset":125,"bytes":"","kind":"other","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"meta ---------- track 3 end"}
@@ -240,7 +240,7 @@ TEST(Records, FailuresInline)
 {"n":2,"offset":0,"bytes":"4d546864","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"standard MIDI file"}
 {"n":3,"offset":4,"bytes":"00000006","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"header length=6"}
 {"n":4,"offset":8,"bytes":"0000","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"format  =0"}
-{"n":5,"offset":10,"bytes":"0002","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"track   =2"}
+{"n":5,"offset":10,"bytes":"0002","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"track   =2","faults":[{"level":"error","code":"format0_tracks","message":"format 0 announces 2 tracks, not 1"}]}
 {"n":6,"offset":12,"bytes":"0060","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"division=96"}
 {"n":7,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"mode    =delta time"}
 {"n":8,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":""}
@@ -249,9 +249,9 @@ TEST(Records, FailuresInline)
 {"n":11,"offset":22,"bytes":"00ff2f00","kind":"meta","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 meta t=x2f l=x 0 endtrack","type":47,"length":0}
 {"n":12,"offset":26,"bytes":"","kind":"end","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"---------- track 0 end"}
 {"n":13,"offset":26,"bytes":"01020304","kind":"other","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"\\x01\\x02\\x03\\x04"}
-{"n":14,"offset":30,"bytes":"","kind":"failure","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:this file is not midi file"}
+{"n":14,"offset":30,"bytes":"","kind":"failure","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:this file is not midi file","faults":[{"level":"error","code":"not_midi","message":"no track chunk where one must be"}]}
 {"n":15,"offset":30,"bytes":"72657374","kind":"unread"}
-{"n":16,"kind":"exit","exit":1,"size":34}
+{"n":16,"kind":"exit","exit":1,"size":34,"faults":[{"level":"error","code":"tracks_missing","message":"the input ends after 1 of the 2 tracks the header announces"}]}
 )json"},
         // The message ends the track line begun before it: the record is the
         // failure's (a script that looks for failures finds it), with the
@@ -267,15 +267,15 @@ TEST(Records, FailuresInline)
 {"n":8,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":""}
 {"n":9,"offset":14,"bytes":"","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"----------"}
 {"n":10,"offset":14,"bytes":"4d54726b0000","kind":"failure","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"track 0smfscan:can't read"}
-{"n":11,"kind":"exit","exit":1,"size":20}
+{"n":11,"kind":"exit","exit":1,"size":20,"faults":[{"level":"error","code":"track_cut","message":"the input ends in track 0's length"}]}
 )json"},
         {"no MIDI file at all", hex(R"( "RIFX" 00 11 22 33 44 )"), R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=in.mid"}
-{"n":2,"offset":0,"bytes":"52494658","kind":"failure","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:this file is not midi file"}
+{"n":2,"offset":0,"bytes":"52494658","kind":"failure","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:this file is not midi file","faults":[{"level":"error","code":"not_midi","message":"no header chunk where one must be"}]}
 {"n":3,"offset":4,"bytes":"0011223344","kind":"unread"}
 {"n":4,"kind":"exit","exit":1,"size":9}
 )json"},
         {"an empty file", Bytes{}, R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=in.mid"}
-{"n":2,"offset":0,"bytes":"","kind":"failure","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:can't read"}
+{"n":2,"offset":0,"bytes":"","kind":"failure","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"smfscan:can't read","faults":[{"level":"error","code":"header_short","message":"the input ends inside the header"}]}
 {"n":3,"kind":"exit","exit":1,"size":0}
 )json"},
     };

@@ -86,16 +86,16 @@ const std::vector<Fixture>& fixtures()
                           00 92 3C 00              # velocity 0: no note
                           00 FF 05 02 "la"         # lyric
                           83 60 80 3C 40)") + end_of_track),
-         R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":267,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{}})"},
+         R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":267,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{"key_signature":1,"tempo_zero":1}})"},
         // A text and a lyric that their chunks' ends cut are a text and a
         // lyric all the same, counted by their type as events are.
         {"texts_cut.mid", smf_header(1, 2, 96) + hex(R"("MTrk" 00 00 00 07 00 FF 01 10 "abc")") +
                               hex(R"("MTrk" 00 00 00 06 00 FF 05 08 "la")"),
-         R"("status":0,"failure":null,"size":43,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null,null],"texts":1,"lyrics":1,"sysex":0,"warnings":{}})"},
+         R"("status":0,"failure":null,"size":43,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null,null],"texts":1,"lyrics":1,"sysex":0,"warnings":{"event_past_chunk":2,"end_of_track_missing":2}})"},
         // The input ends inside track 1, where running status makes the end
         // of input an event of its own.
         {"track_cut.mid", smf_header(1, 2, 96) + track(end_of_track) + hex(R"("MTrk" 00 00 00 10 00 90 3C 40 60)"),
-         R"("status":0,"failure":null,"size":39,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":1,"channels":[0],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":96,"ms":500,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":1}})"},
+         R"("status":0,"failure":null,"size":39,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":1,"channels":[0],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":96,"ms":500,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":1,"end_of_track_missing":1}})"},
         // The input ends in a chunk's length: the track line is cut short,
         // no track is read, and the message ends that line.
         {"track_line_cut.mid", smf_header(0, 1, 480) + hex(R"("MTrk" 00 00)"),
@@ -127,7 +127,7 @@ const std::vector<Fixture>& fixtures()
          R"("status":0,"failure":null,"size":66,"container":"riff","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"riff_chunks":2}})"},
         // A header of 4 bytes: the division's bytes are what the buffer held.
         {"header_short.mid", hex(R"("MThd" 00 00 00 04 00 00 00 01)") + track(end_of_track),
-         R"("status":0,"failure":null,"size":24,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":0,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"header_short":1}})"},
+         R"("status":0,"failure":null,"size":24,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":0,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"header_short":1,"header_length":1}})"},
         // 25 frames per second, 40 ticks a frame: 1000 ticks a second.
         {"smpte.mid", smf_header(0, 1, 0xE728) + track(hex("00 FF 51 03 0F 42 40 8B 5E FF 2F 00")),
          R"("status":0,"failure":null,"size":34,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":59176,"smpte":true,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":1,"bpm":[60,60,60],"time_signatures":[],"key_signatures":[],"ticks":1502,"ms":1502,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
@@ -139,7 +139,7 @@ const std::vector<Fixture>& fixtures()
          R"("status":0,"failure":null,"size":46,"container":"smf","format":2,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":1,"bpm":[60,60,60],"time_signatures":[],"key_signatures":[],"ticks":384,"ms":2000,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
         // No MIDI file: the tag is all the reading takes.
         {"not_midi.mid", hex(R"("<!DOCTYPE html>")"),
-         R"("status":1,"failure":"smfscan:this file is not midi file","size":15,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
+         R"("status":1,"failure":"smfscan:this file is not midi file","size":15,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{"not_midi":1}})"},
         {"empty.mid", {},
          R"("status":1,"failure":"smfscan:can't read","size":0,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
     };

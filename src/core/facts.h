@@ -92,6 +92,7 @@ struct SysexRead {
     const std::uint8_t* body = nullptr; // the first min(real, 1024) bytes (msg_buf)
     int stored = 0;          // how many of them are stored
     int last = -1;           // the last body byte read, -1 for none
+    std::uint32_t sum_from_4 = 0; // the sum of the body bytes from the fifth on (a checksum's)
 };
 
 // The time of an event in the musical-time columns, where they are asked for.
@@ -221,6 +222,15 @@ public:
     virtual void midi_data_ended(std::uint64_t /*offset*/) {}
     // The listing read the input up to `offset` and ended without failure.
     virtual void stopped_at(std::uint64_t /*offset*/) {}
+};
+
+// Told the facts of the first reading of a listing with the musical-time
+// columns (the reading for the time maps), and where it stopped: for a view
+// that needs to know the whole file before the listing (the records'
+// faults).
+class FirstReadingFacts : public ReadingFacts {
+public:
+    virtual void first_reading_done(std::uint64_t /*stopped*/) {}
 };
 
 } // namespace smfscan

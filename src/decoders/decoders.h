@@ -30,6 +30,10 @@ int print_escape(Run& run);
 // ---- Body decoders, called by print_sysex after the maker's name ----
 void print_kawai(Writer& w, const Body& body);
 void print_roland(Writer& w, const Body& body);
+// Whether a Roland body is a data set or request of the kinds print_roland
+// decodes (GS, SC-55, MT-32 family): one whose checksum makes address, data
+// and checksum sum to 0 modulo 128, or the module ignores it.
+bool roland_checksum_applies(const Body& body);
 void print_korg(Writer& w, const Body& body);
 void print_yamaha(Writer& w, const Body& body);
 void print_universal_nrt(Writer& w, const Body& body);

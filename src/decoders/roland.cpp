@@ -138,6 +138,12 @@ void print_mt32(Writer& w, const Body& body)
 
 } // namespace
 
+bool roland_checksum_applies(const Body& body)
+{
+    return body.is(0, 0x41) && (is_message(body, model_gs, data_request) || is_message(body, model_gs, data_set) ||
+                                is_message(body, model_sc55, data_set) || is_message(body, model_mt32, data_set));
+}
+
 void print_roland(Writer& w, const Body& body)
 {
     // A GS data request gets its own text and then, matching no data set

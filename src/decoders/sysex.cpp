@@ -68,6 +68,7 @@ Packet read_packet(Run& run)
                 std::memcpy(run.msg_buf + i, block, stored);
                 packet.body.size = i + static_cast<int>(stored);
             }
+            for (std::size_t k = i < 4 ? static_cast<std::size_t>(4 - i) : 0; k < n; ++k) x.sum_from_4 += block[k];
             i += static_cast<std::int32_t>(n);
             packet.last = block[n - 1];
             x.real = i;
@@ -81,6 +82,7 @@ Packet read_packet(Run& run)
         if (i < msg_buf_size) run.msg_buf[i] = static_cast<std::uint8_t>(c);
         if (c == end_of_input) break;
         if (i < msg_buf_size) packet.body.size = static_cast<int>(i) + 1;
+        if (i >= 4) x.sum_from_4 += static_cast<std::uint32_t>(c);
         ++i;
         x.real = i;
         x.last = c;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "smf/facts_tee.h"
 #include "smf/header.h"
 #include "text/cp932.h"
 
@@ -57,7 +58,7 @@ int list_open(Writer& w, Input& in, const NamedInput& input, const ListOptions& 
 // The first reading for the columns: the whole listing, discarded, with the
 // tempo and time-signature events logged; a failure keeps what came before
 // it. The maps come from the log and the header as it was printed.
-TimeMaps read_time_maps(Input& in, TimeMode mode)
+TimeMaps read_time_maps(Input& in, TimeMode mode, FirstReadingFacts* facts)
 {
     Input first;
     first.read_same_as(in);
@@ -65,11 +66,19 @@ TimeMaps read_time_maps(Input& in, TimeMode mode)
     auto writer = std::make_unique<Writer>(none);
     auto run = std::make_unique<Run>(first, *writer, mode);
     TimeLog log;
+    TimeLogFacts logging(log);
+    ReadingFacts& told = facts != nullptr ? static_cast<ReadingFacts&>(*facts) : logging;
+    FactsTee both(logging, told);
+    if (facts != nullptr) run->facts = &both;
     try {
         dump_header(*run);
-        log_time_events(*run, log);
+        if (facts != nullptr)
+            read_tracks(*run);
+        else
+            log_time_events(*run, log);
     } catch (const Failure&) {
     }
+    if (facts != nullptr) facts->first_reading_done(first.offset());
     return TimeMaps(log, run->format, run->division);
 }
 
@@ -95,7 +104,7 @@ int list_timed(Input& in, Writer& out, const ListOptions& options)
         in.close();
         return 1;
     }
-    const TimeMaps maps = read_time_maps(in, options.mode);
+    const TimeMaps maps = read_time_maps(in, options.mode, options.first_facts);
     if (!in.start_over()) {
         fail_outside(out, options.facts, "smfscan:can't read", 0);
         in.close();

@@ -34,6 +34,9 @@ struct ListOptions {
     // Told every fact of the reading (core/facts.h), for a view beside the
     // listing; none when null.
     ReadingFacts* facts = nullptr;
+    // With either column: told every fact of the first reading; none when
+    // null (the first reading then tells nothing, and is the quicker).
+    FirstReadingFacts* first_facts = nullptr;
 };
 
 // Lists the open input and flushes the writer, whose encoder (if any)

@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "io/digits.h"
 #include "io/json.h"
 #include "io/shortcuts.h"
 #include "io/store.h"
+#include "io/folders.h"
+#include "smf/faults.h"
 #include "smf/listing.h"
 #include "smf/record_bytes.h"
 #include "smf/record_lines.h"
@@ -138,6 +142,10 @@ public:
     {
     }
 
+    // The faults of the file, in the order of their offsets: each goes on
+    // the record it belongs to.
+    void attach(const std::vector<Fault>* faults) { faults_ = faults; }
+
     void record(const LineView& l, std::uint64_t next) override
     {
         const LineNote& n = l.note;
@@ -170,6 +178,7 @@ public:
             *p++ = '"';
         }
         if (n.fields) p = put_fields(p, l, next);
+        p = put_faults(p, offset, n);
         p = store::text(p, "}\n");
         out_.line_done(p);
         // The rest of a long line's bytes.
@@ -212,6 +221,7 @@ public:
         p = store::dec(p, status);
         p = store::text(p, ",\"size\":");
         p = opened ? u64(p, size) : store::text(p, "null");
+        p = put_faults(p, no_offset, LineNote{});
         p = store::text(p, "}\n");
         out_.line_done(p);
     }
@@ -404,9 +414,65 @@ private:
         }
     }
 
+    // Whether a fault belongs to a record of this kind at its offset.
+    static bool belongs(const Fault& f, const LineNote& n)
+    {
+        switch (f.anchor) {
+        case FaultAnchor::header: return n.kind == RecordKind::header;
+        case FaultAnchor::track: return n.kind == RecordKind::track || n.kind == RecordKind::failure;
+        case FaultAnchor::event: return n.timed;
+        case FaultAnchor::chunk: return n.kind == RecordKind::chunk;
+        case FaultAnchor::bytes: return true;
+        case FaultAnchor::failure: return n.kind == RecordKind::failure;
+        case FaultAnchor::end: return false;
+        }
+        return false;
+    }
+
+    // ",\"faults\":[...]" of the faults that belong to the record at
+    // `offset` (no_offset: the exit record, which takes the rest), or
+    // nothing.
+    char* put_faults(char* p, std::uint64_t offset, const LineNote& n)
+    {
+        if (faults_ == nullptr) return p;
+        while (next_fault_ < faults_->size() && (*faults_)[next_fault_].offset <= offset)
+            waiting_faults_.push_back(&(*faults_)[next_fault_++]);
+        if (offset == no_offset)
+            while (next_fault_ < faults_->size()) waiting_faults_.push_back(&(*faults_)[next_fault_++]);
+        bool any = false;
+        std::size_t kept = 0;
+        for (const Fault* f : waiting_faults_) {
+            // One passed by without its record is put on this one rather
+            // than lost.
+            const bool here = offset == no_offset || f->offset < offset || belongs(*f, n);
+            if (!here) {
+                waiting_faults_[kept++] = f;
+                continue;
+            }
+            p = room_for(p, fields_room);
+            p = any ? store::text(p, ",{\"level\":\"") : store::text(p, ",\"faults\":[{\"level\":\"");
+            any = true;
+            p = level_of(f->code) == FaultLevel::error ? store::text(p, "error") : store::text(p, "warning");
+            p = store::text(p, "\",\"code\":\"");
+            const std::string_view code = code_name(f->code);
+            std::memcpy(p, code.data(), code.size());
+            p += code.size();
+            p = store::text(p, "\",\"message\":\"");
+            p = put_string(p, f->message);
+            p = room_for(p, fields_room);
+            p = store::text(p, "\"}");
+        }
+        waiting_faults_.resize(kept);
+        if (any) *p++ = ']';
+        return p;
+    }
+
     Writer& out_;
     RecordBytes bytes_;
     std::string_view name_hex_;
+    const std::vector<Fault>* faults_ = nullptr;
+    std::size_t next_fault_ = 0;
+    std::vector<const Fault*> waiting_faults_; // at the offset of the records being written
     RecordNumber number_;
     // The record text of the last times (put_times); size 0: none yet.
     struct {
@@ -417,14 +483,27 @@ private:
     } times_;
 };
 
+// The faults of the first reading, found before any record is written:
+// each record then carries those that belong to it.
+class RecordFaults final : public FaultFinder {
+public:
+    RecordFaults(RecordWriter& writer, std::optional<std::uint64_t> size) : writer_(writer), size_(size) {}
+    void first_reading_done(std::uint64_t stopped) override { writer_.attach(&finish(stopped, size_)); }
+
+private:
+    RecordWriter& writer_;
+    std::optional<std::uint64_t> size_;
+};
+
 // The records, from the listing's lines and the facts of its reading.
 struct Records {
-    Records(Writer& out, Input& bytes, std::string_view name_hex)
-        : writer(out, bytes, name_hex), lines(writer), listing(std::make_unique<Writer>(lines))
+    Records(Writer& out, Input& bytes, std::string_view name_hex, std::optional<std::uint64_t> size)
+        : writer(out, bytes, name_hex), lines(writer), faults(writer, size), listing(std::make_unique<Writer>(lines))
     {
     }
     RecordWriter writer;
     RecordLines lines;
+    RecordFaults faults;
     std::unique_ptr<Writer> listing; // of the listing, into `lines`
 };
 
@@ -448,11 +527,19 @@ int list_records(const NamedInput& input, Writer& out)
     }
     const ShownName name = shown_name(input.shown_name);
     listed.shown_name = name.readable;
-    Records records(out, bytes, name.hex);
+    std::optional<std::uint64_t> size;
+    if (input.file == nullptr)
+        size = input.bytes.size();
+    else if (!listed.bytes.empty() || listed.file == nullptr)
+        size = listed.bytes.size(); // held in memory, read whole
+    else
+        size = regular_file_size(input.file);
+    Records records(out, bytes, name.hex, size);
     ListOptions options;
     options.charset = Charset::utf8;
     options.columns = TimeColumns{.seconds = true, .bars = true};
     options.facts = &records.lines;
+    options.first_facts = &records.faults;
     const int status = list_named(*records.listing, listed, options);
     records.writer.finish(records.lines.finish(), status, opened);
     bytes.close();
@@ -464,7 +551,7 @@ int list_records_cannot_open(std::string_view shown, Writer& out)
 {
     Input none(std::span<const std::uint8_t>{});
     const ShownName name = shown_name(shown);
-    Records records(out, none, name.hex);
+    Records records(out, none, name.hex, std::nullopt);
     Writer& listing = *records.listing;
     listing.put_text("filename=");
     listing.put_bytes(name.readable.data(), name.readable.size());

@@ -12,8 +12,10 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "io/json.h"
+#include "smf/facts_tee.h"
+#include "smf/faults.h"
+#include "smf/file_reading.h"
 #include "smf/header.h"
-#include "smf/track_reader.h"
 #include "text/cp932.h"
 #include "text/names.h"
 
@@ -135,7 +137,10 @@ public:
         if (!ticks || e.tick > *ticks) ticks = e.tick;
         if (e.running_status_error) ++running_status_errors;
         if (e.undefined_status) ++undefined_statuses;
-        if (e.kind == EventKind::meta) log.log(e.meta, e.tick);
+        // Every meta event the reader reads times the music, one after the
+        // last announced track too, as the listing's own first reading has
+        // them.
+        if (e.status == 0xFF) log.log(e.meta, e.tick);
         if (!e.in_track || e.kind == EventKind::other) return;
         ++events;
         switch (e.kind) {
@@ -313,8 +318,8 @@ void put_path(Writer& w, std::string_view path)
     }
 }
 
-void put_summary(Writer& w, const Collector& c, int status, std::string_view failure,
-                 std::optional<std::uint64_t> size, LineOutput& texts, Writer& texts_w)
+void put_summary(Writer& w, const Collector& c, const std::vector<Fault>* faults, int status,
+                 std::string_view failure, std::optional<std::uint64_t> size, LineOutput& texts, Writer& texts_w)
 {
     put_key(w, "status");
     put_int(w, status);
@@ -474,6 +479,27 @@ void put_summary(Writer& w, const Collector& c, int status, std::string_view fai
     warning("unknown_chunks", c.unknown_chunks);
     warning("riff_chunks", c.riff_chunks);
     warning("header_short", c.header_short ? 1 : 0);
+    // Every other code of the faults, counted.
+    if (faults != nullptr) {
+        std::array<std::uint64_t, fault_code_count> counts{};
+        for (const Fault& f : *faults) ++counts[static_cast<std::size_t>(f.code)];
+        for (std::size_t code = 0; code < fault_code_count; ++code) {
+            switch (static_cast<FaultCode>(code)) {
+            case FaultCode::track_cut:
+            case FaultCode::tracks_missing:
+            case FaultCode::tracks_extra:
+            case FaultCode::debris:
+            case FaultCode::running_status_error:
+            case FaultCode::undefined_status:
+            case FaultCode::unknown_chunks:
+            case FaultCode::header_short:
+            case FaultCode::cant_close:
+                continue; // counted above as they always were, or the failure's
+            default:
+                warning(code_name(static_cast<FaultCode>(code)), counts[code]);
+            }
+        }
+    }
     w.put_char('}');
 }
 
@@ -483,49 +509,24 @@ int Summarizer::summarize(Writer& json, const SummaryInput& input)
 {
     Buffers& b = *buffers_;
     put_path(json, input.path);
-
-    Input in(input.bytes);
-    std::optional<std::uint64_t> size = input.size;
-    if (input.file != nullptr) {
-        if (!in.open(input.file)) {
-            Collector none(b.texts_w, b.texts);
-            put_summary(json, none, 1, "smfscan:can't open", {}, b.texts, b.texts_w);
-            json.put_text("}\n");
-            return 1;
-        }
-    } else {
-        size = input.bytes.size();
-    }
-
     Collector c(b.texts_w, b.texts);
-    int status = 0;
-    bool reached_end = false;
-    {
-        // The record is large (msg_buf) and lives for exactly one reading.
-        auto run = std::make_unique<Run>(in, b.listing_w, TimeMode::total);
-        run->facts = &c;
-        try {
-            dump_header(*run);
-            read_tracks(*run);
-            c.reading_ends(in.offset());
-            reached_end = in.get() == end_of_input;
-        } catch (const Failure& f) {
-            status = f.status;
-            if (c.header_read) c.reading_ends(in.offset());
-        }
+    FaultFinder faults;
+    FactsTee both(c, faults);
+    const FileReading r = read_for_facts(input, both, b.listing_w);
+    if (!r.opened) {
+        put_summary(json, c, nullptr, 1, "smfscan:can't open", {}, b.texts, b.texts_w);
+        json.put_text("}\n");
+        return 1;
+    }
+    if (c.header_read) {
+        c.reading_ends(r.stopped);
         // A reading that failed leaves the maps with what it read before.
-        if (c.header_read) c.ms = largest_time(c);
-        if (!size && reached_end) size = in.offset();
+        c.ms = largest_time(c);
     }
-    b.listing_w.flush();
-    std::string failure = c.failure;
-    if (status == 0 && !in.close()) {
-        failure = "smfscan:can't close";
-        status = 1;
-    }
-    put_summary(json, c, status, failure, size, b.texts, b.texts_w);
+    const std::vector<Fault>& found = faults.finish(r.stopped, r.size);
+    put_summary(json, c, &found, r.status, c.failure, r.size, b.texts, b.texts_w);
     json.put_text("}\n");
-    return status;
+    return r.status;
 }
 
 void Summarizer::write_unopened(Writer& json, std::string_view path)
@@ -534,7 +535,7 @@ void Summarizer::write_unopened(Writer& json, std::string_view path)
     Writer texts_w(texts);
     put_path(json, path);
     Collector none(texts_w, texts);
-    put_summary(json, none, 1, "smfscan:can't open", {}, texts, texts_w);
+    put_summary(json, none, nullptr, 1, "smfscan:can't open", {}, texts, texts_w);
     json.put_text("}\n");
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "io/native_name.h"
+#include "smf/file_reading.h"
 #include "io/output.h"
 #include "io/writer.h"
 
@@ -27,19 +28,6 @@ public:
     std::size_t write_size() const override { return line_write_size; }
 
     static constexpr std::size_t line_write_size = 4096;
-};
-
-// A file to summarize, as the front end found it.
-struct SummaryInput {
-    // The path as given or as found in a folder, '/'-joined; written in the
-    // UTF-8 view's text rules.
-    std::string_view path;
-    // The file of the system to read, or null: then `bytes` are the input.
-    const NativeChar* file = nullptr;
-    std::span<const std::uint8_t> bytes = {};
-    // The file's size as the system gives it for a regular file; for any
-    // other input, the bytes read when the reading reached the input's end.
-    std::optional<std::uint64_t> size = {};
 };
 
 // Makes summaries one after another; its buffers serve every file. One per
