@@ -61,7 +61,11 @@ std::string fields_of_line(const std::string& records, std::string_view text_end
                 case inv::JsonValue::Type::string: fields += value.text; break;
                 case inv::JsonValue::Type::boolean: fields += value.flag ? "true" : "false"; break;
                 case inv::JsonValue::Type::null: fields += "null"; break;
-                case inv::JsonValue::Type::array: fields += "[" + std::to_string(value.items.size()) + "]"; break;
+                case inv::JsonValue::Type::array:
+                    fields += '[';
+                    fields += std::to_string(value.items.size());
+                    fields += ']';
+                    break;
                 }
                 fields += " ";
             }
