@@ -63,7 +63,7 @@ if(SMFSCAN_PYTHON)
   set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Standard MIDI File reader for Python (smfscan)
-The reader of the smfscan tool as a Python module: \"import smfscan\" gives
+The reader of the smfscan tool as a Python module, smfscan, that gives
 the tool's byte-exact listing of a Standard MIDI File (bytes in code page
 932, or str), its JSON records and summary as dicts, and scans of many files
 and folders on several threads, with the GIL released while it reads.")
