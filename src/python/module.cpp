@@ -4,6 +4,7 @@
 // what these calls take: a path as the system's bytes, or the file's bytes.
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,36 +93,50 @@ py::object owned(PyObject* p)
     return py::reinterpret_steal<py::object>(p);
 }
 
-// The listing, kept in blocks as the Writer hands them over, then copied into
-// one bytes object, each block freed as it is copied: a large listing is held
-// once, not twice.
-class Blocks final : public Output {
+// The listing, written straight into the bytes object that listing()
+// returns, its room doubled as it fills: a long listing is written once,
+// never copied, and the GIL is taken only to grow it (a dozen times for the
+// longest; the allocator moves a large block without copying it).
+class BytesOutput final : public Output {
 public:
+    // Called with the GIL.
+    BytesOutput() : bytes_(PyBytes_FromStringAndSize(nullptr, initial_room)), room_(initial_room)
+    {
+        if (bytes_ == nullptr) throw py::error_already_set();
+    }
+    ~BytesOutput() { Py_XDECREF(bytes_); }
+    BytesOutput(const BytesOutput&) = delete;
+    BytesOutput& operator=(const BytesOutput&) = delete;
+
     void write(const char* data, std::size_t n) override
     {
-        blocks_.emplace_back(data, n);
+        if (n > room_ - size_) grow(size_ + n);
+        std::memcpy(PyBytes_AS_STRING(bytes_) + size_, data, n);
         size_ += n;
     }
-    std::size_t write_size() const override { return block_size; }
+    std::size_t write_size() const override { return 1 << 16; }
 
-    // Called with the GIL.
-    py::bytes take_bytes()
+    // The bytes written, cut to their length. Called with the GIL.
+    py::bytes take()
     {
-        py::object b = owned(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size_)));
-        char* to = PyBytes_AS_STRING(b.ptr());
-        while (!blocks_.empty()) {
-            std::memcpy(to, blocks_.front().data(), blocks_.front().size());
-            to += blocks_.front().size();
-            blocks_.pop_front();
-        }
-        size_ = 0;
-        return py::reinterpret_borrow<py::bytes>(b);
+        if (_PyBytes_Resize(&bytes_, static_cast<Py_ssize_t>(size_)) != 0) throw py::error_already_set();
+        return py::reinterpret_steal<py::bytes>(std::exchange(bytes_, nullptr));
     }
 
-    static constexpr std::size_t block_size = 1 << 20;
-
 private:
-    std::deque<std::string> blocks_;
+    static constexpr std::size_t initial_room = 1 << 16;
+
+    void grow(std::size_t needed)
+    {
+        std::size_t room = std::max(needed, 2 * room_);
+        const py::gil_scoped_acquire locked;
+        // On failure the object is freed and bytes_ set to null.
+        if (_PyBytes_Resize(&bytes_, static_cast<Py_ssize_t>(room)) != 0) throw PythonError{};
+        room_ = room;
+    }
+
+    PyObject* bytes_;
+    std::size_t room_;
     std::size_t size_ = 0;
 };
 
@@ -180,16 +195,18 @@ private:
 py::bytes listing(const py::object& path, const py::object& data, bool total, bool utf8, bool seconds, bool bars)
 {
     const Source source(path, data);
-    Blocks out;
-    {
+    BytesOutput out;
+    try {
         const py::gil_scoped_release unlocked;
         const ListOptions options{.mode = total ? TimeMode::total : TimeMode::delta,
                                   .charset = utf8 ? Charset::utf8 : Charset::cp932,
                                   .columns = {.seconds = seconds, .bars = bars}};
         auto w = std::make_unique<Writer>(out);
         list_named(*w, source.named(), options);
+    } catch (const PythonError&) {
+        throw py::error_already_set();
     }
-    return out.take_bytes();
+    return out.take();
 }
 
 py::list records(const py::object& path, const py::object& data)
