@@ -38,13 +38,18 @@ def timed(work):
     return time.perf_counter() - start
 
 
-def process(args, cpus=None):
-    """The time of a whole process, its output to /dev/null."""
+def process(args, cpus=None, to=None):
+    """The time of a whole process, its output to /dev/null or to a new
+    file `to`."""
     if cpus is not None:
         args = ["taskset", "-c", ",".join(map(str, cpus)), *args]
-    start = time.perf_counter()
-    subprocess.run(args, stdout=subprocess.DEVNULL, check=False)
-    return time.perf_counter() - start
+    with open(to or os.devnull, "wb") as out:
+        start = time.perf_counter()
+        subprocess.run(args, stdout=out, check=False)
+        elapsed = time.perf_counter() - start
+    if to:
+        os.remove(to)
+    return elapsed
 
 
 class Affinity:
@@ -200,14 +205,20 @@ def main():
                   f"{statistics.median(ours):.3f} s, {mix_size / 1e6 / statistics.median(ours):.0f} MB/s (asked: 100)")
         else:
             print("- smfscan.events(): not in this version of the module")
+        # The listing of the mix is 400 MB: to /dev/null the command line
+        # writes nothing, to a new file it fills the page cache as listing()
+        # fills its bytes.
+        listed = args.mix + ".listing"
         rounds = []
         for _ in range(args.rounds):
-            cli = process([args.smfscan, args.mix])
+            null = process([args.smfscan, args.mix])
+            file = process([args.smfscan, args.mix], to=listed)
             py = timed(lambda: smfscan.listing(args.mix))
-            rounds.append((cli, py, py / cli))
+            rounds.append((null, file, py, py / null, py / file))
         print()
-        print("| the mix | `smfscan mix.mid` to /dev/null, s | listing(), s | listing() / smfscan |")
-        print("|---|---|---|---|")
+        print("| the mix | `smfscan mix.mid` to /dev/null, s | to a new file, s | listing(), s "
+              "| listing() / to /dev/null | listing() / to a file |")
+        print("|---|---|---|---|---|---|")
         median_row(f"{mix_size / 2**20:.0f} MiB", rounds)
 
 
