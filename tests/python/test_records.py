@@ -32,6 +32,27 @@ def test_records_keep_key_order_and_types(inputs):
     assert [[type(v) for v in r.values()] for r in records] == [[type(v) for v in r.values()] for r in want]
 
 
+def test_texts_that_json_escapes(tmp_path):
+    # Quotes, backslashes, control bytes, a Latin-1 byte (\xe9 in /u) and
+    # UTF-8 in the file's texts: the escapes and the characters of the JSON
+    # read as json.loads reads them.
+    texts = [
+        b'say "hi"',
+        b"back\\slash",
+        b"\x01\x1f\x7f tab\t",
+        b"caf\xe9",
+        "\u3055\u304f\u3089".encode(),
+        b"\xf0\x9f\x8e\xb9",
+    ]
+    track = b"".join(b"\x00\xff\x01" + bytes([len(t)]) + t for t in texts) + b"\x00\xff\x2f\x00"
+    path = tmp_path / "texts.mid"
+    path.write_bytes(b"MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk" + len(track).to_bytes(4, "big") + track)
+    ((_, want),) = records_by_command_line([str(path)])
+    assert smfscan.records(path) == want
+    strings = [r["string"] for r in want if "string" in r]
+    assert strings[0] == 'say "hi"' and strings[4] == "\u3055\u304f\u3089" and strings[5] == "\U0001f3b9"
+
+
 def test_a_long_record_across_blocks():
     # A system exclusive message of 300 000 bytes makes records longer than
     # the blocks the module makes dicts of ("more" records of 65 536 bytes,
