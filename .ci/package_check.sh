@@ -9,7 +9,15 @@
 #     page and usr/share/doc/smfscan/copyright (the licence), and that binary
 #     lists examples/demo.mid with status 0, byte for byte as the build
 #     tree's binary does;
-#   - the manual page formats without a single groff warning.
+#   - the manual page formats without a single groff warning;
+#   - for a build with the Python module (SMFSCAN_PYTHON=ON): cmake --install
+#     puts the package smfscan where that prefix's python3 reads it, and
+#     cpack makes python3-smfscan_<version>_<arch>.deb beside the tool's,
+#     section python, depending on the Python it was built for and the C
+#     and C++ runtimes only, holding the package in Debian's
+#     usr/lib/python3/dist-packages and its copyright; unpacked with dpkg -x
+#     into an empty folder, the package imports from there alone and
+#     summarises and lists the demo as the packaged binary does.
 #
 # Usage, from the repository root: .ci/package_check.sh BUILD_DIR
 # BUILD_DIR is a configured Release build; the binary is built if need be.
@@ -33,12 +41,20 @@ for tool in cmake cpack dpkg dpkg-deb gzip groff; do
 done
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ "$build_type" = Release ] || note "warning: $build is a '$build_type' build, not Release"
+python=
+if [ "$(sed -n 's/^SMFSCAN_PYTHON:[A-Z]*=//p' "$build/CMakeCache.txt")" = ON ]; then
+    python=$(sed -n 's/^Python_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
+    [ -x "$python" ] || fail "the build has the Python module, but no interpreter '$python'"
+    python_version=$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake --build "$build" --target smfscan -j2 >"$work/build.log" 2>&1 ||
-    show_and_fail "$work/build.log" "building smfscan"
+targets=(smfscan)
+[ -z "$python" ] || targets+=(smfscan_python)
+cmake --build "$build" --target "${targets[@]}" -j2 >"$work/build.log" 2>&1 ||
+    show_and_fail "$work/build.log" "building ${targets[*]}"
 
 # --- cmake --install into a scratch prefix ------------------------------------
 prefix=$work/prefix
@@ -52,8 +68,24 @@ cmp -s LICENSE "$prefix/share/doc/smfscan/copyright" ||
     fail "cmake --install: share/doc/smfscan/copyright is missing or differs from LICENSE"
 note "cmake --install: bin/smfscan, share/man/man1/smfscan.1 and share/doc/smfscan/copyright in place"
 
+# The Python package smfscan: its files in place, and importable from there.
+check_python_package() { # check_python_package DIST_PACKAGES WHERE
+    local dir=$1/smfscan f
+    for f in __init__.py __init__.pyi py.typed; do
+        cmp -s "src/python/smfscan/$f" "$dir/$f" || fail "$2: smfscan/$f is missing or differs from src/python/smfscan/$f"
+    done
+    shopt -s nullglob
+    local modules=("$dir"/_smfscan.*.so)
+    shopt -u nullglob
+    [ ${#modules[@]} -eq 1 ] || fail "$2: ${#modules[@]} native modules smfscan/_smfscan.*.so, expected one"
+}
+if [ -n "$python" ]; then
+    check_python_package "$prefix/lib/python$python_version/dist-packages" "cmake --install"
+    note "cmake --install: the Python package in lib/python$python_version/dist-packages/smfscan"
+fi
+
 # --- cpack -G DEB ------------------------------------------------------------
-rm -f "$build"/smfscan_*.deb
+rm -f "$build"/smfscan_*.deb "$build"/python3-smfscan_*.deb
 (cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 ||
     show_and_fail "$work/cpack.log" "cpack -G DEB"
 shopt -s nullglob
@@ -137,6 +169,61 @@ if command -v man >/dev/null; then
     note "man page: no warnings from groff -ww or man -l"
 else
     note "man page: no warnings from groff -ww (man not installed, man -l skipped)"
+fi
+
+# --- the Python package ------------------------------------------------------
+if [ -z "$python" ]; then
+    note "python3-smfscan: not checked, $build is configured without SMFSCAN_PYTHON"
+else
+    shopt -s nullglob
+    pydebs=("$build"/python3-smfscan_*.deb)
+    shopt -u nullglob
+    [ ${#pydebs[@]} -eq 1 ] || fail "cpack made ${#pydebs[@]} python3-smfscan_*.deb files, expected one"
+    deb=${pydebs[0]}
+    [ "$(basename "$deb")" = "python3-smfscan_$(field Version)_${arch}.deb" ] ||
+        fail "package is named $(basename "$deb"), expected python3-smfscan_$(field Version)_${arch}.deb"
+    [ "$(field Package)" = python3-smfscan ] || fail "Package is '$(field Package)'"
+    [ "$(field Architecture)" = "$arch" ] || fail "python3-smfscan: Architecture is '$(field Architecture)'"
+    [ "$(field Section)" = python ] || fail "python3-smfscan: Section is '$(field Section)'"
+    [[ "$(field Maintainer)" =~ $maintainer_form ]] ||
+        fail "python3-smfscan: Maintainer is '$(field Maintainer)', not 'Name <address>'"
+    [ -n "$(field Description)" ] || fail "python3-smfscan: no Description"
+    depends=$(field Depends)
+    next_minor=$(("${python_version#*.}" + 1))
+    for wanted in "python3 (>= $python_version~)" "python3 (<< ${python_version%.*}.$next_minor)"; do
+        [[ ", $depends," == *", $wanted,"* ]] || fail "python3-smfscan: Depends lacks '$wanted': $depends"
+    done
+    IFS=',' read -ra deps <<<"$depends"
+    for dep in "${deps[@]}"; do
+        name=$(sed -e 's/^ *//' -e 's/[ (].*//' <<<"$dep")
+        case $name in
+            python3 | libc6 | libgcc-s1 | libstdc++6) ;;
+            *) fail "python3-smfscan: unexpected dependency '$name' in Depends: $depends" ;;
+        esac
+    done
+    note "cpack: $(basename "$deb") (Depends: $depends)"
+
+    pyroot=$work/pyroot
+    dpkg -x "$deb" "$pyroot"
+    check_python_package "$pyroot/usr/lib/python3/dist-packages" "python3-smfscan"
+    cmp -s LICENSE "$pyroot/usr/share/doc/python3-smfscan/copyright" ||
+        fail "python3-smfscan: usr/share/doc/python3-smfscan/copyright is missing or differs from LICENSE"
+    # Imported from the unpacked tree alone (-I: no PYTHONPATH, no user
+    # site; the tree first, before any smfscan installed on the system), it
+    # summarises and lists the demo as the packaged binary does.
+    "$root/usr/bin/smfscan" /i "$demo" >"$work/demo.summary.json"
+    "$python" -I - "$pyroot/usr/lib/python3/dist-packages" "$demo" "$work/demo.deb.txt" "$work/demo.summary.json" \
+        >"$work/import.log" 2>&1 <<'PY' || show_and_fail "$work/import.log" "python3-smfscan: the unpacked package does not work"
+import json, os, sys
+tree, demo, listing, summary = sys.argv[1:]
+sys.path.insert(0, tree)
+import smfscan
+assert os.path.dirname(smfscan.__file__) == os.path.join(tree, "smfscan"), smfscan.__file__
+assert smfscan.summary(demo) == json.load(open(summary)), "the summary differs from smfscan /i"
+assert smfscan.listing(demo) == open(listing, "rb").read(), "the listing differs from smfscan's"
+print(smfscan.__file__)
+PY
+    note "python3-smfscan: usr/lib/python3/dist-packages/smfscan imports from a clean unpacking and reads the demo as smfscan does"
 fi
 
 note OK

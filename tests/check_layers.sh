@@ -20,6 +20,7 @@ allowed() {
     smf) echo "io core tables text decoders" ;;
     cli) echo "io core tables text decoders smf" ;;
     web) echo "io core tables text decoders smf" ;;
+    python) echo "io core tables text decoders smf" ;;
     *) return 1 ;;
     esac
 }
@@ -60,11 +61,12 @@ self_test() {
     local status=0
     tmp=$(mktemp -d) || exit 1
     trap 'rm -rf "$tmp"' EXIT
-    mkdir -p "$tmp"/{io,core,tables,text,decoders,smf,cli,web}
+    mkdir -p "$tmp"/{io,core,tables,text,decoders,smf,cli,web,python}
     printf '#include "io/writer.h"\n#include <cstdint>\n' >"$tmp/core/a.h"
     printf '#include "io/writer.h"\n#include "tables/t.h"\n' >"$tmp/text/c.h"
     printf '#include "core/a.h"\n#include "tables/t.h"\n#include "text/c.h"\n' >"$tmp/decoders/d.cpp"
     printf '#include "smf/s.h"\n#include "text/c.h"\n' >"$tmp/web/w.cpp"
+    printf '#include "smf/s.h"\n#include "io/writer.h"\n#include <Python.h>\n' >"$tmp/python/m.cpp"
     printf '#include <unistd.h>\n' >"$tmp/io/w.cpp"
     check "$tmp" >/dev/null || { echo "self-test: a clean tree was refused"; status=1; }
     # Each breach alone must be caught.
@@ -73,6 +75,8 @@ self_test() {
         'tables/x.h:#include "core/a.h"' 'tables/x.h:#include "io/writer.h"' 'tables/x.h:#include "text/c.h"' \
         'text/x.h:#include "core/a.h"' 'text/x.h:#include "decoders/d.h"' 'decoders/x.cpp:#include "smf/s.h"' \
         'web/x.cpp:#include "cli/run.h"' 'smf/x.cpp:#include "web/w.h"' \
+        'python/x.cpp:#include "cli/run.h"' 'python/x.cpp:#include "web/w.h"' 'web/x.cpp:#include "python/m.h"' \
+        'smf/x.cpp:#include "python/m.h"' 'python/x.cpp:#include <fcntl.h>' \
         'smf/x.cpp:#include "cli/run.h"' 'core/x.cpp:#include <unistd.h>' \
         'cli/x.cpp:#include <windows.h>' 'smf/x.cpp:#include "local.h"' 'driver/x.cpp:#include <cstdio>'; do
         local path=${breach%%:*} text=${breach#*:}
