@@ -140,7 +140,7 @@ def test_a_damaged_file_never_raises(data, tmp_path):
     for src in (data, path):
         for total in (False, True):
             assert smfscan.listing(src, total=total, utf8=total, seconds=True, bars=total)
-        assert smfscan.records(src)[-1]["kind"] == "status"
+        assert smfscan.records(src)[-1]["kind"] == "exit"
         assert smfscan.summary(src)["size"] == len(data)
     assert next(smfscan.scan(path))["size"] == len(data)
 

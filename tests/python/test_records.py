@@ -66,4 +66,4 @@ def test_a_long_record_across_blocks():
     assert [r["n"] for r in records] == list(range(1, len(records) + 1))
     assert "".join(r.get("bytes", "") for r in records) == data.hex()
     assert any(r["kind"] == "more" for r in records)
-    assert records[-1] == {"n": len(records), "kind": "status", "status": 0, "size": len(data)}
+    assert records[-1] == {"n": len(records), "kind": "exit", "exit": 0, "size": len(data)}

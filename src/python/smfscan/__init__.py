@@ -158,8 +158,9 @@ def records(src):
     equal to json.loads of the command line's line: "n", "offset", "bytes"
     (the input bytes the line owns, in hexadecimal), "kind", "track",
     "channel", "delta", "tick", "ms", "bar", "text", and the fields of its
-    kind; then the bytes the listing did not read, and a last record of kind
-    "status" with the exit status and the file's size. See the README's
+    kind, and "faults" on a record a fault belongs to; then the bytes the
+    listing did not read, and a last record of kind "exit" with the exit
+    status ("exit") and the file's size. See the README's
     "The listing as data" for every key.
 
     src: a path or the file's bytes, as for listing().
