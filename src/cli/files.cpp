@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,8 +16,8 @@ namespace smfscan {
 
 namespace {
 
-// One reader of files: its summarizer and the writer of its lines, kept
-// from file to file.
+// The summary of one path after another, on one thread: its summarizer and
+// the writer of its lines, kept from file to file.
 class SummaryWorker {
 public:
     SummaryWorker() : writer_(std::make_unique<Writer>(line_)) {}
@@ -87,15 +88,24 @@ int list_records_of_files(Writer& w, const std::vector<FoundPath>& paths, Record
     return status;
 }
 
-int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads)
+LineOfPath summary_of_path()
+{
+    // std::function copies what it holds: the worker is shared by the copies
+    // of one work, never by two threads.
+    auto worker = std::make_shared<SummaryWorker>();
+    return [worker](const FoundPath& path, std::string& line) { return worker->summarize(path, line); };
+}
+
+int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads,
+                    const MakeLineOfPath& make_work)
 {
     int status = 0;
     std::string line;
     if (threads > paths.size()) threads = static_cast<unsigned>(paths.size());
     if (threads <= 1) {
-        SummaryWorker worker;
+        const LineOfPath work = make_work();
         for (const FoundPath& p : paths) {
-            if (worker.summarize(p, line) != 0) status = 1;
+            if (work(p, line) != 0) status = 1;
             w.put_bytes(line.data(), line.size());
         }
         return status;
@@ -104,20 +114,22 @@ int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned thr
     Slots slots(paths.size());
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
-    auto read_files = [&] {
-        SummaryWorker worker;
+    auto read_files = [&](const LineOfPath& work) {
         std::string own;
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= paths.size() || stop) return;
-            const int s = worker.summarize(paths[i], own);
+            const int s = work(paths[i], own);
             slots.put(i, std::move(own), s);
             own = std::string();
         }
     };
+    std::vector<LineOfPath> works;
+    works.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) works.push_back(make_work());
     std::vector<std::thread> pool;
     pool.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(read_files);
+    for (const LineOfPath& work : works) pool.emplace_back(read_files, std::cref(work));
 
     std::exception_ptr failed;
     try {
