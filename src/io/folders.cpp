@@ -46,7 +46,17 @@ void walk(const fs::path& folder, const std::string& shown, std::vector<FoundPat
         const std::string name = shown_name(entry.path().filename());
         std::error_code st_ec;
         const fs::file_status own = entry.symlink_status(st_ec);
-        if (st_ec) continue;
+        if (st_ec) {
+            // A folder that can be listed but not searched (r-- without x)
+            // names its entries and lets nothing look at them. A folder among
+            // them, where the listing tells its kind, cannot be read either:
+            // found as such; a MIDI name is a file that cannot be opened:
+            // found, not opened, so that it has its record in its place.
+            std::error_code kind_ec;
+            const bool folder = entry.is_directory(kind_ec) && !kind_ec;
+            if (folder || has_midi_file_name(name)) found.push_back({joined(shown, name), entry.path().native(), true});
+            continue;
+        }
         if (fs::is_directory(own)) {
             walk(entry.path(), joined(shown, name), found);
             continue;

@@ -32,7 +32,9 @@ bool has_midi_file_name(std::string_view name);
 // files with a MIDI file name, sorted bytewise by their shown paths; a
 // symbolic link to a folder met on the walk is not followed, a folder that
 // cannot be read is found as such, in its place among the files, and so is
-// a file of a MIDI file name that is no regular file (not_opened). Any
+// a file of a MIDI file name that is no regular file, and, in a folder that
+// can be listed but not searched (no x permission), every entry of a MIDI
+// name and every folder the listing tells of (not_opened). Any
 // other path is taken as it is, whatever its name, to be opened (or not).
 // `shown` is the path as given, in the system's bytes (UTF-8 on Windows).
 void find_paths(const NativeChar* given, std::string_view shown, std::vector<FoundPath>& found);
