@@ -1,6 +1,7 @@
 // The paths that /i and /j read, as the real binary takes them from its
 // command line: the folders walked, the order of the paths, a folder that
-// can be listed but not searched.
+// can be listed but not searched; standard input ("-") in every view, and
+// the lists of paths ("@LIST").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/files.h"
+#include "io/process.h"
 #include "process.h"
 #include "support.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -124,6 +128,184 @@ TEST_F(Paths, AFolderListedButNotSearchedGivesEachMidiFileItsRecord)
     EXPECT_NE(j.out.find(R"("text":"smfscan:can't open")"), std::string::npos);
     EXPECT_EQ(j.status, 1);
 #endif
+}
+
+// A text that a text-mode stream would change (CR LF, and Ctrl-Z, the end of
+// a DOS text file, with more after it), a tempo and a note, so that every
+// view and column has something to show.
+const Bytes tune = smf_header(1, 1, 480) + track(hex(R"(
+    00 FF 51 03 07 A1 20            # tempo 500000
+    00 FF 01 05 "a" 0D 0A 1A "b"    # text: a CR LF ^Z b
+    00 90 3C 64  83 60 80 3C 40     # a note of a quarter
+    00 FF 2F 00 )"));
+
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// "-" is standard input in every view: the listing of a file through a pipe
+// and from a regular file is the listing of the file by its name, but for
+// the name, which is "-" (in the name line, the records' name line, the
+// summary's "file"); the same status, the same size in the summary. Its
+// bytes are read raw on every system. "./-" is the file named "-".
+TEST_F(Paths, DashIsStandardInputInEveryView)
+{
+    write("tune.mid", tune);
+    write("-", song);
+    const std::vector<std::vector<std::string>> views = {
+        {}, {"/t"}, {"/u"}, {"/t", "/u"}, {"/s", "/b"}, {"/t", "/s", "/b", "/u"}, {"/j"}, {"/i"}};
+    for (const std::vector<std::string>& view : views) {
+        std::string shown;
+        for (const std::string& a : view) shown += a + " ";
+        std::vector<std::string> by_name = view;
+        by_name.push_back("tune.mid");
+        const Result named = run(by_name);
+        std::vector<std::string> dash = view;
+        dash.push_back("-");
+        for (const Stdin::From from : {Stdin::From::pipe, Stdin::From::file}) {
+            const std::string how = from == Stdin::From::pipe ? "a pipe" : "a file";
+            const Result r = run_program(SMFSCAN_BINARY, dash, dir_.path(), Stdout::file, {from, tune});
+            EXPECT_EQ(r.out, replaced(named.out, "tune.mid", "-")) << shown << "- from " << how;
+            EXPECT_EQ(r.status, named.status) << shown << "- from " << how;
+            EXPECT_EQ(r.err, "") << shown << "- from " << how;
+        }
+        // The file named "-", its name as given.
+        std::vector<std::string> file = view;
+        file.push_back("./-");
+        by_name.back() = "song.mid";
+        write("song.mid", song);
+        const Result r = run_program(SMFSCAN_BINARY, file, dir_.path(), Stdout::file, {Stdin::From::pipe, tune});
+        EXPECT_EQ(r.out, replaced(run(by_name).out, "song.mid", "./-")) << shown << "./-";
+    }
+#ifndef _WIN32
+    // A process started without a standard input cannot open it.
+    const Result closed = run_program("/bin/sh", {"-c", "exec \"$0\" - <&-", SMFSCAN_BINARY}, dir_.path());
+    EXPECT_EQ(closed.out, "filename=-\nsmfscan:can't open\n");
+    EXPECT_EQ(closed.status, 1);
+#endif
+}
+
+// Standard input is read once, by the first "-" or "@-": any later one
+// finds nothing left, an empty input or an empty list, whatever reads first
+// (the lists are read before any file, the files on several threads).
+TEST_F(Paths, StandardInputIsReadOnce)
+{
+    write("a.mid");
+    write("b.mid");
+    const Bytes list = hex(R"("a.mid" 0A "b.mid" 0A)");
+    struct Case {
+        std::vector<std::string> args;
+        Stdin::From from;
+        const Bytes* in; // what standard input holds
+        std::vector<std::string> files;
+        std::vector<std::string> statuses; // of each line, in /i
+    };
+    const std::vector<Case> cases = {
+        {{"/i", "-", "-"}, Stdin::From::pipe, &song, {"-", "-"}, {"0", "1"}},
+        {{"/i", "@-", "-"}, Stdin::From::pipe, &list, {"a.mid", "b.mid", "-"}, {"0", "0", "1"}},
+        {{"/i", "-", "@-", "a.mid"}, Stdin::From::file, &song, {"-", "a.mid"}, {"0", "0"}},
+        {{"/i", "@-", "@-"}, Stdin::From::pipe, &list, {"a.mid", "b.mid"}, {"0", "0"}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        const Result r = run_program(SMFSCAN_BINARY, c.args, dir_.path(), Stdout::file, {c.from, *c.in});
+        EXPECT_EQ(files_of(r.out), c.files) << shown;
+        std::vector<std::string> statuses;
+        for (std::size_t at = r.out.find("\"status\":"); at != std::string::npos; at = r.out.find("\"status\":", at + 1))
+            statuses.push_back(r.out.substr(at + 9, 1));
+        EXPECT_EQ(statuses, c.statuses) << shown;
+    }
+    // What is left is no bytes at all: the listing of an empty file.
+    const Result twice = run_program(SMFSCAN_BINARY, {"/j", "-", "-"}, dir_.path(), Stdout::file,
+                                     {Stdin::From::pipe, song});
+    EXPECT_NE(twice.out.find(R"("text":"filename=-"}
+{"n":2,"offset":0,"bytes":"","kind":"failure",)"),
+              std::string::npos)
+        << twice.out;
+    EXPECT_TRUE(twice.out.ends_with(R"({"n":3,"kind":"status","status":1,"size":0})" "\n")) << twice.out;
+}
+
+// The arguments of the views that read many paths, in-process: each
+// argument kind in its place in the order of the command line.
+class PathArguments : public ::testing::Test {
+protected:
+    // What the arguments name, each path with the scratch folder shown as
+    // "T", the kind of each after it.
+    std::vector<std::string> found(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> full = {"smfscan", "/i"};
+        for (const std::string& a : args) full.push_back(replaced(a, "T/", root() + "/"));
+        std::vector<const char*> argv;
+        for (const std::string& a : full) argv.push_back(a.c_str());
+        const Arguments arguments = Arguments::from_utf8(static_cast<int>(argv.size()), argv.data());
+        std::vector<std::string> names;
+        for (const FoundPath& p : paths_of_arguments(arguments, 2, arguments.count())) {
+            std::string name = replaced(p.shown, root() + "/", "T/");
+            if (p.not_opened) name += " (not opened)";
+            if (p.source == FoundPath::Source::standard_input) name += " (standard input)";
+            if (p.source == FoundPath::Source::nothing_left) name += " (nothing left)";
+            names.push_back(name);
+        }
+        return names;
+    }
+    std::string root() const { return dir_.path().generic_string(); }
+    void write(const std::string& name, const Bytes& bytes = song)
+    {
+        fs::create_directories((dir_.path() / utf8_path(name)).parent_path());
+        dir_.write(name, bytes);
+    }
+    // A list of paths: its lines as given, the scratch folder's "T/" made whole.
+    void write_list(const std::string& name, const std::string& text)
+    {
+        const std::string whole = replaced(text, "T/", root() + "/");
+        write(name, Bytes(whole.begin(), whole.end()));
+    }
+    ScratchDir dir_;
+};
+
+TEST_F(PathArguments, EachKindInItsPlace)
+{
+    using namespace std::string_literals;
+    for (const char* name : {"a.mid", "D/c.mid", "D/b.mid", "-", "@x"}) write(name);
+    // CR LF and LF lines, empty lines, blanks kept, a last line without its
+    // LF; a folder walked, "-" and "@x" the files of those names, a lone CR
+    // inside a line kept.
+    write_list("L", "T/a.mid\r\n\r\n\nT/D\n  T/a.mid\nT/-\n-\n@x\nT/@x\na\rb.mid\nT/a.mid");
+    write_list("N", std::string("T/a.mid\n") + "T/b\0.mid\n"s + "T/D/b.mid\n");
+    write_list("E", "\n\r\n");
+    fs::create_directory(dir_.path() / "folder");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {{"-"}, {"- (standard input)"}},
+        {{"T/-", "./-"}, {"T/-", "./-"}},
+        {{"-", "T/a.mid", "-"}, {"- (standard input)", "T/a.mid", "- (nothing left)"}},
+        {{"T/D", "T/a.mid"}, {"T/D/b.mid", "T/D/c.mid", "T/a.mid"}},
+        {{"T/a.mid", "@T/L", "T/a.mid"},
+         {"T/a.mid", "T/a.mid", "T/D/b.mid", "T/D/c.mid", "  T/a.mid", "T/-", "-", "@x", "T/@x", "a\rb.mid",
+          "T/a.mid", "T/a.mid"}},
+        // A NUL byte names no file: found, not opened, the lines around it read.
+        {{"@T/N"}, {"T/a.mid", "T/b\0.mid (not opened)"s, "T/D/b.mid"}},
+        {{"@T/E"}, {}},
+        // A list that cannot be opened, a folder given as a list: the
+        // argument, not opened, in its place.
+        {{"T/a.mid", "@T/none", "@T/folder", "@", "T/a.mid"},
+         {"T/a.mid", "@T/none (not opened)", "@T/folder (not opened)", "@ (not opened)", "T/a.mid"}},
+        // "./@x" is the file "@x"; so is "@x" inside a list.
+        {{"T/@x"}, {"T/@x"}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        EXPECT_EQ(found(c.args), c.found) << shown;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,9 +30,12 @@ public:
         if (path.not_opened) {
             Summarizer::write_unopened(*writer_, path.shown);
         } else {
-            status = summarizer_.summarize(*writer_, {.path = path.shown,
-                                                      .file = path.native.c_str(),
-                                                      .size = regular_file_size(path.native.c_str())});
+            // Standard input's size is the bytes read, as a pipe's is.
+            const bool file = path.source == FoundPath::Source::file;
+            status = summarizer_.summarize(
+                *writer_, {.path = path.shown,
+                           .file = path.file(),
+                           .size = file ? regular_file_size(path.native.c_str()) : std::nullopt});
         }
         writer_->flush();
         line.swap(line_.text);
@@ -79,6 +83,39 @@ private:
 };
 
 } // namespace
+
+bool names_standard_input(const std::string& arg)
+{
+    return arg == "-";
+}
+
+std::vector<FoundPath> paths_of_arguments(const Arguments& args, int first, int end)
+{
+    std::vector<FoundPath> found;
+    bool standard_input_read = false;
+    for (int i = first; i < end; ++i) {
+        const std::string& arg = args.utf8(i);
+        if (names_standard_input(arg)) {
+            found.push_back({.shown = arg,
+                             .native = {},
+                             .source = standard_input_read ? FoundPath::Source::nothing_left
+                                                           : FoundPath::Source::standard_input});
+            standard_input_read = true;
+        } else if (arg.starts_with('@')) {
+            // The list's name is the argument after its '@'.
+            const NativeChar* list = args.native(i) + 1;
+            if (names_standard_input(arg.substr(1))) {
+                if (standard_input_read) continue;
+                list = standard_input_name;
+                standard_input_read = true;
+            }
+            if (!find_listed_paths(list, found)) found.push_back({.shown = arg, .native = {}, .not_opened = true});
+        } else {
+            find_paths(args.native(i), arg, found);
+        }
+    }
+    return found;
+}
 
 int list_records_of_files(Writer& w, const std::vector<FoundPath>& paths, RecordsOfFile records)
 {

@@ -8,9 +8,24 @@
 #include <vector>
 
 #include "io/folders.h"
+#include "io/process.h"
 #include "io/writer.h"
 
 namespace smfscan {
+
+// Whether a command-line argument names standard input: "-" exactly ("./-"
+// is a file of that name). The one rule of every view.
+bool names_standard_input(const std::string& arg);
+
+// The paths that the arguments from `first` up to `end` name, in the order
+// of the command line, for the views that read many files: "-" is standard
+// input; "@LIST" the paths listed in the file LIST, one per line
+// (find_listed_paths), "@-" the list read from standard input; any other
+// argument a path (find_paths: a folder is walked). Standard input is read
+// once: a "-" or "@-" after the first finds nothing left (an empty input, an
+// empty list). A list that cannot be opened is found in its place, as
+// "@LIST", not opened.
+std::vector<FoundPath> paths_of_arguments(const Arguments& args, int first, int end);
 
 // The JSON Lines view of one file: its records to `w`; returns its status.
 using RecordsOfFile = int (*)(Writer& w, const FoundPath& path);
