@@ -34,18 +34,20 @@ std::vector<std::string> files_of(const std::string& summaries)
     return files;
 }
 
-// The names of the /j name lines, in order, each with the status of its
-// file's last record.
+// The names of the /j name lines, in order, each with "can't open" when
+// its file's records hold that failure, else "read".
 std::vector<std::string> records_of(const std::string& records)
 {
     std::vector<std::string> files;
     const std::string name = "\"text\":\"filename=";
-    const std::string status = "\"kind\":\"status\",\"status\":";
-    for (std::size_t at = records.find(name); at != std::string::npos; at = records.find(name, at + 1)) {
+    const std::string unopened = "\"text\":\"smfscan:can't open\"";
+    for (std::size_t at = records.find(name); at != std::string::npos;) {
         const std::size_t start = at + name.size();
         const std::size_t end = records.find('"', start);
-        const std::size_t last = records.find(status, end);
-        files.push_back(records.substr(start, end - start) + " " + records.substr(last + status.size(), 1));
+        const std::size_t next = records.find(name, end);
+        const std::size_t failure = records.find(unopened, end);
+        files.push_back(records.substr(start, end - start) + (failure < next ? " can't open" : " read"));
+        at = next;
     }
     return files;
 }
@@ -96,7 +98,7 @@ TEST_F(Paths, PathsKeepTheirOrderAndOnlyAFoldersFilesAreSorted)
     EXPECT_EQ(files_of(r.out), (std::vector<std::string>{"z.mid", "E/c.mid", "D/a.mid", "D/b.mid", "y.mid", "z.mid"}));
     EXPECT_EQ(r.status, 0);
     const Result j = run({"/j", "z.mid", "D"});
-    EXPECT_EQ(records_of(j.out), (std::vector<std::string>{"z.mid 0", "D/a.mid 0", "D/b.mid 0"}));
+    EXPECT_EQ(records_of(j.out), (std::vector<std::string>{"z.mid read", "D/a.mid read", "D/b.mid read"}));
 }
 
 // A folder that can be listed but not searched (r--, no x): its MIDI files
@@ -123,9 +125,9 @@ TEST_F(Paths, AFolderListedButNotSearchedGivesEachMidiFileItsRecord)
               std::string::npos)
         << i.out;
     EXPECT_EQ(i.status, 1);
-    EXPECT_EQ(records_of(j.out), (std::vector<std::string>{"D/a.mid 0", "D/locked/R.KAR 1", "D/locked/q.mid 1",
-                                                           "D/locked/sub.mid 1", "D/z.mid 0"}));
-    EXPECT_NE(j.out.find(R"("text":"smfscan:can't open")"), std::string::npos);
+    EXPECT_EQ(records_of(j.out),
+              (std::vector<std::string>{"D/a.mid read", "D/locked/R.KAR can't open", "D/locked/q.mid can't open",
+                                        "D/locked/sub.mid can't open", "D/z.mid read"}));
     EXPECT_EQ(j.status, 1);
 #endif
 }
@@ -220,14 +222,13 @@ TEST_F(Paths, StandardInputIsReadOnce)
             statuses.push_back(r.out.substr(at + 9, 1));
         EXPECT_EQ(statuses, c.statuses) << shown;
     }
-    // What is left is no bytes at all: the listing of an empty file.
+    // What is left is no bytes at all: the records of an empty file.
+    write("empty.mid", {});
     const Result twice = run_program(SMFSCAN_BINARY, {"/j", "-", "-"}, dir_.path(), Stdout::file,
                                      {Stdin::From::pipe, song});
-    EXPECT_NE(twice.out.find(R"("text":"filename=-"}
-{"n":2,"offset":0,"bytes":"","kind":"failure",)"),
-              std::string::npos)
-        << twice.out;
-    EXPECT_TRUE(twice.out.ends_with(R"({"n":3,"kind":"status","status":1,"size":0})" "\n")) << twice.out;
+    const std::string by_name = run({"/j", "a.mid", "empty.mid"}).out;
+    EXPECT_EQ(twice.out, replaced(replaced(by_name, "filename=a.mid", "filename=-"), "filename=empty.mid", "filename=-"));
+    EXPECT_EQ(twice.status, 1);
 }
 
 // The arguments of the views that read many paths, in-process: each
