@@ -157,29 +157,43 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST_F(Paths, DashIsStandardInputInEveryView)
 {
     write("tune.mid", tune);
+    write("empty.mid", {}); // standard input at its end from the start
     write("-", song);
+    write("song.mid", song);
     const std::vector<std::vector<std::string>> views = {
         {}, {"/t"}, {"/u"}, {"/t", "/u"}, {"/s", "/b"}, {"/t", "/s", "/b", "/u"}, {"/j"}, {"/i"}};
     for (const std::vector<std::string>& view : views) {
         std::string shown;
         for (const std::string& a : view) shown += a + " ";
-        std::vector<std::string> by_name = view;
-        by_name.push_back("tune.mid");
-        const Result named = run(by_name);
-        std::vector<std::string> dash = view;
-        dash.push_back("-");
-        for (const Stdin::From from : {Stdin::From::pipe, Stdin::From::file}) {
-            const std::string how = from == Stdin::From::pipe ? "a pipe" : "a file";
-            const Result r = run_program(SMFSCAN_BINARY, dash, dir_.path(), Stdout::file, {from, tune});
-            EXPECT_EQ(r.out, replaced(named.out, "tune.mid", "-")) << shown << "- from " << how;
-            EXPECT_EQ(r.status, named.status) << shown << "- from " << how;
-            EXPECT_EQ(r.err, "") << shown << "- from " << how;
+        for (const std::string name : {"tune.mid", "empty.mid"}) {
+            std::vector<std::string> by_name = view;
+            by_name.push_back(name);
+            const Result named = run(by_name);
+            std::vector<std::string> dash = view;
+            dash.push_back("-");
+            for (const Stdin::From from : {Stdin::From::pipe, Stdin::From::file}) {
+                const std::string how = shown + "- from " + (from == Stdin::From::pipe ? "a pipe" : "a file") + " as " + name;
+                const Result r = run_program(SMFSCAN_BINARY, dash, dir_.path(), Stdout::file,
+                                             {from, name == "tune.mid" ? tune : Bytes{}});
+                std::string out = r.out;
+                std::string expected = replaced(named.out, name, "-");
+                if (view == std::vector<std::string>{"/i"} && name == "empty.mid") {
+                    // Standard input's size is the bytes read, and null for an
+                    // input that is no regular file stopped by a failure, as
+                    // this one is: the pipe's rule, not the file's.
+                    out = replaced(out, "\"size\":null,", "\"size\":,");
+                    expected = replaced(expected, "\"size\":0,", "\"size\":,");
+                }
+                EXPECT_EQ(out, expected) << how;
+                EXPECT_EQ(r.status, named.status) << how;
+                EXPECT_EQ(r.err, "") << how;
+            }
         }
         // The file named "-", its name as given.
         std::vector<std::string> file = view;
         file.push_back("./-");
-        by_name.back() = "song.mid";
-        write("song.mid", song);
+        std::vector<std::string> by_name = view;
+        by_name.push_back("song.mid");
         const Result r = run_program(SMFSCAN_BINARY, file, dir_.path(), Stdout::file, {Stdin::From::pipe, tune});
         EXPECT_EQ(r.out, replaced(run(by_name).out, "song.mid", "./-")) << shown << "./-";
     }
