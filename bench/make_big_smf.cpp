@@ -6,7 +6,7 @@
 //
 // SIZE_MB is the wanted size in MiB (1..1024); the file comes out within a few
 // hundred bytes of it (a little more for the sysex kind, whose messages are
-// 1 KiB each). The content is fixed by the size and the kind alone (a seeded
+// 1 KiB each; mix16 is sized by its count of events, and comes out near it). The content is fixed by the size and the kind alone (a seeded
 // generator), so two runs give the same bytes and listings of one size can be
 // compared across builds.
 //
@@ -37,6 +37,18 @@
 //           its own: name, setup block, notes, controllers and an end of
 //           track, so that track starts and ends weigh in. At 1 MiB each
 //           track is about 4 KiB.
+//   mix16   format 1, 16 tracks of the same weight, one channel each and no
+//           conductor: exactly 500,000 events a track at 30 MiB (in
+//           proportion at other sizes, the end of track included), mixed
+//           otherwise than the mix: notes that end with note-off (8n) on the
+//           even tracks and with velocity 0 on the odd ones, so that running
+//           status breaks at every chord there; longer notes now and then
+//           (two-byte deltas); a controller every fourth chord and 14-bit
+//           modulation pairs, pitch-bend runs, the odd program change with
+//           its bank, short texts (lyrics, texts, markers, cue points) and
+//           short system exclusive messages (GS, XG, universal) spread over
+//           every track, and track 1's tempo, time and key signatures among
+//           its notes.
 //
 // Meta events and system exclusive messages cancel running status, so the
 // next channel message after one always carries its status byte again, as a
@@ -101,8 +113,9 @@ public:
     // A channel message; the status byte is left out while it repeats.
     void channel(int status, int d1, int d2 = -1)
     {
+        ++events_;
         delta();
-        if (status != running_) data_.push_back(static_cast<std::uint8_t>(status));
+        if (status != running_ || every_status_) data_.push_back(static_cast<std::uint8_t>(status));
         running_ = status;
         data_.push_back(static_cast<std::uint8_t>(d1 & 0x7F));
         if (d2 >= 0) data_.push_back(static_cast<std::uint8_t>(d2 & 0x7F));
@@ -118,6 +131,7 @@ public:
     }
     void meta(int type, const std::string& body)
     {
+        ++events_;
         delta();
         data_.push_back(0xFF);
         data_.push_back(static_cast<std::uint8_t>(type));
@@ -137,6 +151,7 @@ public:
     // F0, the length, then the body after F0 up to and including F7.
     void sysex(const std::vector<int>& body)
     {
+        ++events_;
         delta();
         data_.push_back(0xF0);
         varlen(static_cast<std::uint32_t>(body.size()));
@@ -150,6 +165,11 @@ public:
     {
         meta(0x2F, "");
     }
+    // The events written so far.
+    std::uint64_t events() const { return events_; }
+    // Writes every status byte from here on, as some sequencers do: no
+    // running status.
+    void write_every_status() { every_status_ = true; }
 
 private:
     void delta()
@@ -170,6 +190,8 @@ private:
     std::vector<std::uint8_t> data_;
     std::uint32_t pending_ = 0;
     int running_ = 0;
+    std::uint64_t events_ = 0;
+    bool every_status_ = false;
 };
 
 std::string bytes(std::initializer_list<int> list)
@@ -510,6 +532,133 @@ void fill_small_track(Track& t, Random& rng, int n, std::size_t budget)
     t.end();
 }
 
+// --- mix16: 16 tracks of one weight, a count of events each -------------------
+
+// The events of each mix16 track at 30 MiB.
+constexpr std::uint64_t mix16_events_at_30 = 500000;
+
+// Texts for mix16's text events: cue words, section names and lines of a
+// song, 1 to 48 bytes.
+constexpr const char* short_texts[] = {"A",
+                                       "verse",
+                                       "chorus 2",
+                                       "bridge: strings in, piano out",
+                                       "fill in",
+                                       "and the river sings under a paper moon",
+                                       "ooh",
+                                       "yeah/",
+                                       "take 3, keep the second half",
+                                       "outro\\",
+                                       "we dance till morning light falls on the water",
+                                       "solo (ad lib)"};
+constexpr int short_text_count = sizeof short_texts / sizeof short_texts[0];
+static_assert(short_text_count == 12);
+
+// Controllers a mix16 track moves on its own: volume, pan, expression,
+// modulation, brightness, resonance, reverb and chorus sends.
+constexpr int mix16_controllers[] = {7, 10, 11, 1, 74, 71, 91, 93};
+constexpr int mix16_controller_count = sizeof mix16_controllers / sizeof mix16_controllers[0];
+static_assert(mix16_controller_count == 8);
+
+void fill_mix16(Track& t, Random& rng, int n, std::uint64_t events)
+{
+    const int ch = n;
+    const bool drums = ch == 9;
+    const bool note_off = n % 2 == 0;
+    const int note_on = 0x90 | ch;
+    const int cc = 0xB0 | ch;
+    const int center = drums ? 0 : 30 + (ch % 6) * 9;
+    const std::uint64_t last = events - 1; // the end of track is the last event
+    if (n % 4 == 3) t.write_every_status();
+    std::vector<int> sounding;
+    std::vector<int> struck;
+    auto end_note = [&](int key) {
+        if (note_off)
+            t.channel(0x80 | ch, key, rng.below(128));
+        else
+            t.channel(note_on, key, 0);
+    };
+    t.meta(0x03, drums ? std::string("Kit") : "Voice " + std::to_string(n + 1));
+    if (n == 0) {
+        t.meta(0x58, bytes({3, 2, 24, 8}));
+        t.meta(0x51, bytes({0x06, 0x8D, 0xB8})); // 140 a minute
+    }
+    t.channel(cc, 0, drums ? 0 : n % 3);
+    t.channel(0xC0 | ch, drums ? 16 : (n * 13) % 128);
+    // A step makes at most 40 events, the notes it leaves sounding included.
+    for (int step = 0; t.events() + sounding.size() + 40 <= last; ++step) {
+        // Sixteenths and eighths at 480 a quarter (the eighth's delta takes
+        // two bytes), grace notes, and now and then a long note.
+        const int pace = rng.below(32);
+        t.wait(static_cast<std::uint32_t>(pace < 12   ? 120
+                                          : pace < 26 ? 240
+                                          : pace < 29 ? rng.between(1, 40)
+                                                      : rng.between(360, 960)));
+        if (step % 4 == 1) t.channel(cc, mix16_controllers[rng.below(mix16_controller_count)], rng.below(128));
+        if (step % 16 == 5) { // 14-bit modulation: MSB then LSB
+            t.channel(cc, 1, rng.below(128));
+            t.channel(cc, 33, rng.below(128));
+        }
+        if (!drums && step % 12 == 3) { // a bend run
+            int v = 0x2000;
+            for (int i = 0; i < 6; ++i) {
+                v += rng.between(-700, 700);
+                if (v < 0) v = 0;
+                if (v > 0x3FFF) v = 0x3FFF;
+                t.channel(0xE0 | ch, v & 0x7F, v >> 7);
+                t.wait(5);
+            }
+        }
+        if (step % 64 == 17) t.channel(0xD0 | ch, rng.below(128));
+        if (step % 700 == 99) { // a new sound, with its bank
+            t.channel(cc, 0, rng.below(4));
+            t.channel(cc, 32, 0);
+            t.channel(0xC0 | ch, rng.below(128));
+        }
+        if (n == 0 && step % 2 == 0) t.meta(0x05, syllables[(step / 2) % syllable_count]); // the melody's words
+        if (step % 8 == 3) {
+            static constexpr int types[] = {0x05, 0x05, 0x01, 0x06, 0x07};
+            t.meta(types[rng.below(5)], short_texts[rng.below(short_text_count)]);
+        }
+        if (step % 50 == 27) {
+            switch (rng.below(4)) {
+            case 0: gs_data_set(t, 0x40, gs_part_block(ch), 0x19, {rng.between(60, 127)}); break; // part level
+            case 1: xg_parameter(t, 0x08, ch, 0x0E, {rng.below(128)}); break;                    // part pan
+            case 2: t.sysex({0x7F, 0x7F, 0x04, 0x01, 0x00, rng.between(64, 127), 0xF7}); break; // master volume
+            default: t.sysex({0x7E, 0x7F, 0x09, 0x01, 0xF7}); break;                             // GM on
+            }
+        }
+        if (n == 0 && step % 32 == 0) {
+            const int mpq = 380000 + rng.below(120000);
+            t.meta(0x51, bytes({mpq >> 16 & 0xFF, mpq >> 8 & 0xFF, mpq & 0xFF}));
+        }
+        if (n == 0 && step % 512 == 256) {
+            t.meta(0x58, bytes({rng.between(2, 7), rng.below(2) + 2, 24, 8}));
+            t.meta(0x59, bytes({rng.between(-7, 7) & 0xFF, rng.below(2)}));
+        }
+        // Legato: the new chord's first note sounds before the last one's
+        // notes end, then the rest of the chord follows.
+        struck.clear();
+        for (int i = drums ? rng.between(1, 3) : rng.between(1, 5); i > 0; --i)
+            struck.push_back(drums ? drum_keys[rng.below(drum_key_count)] : center + rng.below(30));
+        t.channel(note_on, struck[0], rng.between(30, 127));
+        for (int key : sounding) end_note(key);
+        for (std::size_t i = 1; i < struck.size(); ++i) t.channel(note_on, struck[i], rng.between(30, 127));
+        sounding.swap(struck);
+    }
+    t.wait(120);
+    for (int key : sounding) end_note(key);
+    // The count made exact: note pairs, then one controller if one is left.
+    while (t.events() + 2 <= last) {
+        t.wait(30);
+        t.channel(note_on, center + 12, 80);
+        t.wait(30);
+        t.channel(note_on, center + 12, 0);
+    }
+    if (t.events() < last) t.channel(cc, 64, 0);
+    t.end();
+}
+
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -517,11 +666,12 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_big_smf SIZE_MB OUT.mid [mix|notes|sysex|meta|tracks]   (SIZE_MB 1..1024)\n");
+    std::fprintf(stderr, "usage: make_big_smf SIZE_MB OUT.mid [mix|notes|sysex|meta|tracks|mix16]   (SIZE_MB 1..1024)\n");
     return 2;
 }
 
-enum class Kind { mix, notes, sysex, meta, tracks };
+// New kinds go at the end: a kind's number seeds its generator.
+enum class Kind { mix, notes, sysex, meta, tracks, mix16 };
 
 bool parse_kind(const char* name, Kind& kind)
 {
@@ -529,7 +679,7 @@ bool parse_kind(const char* name, Kind& kind)
         const char* name;
         Kind kind;
     } kinds[] = {{"mix", Kind::mix}, {"notes", Kind::notes}, {"sysex", Kind::sysex}, {"meta", Kind::meta},
-                 {"tracks", Kind::tracks}};
+                 {"tracks", Kind::tracks}, {"mix16", Kind::mix16}};
     for (const auto& k : kinds) {
         if (std::strcmp(name, k.name) == 0) {
             kind = k.kind;
@@ -543,7 +693,8 @@ int track_count_of(Kind kind)
 {
     switch (kind) {
     case Kind::mix:
-    case Kind::notes: return 16;
+    case Kind::notes:
+    case Kind::mix16: return 16;
     case Kind::sysex:
     case Kind::meta: return 4;
     default: return 255;
@@ -595,6 +746,7 @@ int main(int argc, char** argv)
         case Kind::sysex: fill_sysex(t, rng, n, track_budget); break;
         case Kind::meta: fill_meta(t, rng, n, track_budget); break;
         case Kind::tracks: fill_small_track(t, rng, n, track_budget); break;
+        case Kind::mix16: fill_mix16(t, rng, n, mix16_events_at_30 * static_cast<std::uint64_t>(mib) / 30); break;
         }
         file.insert(file.end(), {'M', 'T', 'r', 'k'});
         put32(file, static_cast<std::uint32_t>(t.size()));

@@ -8,7 +8,8 @@
 #
 # Builds smfscan and the bench tools in Release in build-bench/, then, in a
 # temporary directory:
-#   1. for each kind of input (make_big_smf: mix, notes, sysex, meta, tracks) a
+#   1. for each kind of input (make_big_smf: mix, notes, sysex, meta, tracks,
+#      mix16) a
 #      file of SIZE MiB, and for each kind of output (/dev/null, a new file on
 #      disk, a pipe drained by the measuring program), RUNS rounds in which
 #      every contender runs once, in the same order: smfscan, the BASE binary if
@@ -20,11 +21,17 @@
 #   2. smfscan's time per MiB on the mix at 10 MiB and BIG MiB: each round
 #      lists the large file once and the small one as often as makes the same
 #      bytes, and the ratio of the two is taken within the round;
-#   3. peak resident memory of smfscan at every size (from wait4, the largest
+#   3. the views against the plain listing: each view of VIEWS (/j and /s /b;
+#      the views to come join that list) and the plain listing of the same
+#      file, to /dev/null, on the mix and on mix16, every one once a round,
+#      the plain listing first in odd rounds and last in even ones; and /j
+#      through a pipe on the mix. The ratio view / plain is taken within the
+#      round and the median of the rounds is shown;
+#   4. peak resident memory of smfscan at every size (from wait4, the largest
 #      over the runs);
-#   4. callgrind's instructions per input byte for each kind at 1 MiB, and
+#   5. callgrind's instructions per input byte for each kind at 1 MiB, and
 #      where they go on the mix;
-#   5. the SHA-256 of every listing made, in both time modes; with BASE given,
+#   6. the SHA-256 of every listing made, in both time modes; with BASE given,
 #      the BASE binary's listings are compared with them byte for byte.
 # Times are whole processes: start-up, reading the input and writing the
 # listing. Ratios carry over to other machines far better than the times.
@@ -33,8 +40,11 @@
 #   RUNS=5          rounds per kind of input and output
 #   SIZE=30         MiB of each input in the rounds
 #   BIG=300         MiB of the large file of the time-per-MiB check
-#   KINDS="mix notes sysex meta tracks"   inputs to time
+#   KINDS="mix notes sysex meta tracks mix16"   inputs to time
 #   OUTPUTS="null file pipe"              outputs to time
+#   VIEWS="/j;/s /b"  the views of section 3, separated by ";", each the
+#                     switches before the file name (/i takes its one path
+#                     as well)
 #   SMFSCAN=path    time this binary instead of the one built here
 #   BASE=path       also time and compare an earlier binary (e.g. a release)
 #   JOBS=3          build jobs
@@ -47,7 +57,10 @@ runs=${RUNS:-5}
 size=${SIZE:-30}
 big=${BIG:-300}
 jobs=${JOBS:-3}
-read -r -a kinds <<< "${KINDS:-mix notes sysex meta tracks}"
+read -r -a kinds <<< "${KINDS:-mix notes sysex meta tracks mix16}"
+# The views that section 3 times against the plain listing. A later view
+# (/v, /n, /i: each takes the file as its path) joins this default list.
+IFS=';' read -r -a views <<< "${VIEWS:-/j;/s /b}"
 read -r -a outputs <<< "${OUTPUTS:-null file pipe}"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
@@ -198,27 +211,39 @@ printf '\n'
 [ -n "$base" ] && check_listings "$big_mix"
 rm -f "$big_mix"
 
-# --- 3. the JSON view -----------------------------------------------------------
+# --- 3. the views against the plain listing ------------------------------------
 
-# /j against the plain listing of the mix, to /dev/null and through a pipe,
-# the two one after the other in every round; the ratio is taken within the
-# round. /j writes about six times the plain listing's bytes.
-json_mix="mix$size-json.mid"
-"$make_big_smf" "$size" "$json_mix" mix > /dev/null
-printf 'the JSON view, %s MiB mix' "$size"
+# Each view and the plain listing of the same file run once a round, whole
+# processes to /dev/null, on the mix and on mix16; the order flips every
+# round, so that neither side always runs on a warmer machine. /j through a
+# pipe (it writes about six times the plain listing's bytes) is timed on the
+# mix in the same rounds. The ratios are taken within the round.
+view_mixes=(mix mix16)
+for m in "${view_mixes[@]}"; do "$make_big_smf" "$size" "views-$m.mid" "$m" > /dev/null; done
+time_view() { # time_view MIX OUTPUT ROUND NAME SWITCHES...
+    local m=$1 output=$2 round=$3 name=$4
+    shift 4
+    read -r wall _ _ rss status _ < <("$measure" "$output" "$smfscan" "$@" "views-$m.mid")
+    echo "views-$m $output $round $name $wall $rss $status" >> "$results"
+}
+printf 'the views against the plain listing, %s MiB mix and mix16' "$size"
 for ((round = 1; round <= runs; round++)); do
-    for output in null pipe; do
-        read -r wall _ _ rss status _ < <("$measure" "$output" "$smfscan" "$json_mix")
-        echo "json $output $round plain $wall $rss $status" >> "$results"
-        read -r wall _ _ rss status _ < <("$measure" "$output" "$smfscan" /j "$json_mix")
-        echo "json $output $round records $wall $rss $status" >> "$results"
+    for m in "${view_mixes[@]}"; do
+        if ((round % 2 == 1)); then time_view "$m" null "$round" plain; fi
+        for k in "${!views[@]}"; do
+            # shellcheck disable=SC2086 # a view is one or more switches
+            time_view "$m" null "$round" "view$k" ${views[$k]}
+        done
+        if ((round % 2 == 0)); then time_view "$m" null "$round" plain; fi
     done
+    time_view mix pipe "$round" plain
+    time_view mix pipe "$round" records /j
     printf '.'
 done
 printf '\n'
-rm -f "$json_mix"
+rm -f views-*.mid
 
-# --- 4. instructions per byte, at 1 MiB ----------------------------------------
+# --- 5. instructions per byte, at 1 MiB ----------------------------------------
 
 declare -A per_byte base_per_byte
 instructions_per_byte() { # instructions_per_byte BINARY FILE OUT
@@ -291,8 +316,15 @@ for kind in "${kinds[@]}"; do
     done
     say "$row"
 done
-say "  the JSON view: median of the per-round ratios /j time / plain time on the mix (target <= 10):" \
-    "/dev/null $(fmt_ratio "$(summarise json null records plain)"), pipe $(fmt_ratio "$(summarise json pipe records plain)")"
+say "  the views: median of the per-round ratios view time / plain time, to /dev/null (/j: target <= 10):"
+for k in "${!views[@]}"; do
+    row=$(printf '    %-8s' "${views[$k]}")
+    for m in "${view_mixes[@]}"; do
+        row+=$(printf ' %s %s' "$m" "$(fmt_ratio "$(summarise "views-$m" null "view$k" plain)")")
+    done
+    say "$row"
+done
+say "    /j through a pipe, mix $(fmt_ratio "$(summarise views-mix pipe records plain)")"
 say "  input / listing bytes:"
 for kind in "${kinds[@]}"; do
     printf '    %-7s %10s / %11s\n' "$kind" "${input_bytes[$kind]}" "${listing_bytes[$kind]}"

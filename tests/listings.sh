@@ -12,7 +12,12 @@
 #       Lists the inputs of the SETs (repository: the demo, the fuzz seeds, the
 #       regression inputs and the table fixtures; corpus: the shared corpus)
 #       and compares with the pinned digests. Exits 1 on any difference, 77
-#       (skipped) when the corpus is asked for and absent.
+#       (skipped) when the corpus is asked for and absent. Each listing that
+#       differs is named with its set, path and mode, its status before and
+#       now, and its line count and last line now; with REFERENCE=OLD_BINARY
+#       in the environment (a binary whose listings are the pinned ones, such
+#       as a build of the commit before), its first differing line too, with
+#       its number, as BINARY and OLD_BINARY list it.
 #
 # Inputs, by set; each is listed from the set's folder with its path relative
 # to it as the argument, so the first line of a listing is "filename=" and
@@ -121,7 +126,29 @@ listing_of() { # listing_of BINARY SET PATH MODE
     (cd "$(set_dir "$set")" && "$bin" $mode "$path" 2>/dev/null </dev/null) || true
 }
 
-# What differs between two sorted pin files, one line per listing.
+# The first line where two listings differ, with its number, as each shows it.
+first_difference() { # first_difference OLD_LISTING NEW_LISTING
+    local where line
+    where=$(cmp "$1" "$2" 2>&1 || true)
+    line=$(sed -n 's/.* line \([0-9]*\)$/\1/p' <<<"$where")
+    if [[ $where == *"EOF on $2"* ]]; then
+        # The new listing is the old one cut short.
+        line=$(sed -n 's/.* after byte [0-9]*, line \([0-9]*\)$/\1/p' <<<"$where")
+        printf '    now ends after line %s; was: %s\n' "$line" "$(sed -n "$((line + 1))p" "$1")"
+    elif [[ $where == *"EOF on $1"* ]]; then
+        line=$(sed -n 's/.* after byte [0-9]*, line \([0-9]*\)$/\1/p' <<<"$where")
+        printf '    was ended after line %s; now: %s\n' "$line" "$(sed -n "$((line + 1))p" "$2")"
+    elif [ -n "$line" ]; then
+        printf '    line %s was: %s\n' "$line" "$(sed -n "${line}p" "$1")"
+        printf '    line %s now: %s\n' "$line" "$(sed -n "${line}p" "$2")"
+    else
+        printf '    %s\n' "${where:-the same listing now: only the status differs}"
+    fi
+}
+
+# What differs between two sorted pin files, one line per listing; for a
+# listing that changed, its first differing line when OLD_BINARY is given,
+# else its line count and last line now.
 report_changes() { # report_changes OLD NEW [OLD_BINARY]
     local old=$1 new=$2 old_bin=${3:-}
     local set path mode status digest
@@ -138,25 +165,13 @@ report_changes() { # report_changes OLD NEW [OLD_BINARY]
                 printf 'gone     %s %s %s\n' "$set" "$path" "$mode"
             else
                 printf 'changed  %s %s %s: status %s -> %s\n' "$set" "$path" "$mode" "${before%% *}" "${after%% *}"
+                listing_of "$binary" "$set" "$path" "$mode" >"$tmp/new.txt"
                 if [ -n "$old_bin" ]; then
                     listing_of "$old_bin" "$set" "$path" "$mode" >"$tmp/old.txt"
-                    listing_of "$binary" "$set" "$path" "$mode" >"$tmp/new.txt"
-                    local where line
-                    where=$(cmp "$tmp/old.txt" "$tmp/new.txt" 2>&1 || true)
-                    line=$(sed -n 's/.* line \([0-9]*\)$/\1/p' <<<"$where")
-                    if [[ $where == *"EOF on $tmp/new.txt"* ]]; then
-                        # The new listing is the old one cut short.
-                        line=$(sed -n 's/.* after byte [0-9]*, line \([0-9]*\)$/\1/p' <<<"$where")
-                        printf '    now ends after line %s; was: %s\n' "$line" "$(sed -n "$((line + 1))p" "$tmp/old.txt")"
-                    elif [[ $where == *"EOF on $tmp/old.txt"* ]]; then
-                        line=$(sed -n 's/.* after byte [0-9]*, line \([0-9]*\)$/\1/p' <<<"$where")
-                        printf '    was ended after line %s; now: %s\n' "$line" "$(sed -n "$((line + 1))p" "$tmp/new.txt")"
-                    elif [ -n "$line" ]; then
-                        printf '    line %s was: %s\n' "$line" "$(sed -n "${line}p" "$tmp/old.txt")"
-                        printf '    line %s now: %s\n' "$line" "$(sed -n "${line}p" "$tmp/new.txt")"
-                    else
-                        printf '    %s\n' "${where:-the same listing now: only the status differs}"
-                    fi
+                    first_difference "$tmp/old.txt" "$tmp/new.txt"
+                else
+                    printf '    now %s lines, the last: %s\n' "$(wc -l <"$tmp/new.txt" | tr -d ' ')" \
+                        "$(tail -n 1 "$tmp/new.txt")"
                 fi
             fi
         done
@@ -203,7 +218,14 @@ check)
         echo "listings: all $(wc -l <"$tmp/now") listings of ${sets[*]} are as pinned"
         exit 0
     fi
-    report_changes "$tmp/pinned" "$tmp/now"
+    reference=""
+    if [ -n "${REFERENCE:-}" ]; then
+        reference=$(absolute "$REFERENCE")
+        [ -x "$reference" ] || { echo "listings: REFERENCE=$REFERENCE is not a program" >&2; exit 2; }
+    fi
+    report_changes "$tmp/pinned" "$tmp/now" "$reference"
+    [ -n "$reference" ] ||
+        echo "listings: REFERENCE=OLD_BINARY (a build whose listings are the pinned ones) shows each one's first differing line."
     echo "listings: the listings above differ from tests/listings.sha256. If an issue asked for the change," \
         "run tests/listings.sh make BUILD/smfscan OLD_BINARY to see each one and pin them anew."
     exit 1

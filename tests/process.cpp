@@ -148,12 +148,36 @@ HANDLE open_inheritable(const fs::path& p, DWORD access, DWORD creation)
 
 } // namespace
 
-Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir, Stdout out)
+Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir, Stdout out,
+                   const Stdin& input)
 {
     const fs::path out_path = dir / "stdout";
     const fs::path err_path = dir / "stderr";
     Handle in, child_out, child_err, pipe_read;
-    in.h = open_inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    switch (input.from) {
+    case Stdin::From::inherited:
+        in.h = open_inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+        break;
+    case Stdin::From::file:
+        write_file(dir / "stdin", input.bytes);
+        in.h = open_inheritable(dir / "stdin", GENERIC_READ, OPEN_EXISTING);
+        break;
+    case Stdin::From::pipe: {
+        // The pipe holds all the bytes before the program starts; its writing
+        // end is closed, so the program reads them and then the end.
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        Handle write_end;
+        if (!CreatePipe(&in.h, &write_end.h, &sa, static_cast<DWORD>(input.bytes.size() + 4096)))
+            throw std::runtime_error("CreatePipe failed");
+        SetHandleInformation(write_end.h, HANDLE_FLAG_INHERIT, 0);
+        DWORD done = 0;
+        if (!input.bytes.empty() &&
+            (!WriteFile(write_end.h, input.bytes.data(), static_cast<DWORD>(input.bytes.size()), &done, nullptr) ||
+             done != input.bytes.size()))
+            throw std::runtime_error("can't fill the pipe");
+        break;
+    }
+    }
     child_err.h = open_inheritable(err_path, GENERIC_WRITE, CREATE_ALWAYS);
     switch (out) {
     case Stdout::file:
@@ -212,15 +236,37 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
 
 #else
 
-Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir, Stdout out)
+Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir, Stdout out,
+                   const Stdin& input)
 {
     const fs::path out_path = out == Stdout::unwritable ? fs::path("/dev/full") : dir / "stdout";
     const fs::path err_path = dir / "stderr";
     const bool piped = out == Stdout::closed_early || out == Stdout::closed_early_sigpipe_ignored;
     int pipe_fds[2] = {-1, -1};
     if (piped && pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    int in_fd = -1;
+    if (input.from == Stdin::From::file) {
+        write_file(dir / "stdin", input.bytes);
+        in_fd = open((dir / "stdin").c_str(), O_RDONLY);
+        if (in_fd < 0) throw std::runtime_error("can't open the standard input's file");
+    } else if (input.from == Stdin::From::pipe) {
+        // The pipe holds all the bytes before the program starts (a pipe
+        // holds 64 KiB); its writing end is closed, so the program reads them
+        // and then the end.
+        int in_pipe[2];
+        if (input.bytes.size() > 65536 || pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+        for (std::size_t done = 0; done < input.bytes.size();) {
+            const ssize_t n = ::write(in_pipe[1], input.bytes.data() + done, input.bytes.size() - done);
+            if (n <= 0) throw std::runtime_error("can't fill the pipe");
+            done += static_cast<std::size_t>(n);
+        }
+        close(in_pipe[1]);
+        in_fd = in_pipe[0];
+    }
     pid_t pid = fork();
     if (pid == 0) {
+        if (in_fd >= 0 && dup2(in_fd, 0) != 0) _exit(127);
+        if (in_fd > 0) close(in_fd);
         std::signal(SIGPIPE, out == Stdout::closed_early_sigpipe_ignored ? SIG_IGN : SIG_DFL);
         if (chdir(dir.c_str()) != 0) _exit(127);
         int o = piped ? pipe_fds[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -235,6 +281,7 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    if (in_fd >= 0) close(in_fd);
     std::string kept;
     if (piped) {
         close(pipe_fds[1]);

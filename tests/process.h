@@ -41,6 +41,17 @@ enum class Stdout {
     closed_early_sigpipe_ignored, // the same, the program started with SIGPIPE ignored (POSIX)
 };
 
+// What the program reads as its standard input.
+struct Stdin {
+    enum class From {
+        inherited, // the tests' own (POSIX), NUL (Windows)
+        file,      // a regular file holding `bytes`
+        pipe,      // a pipe holding `bytes` (at most 64 KiB, written before the program starts), then closed
+    };
+    From from = From::inherited;
+    Bytes bytes = {};
+};
+
 struct Result {
     int status;     // the exit status, or -1 when the program was killed by a signal
     int signal;     // POSIX: the signal that killed it, else 0
@@ -51,7 +62,7 @@ struct Result {
 // Runs `program` with the arguments (UTF-8) in the folder `dir`; standard
 // error always goes to a file, read back into Result::err.
 Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
-                   Stdout out = Stdout::file);
+                   Stdout out = Stdout::file, const Stdin& in = {});
 
 // Windows: the ANSI code page (GetACP); 0 on other systems.
 unsigned ansi_code_page();

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,8 +17,8 @@ namespace smfscan {
 
 namespace {
 
-// One reader of files: its summarizer and the writer of its lines, kept
-// from file to file.
+// The summary of one path after another, on one thread: its summarizer and
+// the writer of its lines, kept from file to file.
 class SummaryWorker {
 public:
     SummaryWorker() : writer_(std::make_unique<Writer>(line_)) {}
@@ -28,9 +30,12 @@ public:
         if (path.not_opened) {
             Summarizer::write_unopened(*writer_, path.shown);
         } else {
-            status = summarizer_.summarize(*writer_, {.path = path.shown,
-                                                      .file = path.native.c_str(),
-                                                      .size = regular_file_size(path.native.c_str())});
+            // Standard input's size is the bytes read, as a pipe's is.
+            const bool file = path.source == FoundPath::Source::file;
+            status = summarizer_.summarize(
+                *writer_, {.path = path.shown,
+                           .file = path.file(),
+                           .size = file ? regular_file_size(path.native.c_str()) : std::nullopt});
         }
         writer_->flush();
         line.swap(line_.text);
@@ -79,6 +84,39 @@ private:
 
 } // namespace
 
+bool names_standard_input(const std::string& arg)
+{
+    return arg == "-";
+}
+
+std::vector<FoundPath> paths_of_arguments(const Arguments& args, int first, int end)
+{
+    std::vector<FoundPath> found;
+    bool standard_input_read = false;
+    for (int i = first; i < end; ++i) {
+        const std::string& arg = args.utf8(i);
+        if (names_standard_input(arg)) {
+            found.push_back({.shown = arg,
+                             .native = {},
+                             .source = standard_input_read ? FoundPath::Source::nothing_left
+                                                           : FoundPath::Source::standard_input});
+            standard_input_read = true;
+        } else if (arg.starts_with('@')) {
+            // The list's name is the argument after its '@'.
+            const NativeChar* list = args.native(i) + 1;
+            if (names_standard_input(arg.substr(1))) {
+                if (standard_input_read) continue;
+                list = standard_input_name;
+                standard_input_read = true;
+            }
+            if (!find_listed_paths(list, found)) found.push_back({.shown = arg, .native = {}, .not_opened = true});
+        } else {
+            find_paths(args.native(i), arg, found);
+        }
+    }
+    return found;
+}
+
 int list_records_of_files(Writer& w, const std::vector<FoundPath>& paths, RecordsOfFile records)
 {
     int status = 0;
@@ -87,15 +125,24 @@ int list_records_of_files(Writer& w, const std::vector<FoundPath>& paths, Record
     return status;
 }
 
-int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads)
+LineOfPath summary_of_path()
+{
+    // std::function copies what it holds: the worker is shared by the copies
+    // of one work, never by two threads.
+    auto worker = std::make_shared<SummaryWorker>();
+    return [worker](const FoundPath& path, std::string& line) { return worker->summarize(path, line); };
+}
+
+int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads,
+                    const MakeLineOfPath& make_work)
 {
     int status = 0;
     std::string line;
     if (threads > paths.size()) threads = static_cast<unsigned>(paths.size());
     if (threads <= 1) {
-        SummaryWorker worker;
+        const LineOfPath work = make_work();
         for (const FoundPath& p : paths) {
-            if (worker.summarize(p, line) != 0) status = 1;
+            if (work(p, line) != 0) status = 1;
             w.put_bytes(line.data(), line.size());
         }
         return status;
@@ -104,20 +151,22 @@ int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned thr
     Slots slots(paths.size());
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
-    auto read_files = [&] {
-        SummaryWorker worker;
+    auto read_files = [&](const LineOfPath& work) {
         std::string own;
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= paths.size() || stop) return;
-            const int s = worker.summarize(paths[i], own);
+            const int s = work(paths[i], own);
             slots.put(i, std::move(own), s);
             own = std::string();
         }
     };
+    std::vector<LineOfPath> works;
+    works.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) works.push_back(make_work());
     std::vector<std::thread> pool;
     pool.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(read_files);
+    for (const LineOfPath& work : works) pool.emplace_back(read_files, std::cref(work));
 
     std::exception_ptr failed;
     try {

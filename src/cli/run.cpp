@@ -144,20 +144,19 @@ int list_file(const Arguments& args, const Choices& choices, Writer& w)
     // given.
     const bool utf8 = choices.listing.charset == Charset::utf8;
     const std::string& shown = utf8 ? args.utf8(choices.name) : args.text(choices.name);
-    return list_named(w, {.shown_name = shown, .file = args.native(choices.name)}, choices.listing);
+    const NativeChar* file =
+        names_standard_input(args.utf8(choices.name)) ? standard_input_name : args.native(choices.name);
+    return list_named(w, {.shown_name = shown, .file = file}, choices.listing);
 }
 
 } // namespace
 
 namespace {
 
-// The paths the command line names from choices.name on, the folders
-// walked.
+// The paths the command line names from choices.name on (files.h).
 std::vector<FoundPath> paths_of(const Arguments& args, const Choices& choices)
 {
-    std::vector<FoundPath> found;
-    for (int i = choices.name; i < choices.end; ++i) find_paths(args.native(i), args.utf8(i), found);
-    return found;
+    return paths_of_arguments(args, choices.name, choices.end);
 }
 
 // The JSON Lines records of one file (smf/records.h); a folder that cannot
@@ -165,7 +164,7 @@ std::vector<FoundPath> paths_of(const Arguments& args, const Choices& choices)
 int records_of_path(Writer& w, const FoundPath& path)
 {
     if (path.not_opened) return list_records_cannot_open(path.shown, w);
-    return list_records({.shown_name = path.shown, .file = path.native.c_str()}, w);
+    return list_records({.shown_name = path.shown, .file = path.file()}, w);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "io/folders.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -46,7 +47,17 @@ void walk(const fs::path& folder, const std::string& shown, std::vector<FoundPat
         const std::string name = shown_name(entry.path().filename());
         std::error_code st_ec;
         const fs::file_status own = entry.symlink_status(st_ec);
-        if (st_ec) continue;
+        if (st_ec) {
+            // A folder that can be listed but not searched (r-- without x)
+            // names its entries and lets nothing look at them. A folder among
+            // them, where the listing tells its kind, cannot be read either:
+            // found as such; a MIDI name is a file that cannot be opened:
+            // found, not opened, so that it has its record in its place.
+            std::error_code kind_ec;
+            const bool folder = entry.is_directory(kind_ec) && !kind_ec;
+            if (folder || has_midi_file_name(name)) found.push_back({joined(shown, name), entry.path().native(), true});
+            continue;
+        }
         if (fs::is_directory(own)) {
             walk(entry.path(), joined(shown, name), found);
             continue;
@@ -67,6 +78,29 @@ void walk(const fs::path& folder, const std::string& shown, std::vector<FoundPat
     // A folder whose reading stopped half way is still a folder that could
     // not be read; what it gave is kept.
     if (ec) found.push_back({shown, folder.native(), true});
+}
+
+// What one line of a list of paths names.
+void find_listed_path(const std::string& line, std::vector<FoundPath>& found)
+{
+    if (line.find('\0') != std::string::npos) {
+        found.push_back({line, NativeName(), true});
+        return;
+    }
+#ifdef _WIN32
+    // The list's UTF-8 as the system's UTF-16; a line that is no UTF-8 names
+    // no file.
+    NativeName native;
+    try {
+        native = fs::path(std::u8string(line.begin(), line.end())).native();
+    } catch (const std::exception&) {
+        found.push_back({line, NativeName(), true});
+        return;
+    }
+    find_paths(native.c_str(), line, found);
+#else
+    find_paths(line.c_str(), line, found);
+#endif
 }
 
 } // namespace
@@ -101,6 +135,30 @@ void find_paths(const NativeChar* given, std::string_view shown, std::vector<Fou
     // Bytewise, as unsigned bytes: the order does not depend on the locale.
     std::sort(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
               [](const FoundPath& a, const FoundPath& b) { return a.shown < b.shown; });
+}
+
+bool find_listed_paths(const NativeChar* list, std::vector<FoundPath>& found)
+{
+    std::error_code ec;
+    if (list != standard_input_name && fs::is_directory(fs::path(list), ec)) return false;
+    Input in;
+    if (!in.open(list)) return false;
+    std::string line;
+    auto take_line = [&] {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) find_listed_path(line, found);
+        line.clear();
+    };
+    for (int c; (c = in.get()) != end_of_input;) {
+        if (c == '\n') {
+            take_line();
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    take_line();
+    in.close();
+    return true;
 }
 
 std::optional<std::uint64_t> regular_file_size(const NativeChar* name)

@@ -8,10 +8,12 @@ namespace smfscan {
 
 bool Input::open(const NativeChar* name)
 {
-    sys::File file = sys::open_for_reading(name);
+    const bool standard = name == standard_input_name;
+    sys::File file = standard ? sys::standard_input() : sys::open_for_reading(name);
     if (file == sys::no_file) return false;
     file_ = file;
-    owns_file_ = true;
+    owns_file_ = !standard;
+    standard_input_ = standard;
     // Uninitialized, as make_unique_for_overwrite leaves it (missing from
     // emscripten's libc++ 14).
     buf_.reset(new std::uint8_t[block_size]);
@@ -44,7 +46,10 @@ bool Input::close()
 
 bool Input::prepare_to_read_twice()
 {
-    if (in_memory() || sys::is_regular_file(file_)) return true;
+    // Standard input is held even when it is a regular file: it is read from
+    // where it stood, once, and a second Input of it (the records' reader of
+    // its bytes) would share its position.
+    if (in_memory() || (!standard_input_ && sys::is_regular_file(file_))) return true;
     // The bytes not yet taken, then the rest of the file, in a buffer that
     // doubles as it fills.
     std::size_t size = static_cast<std::size_t>(end_ - cur_);
@@ -91,6 +96,7 @@ void Input::read_same_as(const Input& source)
     }
     file_ = source.file_;
     owns_file_ = false;
+    standard_input_ = source.standard_input_;
     buf_.reset(new std::uint8_t[block_size]);
     cur_ = end_ = limit_ = block_ = buf_.get();
     block_offset_ = 0;

@@ -16,6 +16,11 @@ namespace smfscan {
 
 inline constexpr int end_of_input = -1;
 
+// The name under which Input::open opens the process's standard input: this
+// array itself, told apart by its address, so that no name given or found
+// ("-" and "./-" included) is ever taken for it.
+inline constexpr NativeChar standard_input_name[] = {'-', 0};
+
 class Input {
 public:
     // Reads the given bytes; nothing to open or close.
@@ -25,6 +30,8 @@ public:
     }
     // Opens a named file for reading as raw bytes (no line-end translation,
     // no stop at an end-of-file character); false if it can't be opened.
+    // standard_input_name is the process's standard input, read from where
+    // it stands and left open when this Input closes.
     bool open(const NativeChar* name);
     ~Input();
     Input() = default;
@@ -145,9 +152,10 @@ public:
 
     // For a listing that reads its input twice (the musical-time columns).
     // Before the first reading: a regular file will be read again from its
-    // start, and any other file (a pipe, a terminal) is read to its end now
-    // and held in memory; false when it is too large to hold (what was read
-    // is then dropped). Bytes in memory need nothing.
+    // start, and any other file (a pipe, a terminal, standard input whatever
+    // it is) is read to its end now and held in memory; false when it is too
+    // large to hold (what was read is then dropped). Bytes in memory need
+    // nothing.
     bool prepare_to_read_twice();
     // Makes this input, which has nothing open, read what `source` reads,
     // from its start: the same bytes in memory, or the same open file
@@ -189,7 +197,9 @@ private:
     bool at_end_ = false;
     std::unique_ptr<std::uint8_t[]> buf_; // one fixed block while a file is open
     std::unique_ptr<std::uint8_t[]> held_; // a file that is no regular one, read whole
-    bool owns_file_ = true; // false: another Input opened the file and closes it
+    bool owns_file_ = true; // false: another Input opened the file and closes it,
+                            // or it is standard input
+    bool standard_input_ = false; // never read again from its start
     bool lent_ = false; // set and checked in debug builds only
 };
 

@@ -36,6 +36,9 @@ std::size_t write_some(File file, const char* data, std::size_t n);
 // pipe_capacity bytes (only ever raised; a refusal leaves it as it was).
 std::size_t listing_write_size(File file, std::size_t file_size, int pipe_capacity);
 
+// The process's standard input, as it stands (read from where it is, raw
+// bytes on every system); no_file when the process has none.
+File standard_input();
 File standard_output();
 File standard_error();
 

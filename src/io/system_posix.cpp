@@ -90,6 +90,12 @@ std::size_t listing_write_size(File file, std::size_t file_size, int pipe_capaci
     return Output::default_write_size;
 }
 
+File standard_input()
+{
+    // A process started with its standard input closed has no descriptor 0.
+    return ::fcntl(STDIN_FILENO, F_GETFD) == -1 ? no_file : STDIN_FILENO;
+}
+
 File standard_output()
 {
     // A reader that closes the pipe early (smfscan song.mid | head) then

@@ -114,6 +114,15 @@ std::size_t listing_write_size(File file, std::size_t file_size, int)
     return GetFileType(handle_of(file)) == FILE_TYPE_DISK ? file_size : Output::default_write_size;
 }
 
+File standard_input()
+{
+    // The handle is read with ReadFile, as every file is: raw bytes, no CR LF
+    // or Ctrl-Z of the C runtime's text mode. A process started without one
+    // has none (null or invalid).
+    HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    return h == nullptr || h == INVALID_HANDLE_VALUE ? no_file : reinterpret_cast<File>(h);
+}
+
 File standard_output()
 {
     return reinterpret_cast<File>(GetStdHandle(STD_OUTPUT_HANDLE));
