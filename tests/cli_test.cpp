@@ -51,7 +51,8 @@ const char* const usage_text = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.m
                                "      /s : minutes:seconds column\n"
                                "      /b : bar:beat:tick column\n"
                                "      /j : JSON Lines of the listing, then files and folders\n"
-                               "      /i : one JSON summary per file, then files and folders\n";
+                               "      /i : one JSON summary per file, then files and folders\n"
+                               "      /v : faults found, one line each, then files and folders\n";
 
 const Bytes song = smf_header(0, 1, 480) + track(hex("00 90 3C 64 | 83 60 80 3C 40"));
 

@@ -11,31 +11,34 @@
 #include <thread>
 
 #include "io/output.h"
+#include "smf/check.h"
 #include "smf/summary.h"
 
 namespace smfscan {
 
 namespace {
 
-// The summary of one path after another, on one thread: its summarizer and
-// the writer of its lines, kept from file to file.
-class SummaryWorker {
+// The lines of one path after another, on one thread: its reader (a
+// Summarizer, a Checker) and the writer of its lines, kept from file to
+// file. Reader::read writes the lines of an input and returns its status;
+// Reader::write_unopened those of a path that cannot be opened.
+template <class Reader>
+class PathWorker {
 public:
-    SummaryWorker() : writer_(std::make_unique<Writer>(line_)) {}
+    PathWorker() : writer_(std::make_unique<Writer>(line_)) {}
 
-    // The summary line of a path, and its status.
-    int summarize(const FoundPath& path, std::string& line)
+    // The lines of a path, and its status.
+    int read(const FoundPath& path, std::string& line)
     {
         int status = 1;
         if (path.not_opened) {
-            Summarizer::write_unopened(*writer_, path.shown);
+            Reader::write_unopened(*writer_, path.shown);
         } else {
             // Standard input's size is the bytes read, as a pipe's is.
             const bool file = path.source == FoundPath::Source::file;
-            status = summarizer_.summarize(
-                *writer_, {.path = path.shown,
-                           .file = path.file(),
-                           .size = file ? regular_file_size(path.native.c_str()) : std::nullopt});
+            status = reader_.read(*writer_, {.path = path.shown,
+                                             .file = path.file(),
+                                             .size = file ? regular_file_size(path.native.c_str()) : std::nullopt});
         }
         writer_->flush();
         line.swap(line_.text);
@@ -44,10 +47,31 @@ public:
     }
 
 private:
-    Summarizer summarizer_;
+    Reader reader_;
     LineOutput line_;
     std::unique_ptr<Writer> writer_;
 };
+
+struct SummaryReader {
+    Summarizer summarizer;
+    int read(Writer& w, const SummaryInput& input) { return summarizer.summarize(w, input); }
+    static void write_unopened(Writer& w, std::string_view path) { Summarizer::write_unopened(w, path); }
+};
+
+struct CheckReader {
+    Checker checker;
+    int read(Writer& w, const SummaryInput& input) { return checker.check(w, input); }
+    static void write_unopened(Writer& w, std::string_view path) { Checker::write_unopened(w, path); }
+};
+
+template <class Reader>
+LineOfPath lines_of_path()
+{
+    // std::function copies what it holds: the worker is shared by the copies
+    // of one work, never by two threads.
+    auto worker = std::make_shared<PathWorker<Reader>>();
+    return [worker](const FoundPath& path, std::string& line) { return worker->read(path, line); };
+}
 
 // The lines of the files read so far, each handed to the writing thread in
 // the order of the paths.
@@ -127,10 +151,12 @@ int list_records_of_files(Writer& w, const std::vector<FoundPath>& paths, Record
 
 LineOfPath summary_of_path()
 {
-    // std::function copies what it holds: the worker is shared by the copies
-    // of one work, never by two threads.
-    auto worker = std::make_shared<SummaryWorker>();
-    return [worker](const FoundPath& path, std::string& line) { return worker->summarize(path, line); };
+    return lines_of_path<SummaryReader>();
+}
+
+LineOfPath check_of_path()
+{
+    return lines_of_path<CheckReader>();
 }
 
 int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads,

@@ -44,6 +44,8 @@ using MakeLineOfPath = std::function<LineOfPath()>;
 
 // The summary line of a path (smf/summary.h): the work of /i.
 LineOfPath summary_of_path();
+// The fault lines of a path (smf/check.h): the work of /v.
+LineOfPath check_of_path();
 
 // Writes one line per path, made by the works of up to `threads` threads at
 // once (one work when a single thread does it all) and written in the order

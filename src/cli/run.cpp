@@ -19,7 +19,8 @@ constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mi
                               "      /s : minutes:seconds column\n"
                               "      /b : bar:beat:tick column\n"
                               "      /j : JSON Lines of the listing, then files and folders\n"
-                              "      /i : one JSON summary per file, then files and folders\n";
+                              "      /i : one JSON summary per file, then files and folders\n"
+                              "      /v : faults found, one line each, then files and folders\n";
 
 // A command line the tool cannot read: the usage text, status 1.
 [[noreturn]] void usage(Writer& w)
@@ -30,7 +31,7 @@ constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mi
 
 // What an argument in front of the file name says. Only its first two
 // characters count: "/total" is "/t". Upper case is no switch.
-enum class Switch { none, total, delta, utf8, seconds, bars, records, summary };
+enum class Switch { none, total, delta, utf8, seconds, bars, records, summary, check };
 
 Switch switch_of(const char* arg)
 {
@@ -43,12 +44,19 @@ Switch switch_of(const char* arg)
     case 'b': return Switch::bars;
     case 'j': return Switch::records;
     case 'i': return Switch::summary;
+    case 'v': return Switch::check;
     default: return Switch::none;
     }
 }
 
+// The views that read many files, each of its paths after it.
+bool is_view_of_paths(Switch s)
+{
+    return s == Switch::records || s == Switch::summary || s == Switch::check;
+}
+
 // What the command line asks for.
-enum class Action { list, help, version, records, summary };
+enum class Action { list, help, version, records, summary, check };
 struct Choices {
     int name = 0; // the index of the file name among the arguments; of the
                   // first path with /j and /i
@@ -74,8 +82,10 @@ Choices parse_arguments(const Arguments& args, Writer& w)
     a.end = argc;
     if (argc >= 3) {
         const Switch first = switch_of(args.text(1).c_str());
-        if (first == Switch::records || first == Switch::summary) {
-            a.action = first == Switch::records ? Action::records : Action::summary;
+        if (is_view_of_paths(first)) {
+            a.action = first == Switch::records ? Action::records
+                       : first == Switch::summary ? Action::summary
+                                                  : Action::check;
             a.name = 2;
             return a;
         }
@@ -98,6 +108,7 @@ Choices parse_arguments(const Arguments& args, Writer& w)
         case Switch::none:
         case Switch::records:
         case Switch::summary:
+        case Switch::check:
             usage(w);
         case Switch::utf8:
             once(a.utf8);
@@ -178,8 +189,7 @@ int run_command(const Arguments& args, Output& out, Output& err, Output& json_ou
 {
     // The JSON views end their lines in a line feed on every system, so they
     // write to the bytes of standard output; everything else to its text.
-    const bool json = args.count() >= 3 && (switch_of(args.text(1).c_str()) == Switch::records ||
-                                            switch_of(args.text(1).c_str()) == Switch::summary);
+    const bool json = args.count() >= 3 && is_view_of_paths(switch_of(args.text(1).c_str()));
     auto writer = std::make_unique<Writer>(json ? json_out : out);
     Writer& w = *writer;
     int status = 0;
@@ -201,6 +211,9 @@ int run_command(const Arguments& args, Output& out, Output& err, Output& json_ou
                 break;
             case Action::summary:
                 status = summarize_files(w, paths_of(args, choices), usable_cpus());
+                break;
+            case Action::check:
+                status = summarize_files(w, paths_of(args, choices), usable_cpus(), check_of_path);
                 break;
             }
         } catch (const Failure& f) {
