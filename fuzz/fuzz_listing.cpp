@@ -81,5 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      records.records.size());
         std::abort();
     }
+    if (const char* what = inv::find_faults_breach(records, "in.mid")) {
+        std::fprintf(stderr, "smfscan fuzz: the check view: %s (%zu input bytes)\n%s", what, size,
+                     records.faults.text.c_str());
+        std::abort();
+    }
     return 0;
 }

@@ -35,6 +35,7 @@
 
 #include "listing_invariants.h"
 #include "smf/listing.h"
+#include "smf/check.h"
 #include "smf/records.h"
 
 namespace smfscan::invariants {
@@ -328,6 +329,7 @@ struct RecordRuns {
     std::string records;
     Listed delta; // the /u /s /b listing with its name line, /d
     Listed total; // the same, /t
+    Listed faults; // the check view's lines and its status
 };
 
 inline Listed list_named_utf8(std::span<const std::uint8_t> input, std::string_view name, TimeMode mode)
@@ -350,6 +352,14 @@ inline RecordRuns list_records_of(std::span<const std::uint8_t> input, std::stri
     r.records = std::move(out.text);
     r.delta = list_named_utf8(input, name, TimeMode::delta);
     r.total = list_named_utf8(input, name, TimeMode::total);
+    StringOutput checked;
+    {
+        auto cw = std::make_unique<Writer>(checked);
+        Checker checker;
+        r.faults.status = checker.check(*cw, {.path = name, .bytes = input});
+        cw->flush();
+    }
+    r.faults.text = std::move(checked.text);
     return r;
 }
 
@@ -481,6 +491,60 @@ inline const char* find_event_breach(const JsonRecord& rec, const std::string& k
     }
     if (b.size() - i < again.size() || !std::equal(again.begin(), again.end(), b.begin() + static_cast<std::ptrdiff_t>(i)))
         return "the event's fields, written again, are not its bytes";
+    return nullptr;
+}
+
+// What the check view's lines keep with the records of the same input: each
+// line's offset is that of a record (or the end of the input, the exit
+// record's size), the faults the records carry are the lines' (code and
+// message, whatever their order at one offset), and the status is 1 exactly
+// when an error is among them.
+inline const char* find_faults_breach(const RecordRuns& r, std::string_view name)
+{
+    std::vector<std::uint64_t> offsets;
+    std::vector<std::string> carried;
+    for (std::string_view one : lines_of(std::string_view(r.records).substr(0, r.records.size() - 1))) {
+        JsonRecord rec;
+        if (!JsonReader(one).object(rec)) return "a record is no JSON object";
+        if (const JsonValue* o = rec.find("offset")) offsets.push_back(static_cast<std::uint64_t>(o->number));
+        if (const JsonValue* z = rec.find("size"); z != nullptr && z->type == JsonValue::Type::number)
+            offsets.push_back(static_cast<std::uint64_t>(z->number));
+        if (const JsonValue* f = rec.find("faults"))
+            for (const JsonRecord& item : f->items)
+                carried.push_back(item.find("code")->text + ": " + item.find("message")->text);
+    }
+    std::vector<std::string> told;
+    bool error = false;
+    for (std::string_view line : lines_of(r.faults.text)) {
+        if (line.empty()) continue;
+        if (!line.starts_with(name) || line.size() <= name.size() || line[name.size()] != ':')
+            return "a check line does not begin with the file's name";
+        std::string_view rest = line.substr(name.size() + 1);
+        const std::size_t colon = rest.find(": ");
+        if (colon == std::string_view::npos) return "a check line has no offset";
+        std::uint64_t offset = 0;
+        for (const char c : rest.substr(0, colon)) {
+            if (c < '0' || c > '9') return "a check line's offset is no number";
+            offset = offset * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end())
+            return "a check line's offset is that of no record";
+        rest.remove_prefix(colon + 2);
+        if (rest.starts_with("error: ")) {
+            error = true;
+            rest.remove_prefix(7);
+        } else if (rest.starts_with("warning: ")) {
+            rest.remove_prefix(9);
+        } else {
+            return "a check line's level is neither error nor warning";
+        }
+        told.emplace_back(rest);
+    }
+    if (error != (r.faults.status == 1) || (r.faults.status != 0 && r.faults.status != 1))
+        return "the check view's status is not 1 exactly when it tells an error";
+    std::sort(carried.begin(), carried.end());
+    std::sort(told.begin(), told.end());
+    if (carried != told) return "the records carry other faults than the check view tells";
     return nullptr;
 }
 

@@ -54,6 +54,8 @@ void expect_invariants(const Bytes& file, const std::string& what)
     const inv::RecordRuns r = inv::list_records_of(file);
     const char* breach = inv::find_records_breach(file, r);
     if (breach != nullptr) ADD_FAILURE() << what << ": " << breach;
+    const char* faults = inv::find_faults_breach(r, "in.mid");
+    if (faults != nullptr) ADD_FAILURE() << what << ": " << faults;
 }
 
 TEST(Records, DemoInline)
@@ -205,8 +207,8 @@ TEST(Records, EveryKindOfLineInline)
 {"n":30,"offset":111,"bytes":"00f8","kind":"system","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ﾀｲﾐﾝｸﾞｸﾛｯｸ","faults":[{"level":"warning","code":"system_message","message":"track 0, tick 0: system real-time message xf8 inside a track"}]}
 {"n":31,"offset":113,"bytes":"00f4","kind":"other","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 未定義","faults":[{"level":"error","code":"undefined_status","message":"track 0, tick 0: status xf4 is undefined"}]}
 {"n":32,"offset":115,"bytes":"0040","kind":"other","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ---- -----running status error 40","faults":[{"level":"error","code":"running_status_error","message":"track 0, tick 0: data byte x40 where no running status is in effect"}]}
-{"n":33,"offset":117,"bytes":"00903c64","kind":"note","track":0,"channel":0,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ch=0 nt_on k=x3c---------- track 0 end","status":144,"running":false,"key":60,"velocity":100,"faults":[{"level":"error","code":"event_past_chunk","message":"track 0, tick 0: the event runs past the end of track 0's chunk (its length is wrong, or the file is cut)"}]}
-{"n":34,"offset":121,"bytes":"","kind":"note","track":0,"channel":0,"delta":null,"tick":null,"ms":null,"bar":null,"text":" v=x64  C 4","faults":[{"level":"warning","code":"debris","message":"5 bytes after the end of track 0's chunk are no chunk"}]}
+{"n":33,"offset":117,"bytes":"00903c64","kind":"note","track":0,"channel":0,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ch=0 nt_on k=x3c---------- track 0 end","status":144,"running":false,"key":60,"velocity":100,"faults":[{"level":"error","code":"event_past_chunk","message":"track 0, tick 0: the event runs past the end of track 0's chunk (its length is wrong, or the file is cut)"},{"level":"warning","code":"debris","message":"5 bytes after the end of track 0's chunk are no chunk"}]}
+{"n":34,"offset":121,"bytes":"","kind":"note","track":0,"channel":0,"delta":null,"tick":null,"ms":null,"bar":null,"text":" v=x64  C 4"}
 {"n":35,"offset":121,"bytes":"","kind":"end","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"---------- track 1 end"}
 {"n":36,"offset":121,"bytes":"00ff2f00","kind":"other","track":0,"channel":null,"delta":0,"tick":0,"ms":0,"bar":"1:01:000","text":"        0    0:00.000    1:01:000 ---------- track 2 end"}
 {"n":37,"offset":125,"bytes":"","kind":"other","track":0,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"meta ---------- track 3 end"}

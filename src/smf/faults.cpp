@@ -231,6 +231,7 @@ void FaultFinder::events_begin(std::int32_t length)
     track_line_open_ = false;
     chunk_end_ = tag_at_ + 8 + static_cast<std::uint64_t>(length > 0 ? length : 0);
     chunk_end_known_ = true;
+    debris_record_.reset();
     in_chunk_ = true;
     last_was_eot_ = false;
     any_event_ = false;
@@ -259,7 +260,7 @@ void FaultFinder::track_ends(std::uint64_t)
 void FaultFinder::debris_until(std::uint64_t stop)
 {
     if (chunk_end_known_ && stop > chunk_end_)
-        add(FaultCode::debris, chunk_end_, FaultAnchor::bytes,
+        add(FaultCode::debris, debris_record_.value_or(chunk_end_), FaultAnchor::bytes,
             number(stop - chunk_end_) + " bytes after the end of track " + number(track_) + "'s chunk are no chunk");
 }
 
@@ -290,7 +291,12 @@ void FaultFinder::event_cut(const Event& e)
     // runs past the chunk's declared end.
     if (e.at == cut_told_at_ || !began_in_chunk(e)) return;
     cut_told_at_ = e.at;
-    if (in_chunk_) chunk_event_begins(e);
+    if (in_chunk_) {
+        chunk_event_begins(e);
+        // The chunk ends inside this event: what follows the chunk's end is
+        // on its record's bytes first.
+        debris_record_ = record_offset(e);
+    }
     add_event(FaultCode::event_past_chunk, e,
               "the event runs past the end of track " + number(track_) + "'s chunk (its length is wrong, or the file is cut)");
 }

@@ -165,6 +165,9 @@ private:
     std::optional<Fault> open_sysex_;
     std::optional<std::uint64_t> midi_data_end_;
     std::uint64_t stopped_ = 0;
+    // The record that holds the first byte after the chunk's end, when an
+    // event runs past it.
+    std::optional<std::uint64_t> debris_record_;
 };
 
 } // namespace smfscan
