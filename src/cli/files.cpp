@@ -12,6 +12,7 @@
 
 #include "io/output.h"
 #include "smf/check.h"
+#include "smf/note_view.h"
 #include "smf/summary.h"
 
 namespace smfscan {
@@ -62,6 +63,12 @@ struct CheckReader {
     Checker checker;
     int read(Writer& w, const SummaryInput& input) { return checker.check(w, input); }
     static void write_unopened(Writer& w, std::string_view path) { Checker::write_unopened(w, path); }
+};
+
+struct NoteReader {
+    NoteLister notes;
+    int read(Writer& w, const SummaryInput& input) { return notes.read(w, input); }
+    static void write_unopened(Writer& w, std::string_view path) { NoteLister::write_unopened(w, path); }
 };
 
 template <class Reader>
@@ -157,6 +164,11 @@ LineOfPath summary_of_path()
 LineOfPath check_of_path()
 {
     return lines_of_path<CheckReader>();
+}
+
+LineOfPath notes_of_path()
+{
+    return lines_of_path<NoteReader>();
 }
 
 int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads,

@@ -46,6 +46,8 @@ using MakeLineOfPath = std::function<LineOfPath()>;
 LineOfPath summary_of_path();
 // The fault lines of a path (smf/check.h): the work of /v.
 LineOfPath check_of_path();
+// The note lines of a path (smf/note_view.h): the work of /n.
+LineOfPath notes_of_path();
 
 // Writes one line per path, made by the works of up to `threads` threads at
 // once (one work when a single thread does it all) and written in the order

@@ -20,7 +20,8 @@ constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mi
                               "      /b : bar:beat:tick column\n"
                               "      /j : JSON Lines of the listing, then files and folders\n"
                               "      /i : one JSON summary per file, then files and folders\n"
-                              "      /v : faults found, one line each, then files and folders\n";
+                              "      /v : faults found, one line each, then files and folders\n"
+                              "      /n : one JSON line per note, then files and folders\n";
 
 // A command line the tool cannot read: the usage text, status 1.
 [[noreturn]] void usage(Writer& w)
@@ -31,7 +32,7 @@ constexpr char usage_text[] = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.mi
 
 // What an argument in front of the file name says. Only its first two
 // characters count: "/total" is "/t". Upper case is no switch.
-enum class Switch { none, total, delta, utf8, seconds, bars, records, summary, check };
+enum class Switch { none, total, delta, utf8, seconds, bars, records, summary, check, notes };
 
 Switch switch_of(const char* arg)
 {
@@ -45,6 +46,7 @@ Switch switch_of(const char* arg)
     case 'j': return Switch::records;
     case 'i': return Switch::summary;
     case 'v': return Switch::check;
+    case 'n': return Switch::notes;
     default: return Switch::none;
     }
 }
@@ -52,11 +54,11 @@ Switch switch_of(const char* arg)
 // The views that read many files, each of its paths after it.
 bool is_view_of_paths(Switch s)
 {
-    return s == Switch::records || s == Switch::summary || s == Switch::check;
+    return s == Switch::records || s == Switch::summary || s == Switch::check || s == Switch::notes;
 }
 
 // What the command line asks for.
-enum class Action { list, help, version, records, summary, check };
+enum class Action { list, help, version, records, summary, check, notes };
 struct Choices {
     int name = 0; // the index of the file name among the arguments; of the
                   // first path with /j and /i
@@ -83,9 +85,10 @@ Choices parse_arguments(const Arguments& args, Writer& w)
     if (argc >= 3) {
         const Switch first = switch_of(args.text(1).c_str());
         if (is_view_of_paths(first)) {
-            a.action = first == Switch::records ? Action::records
+            a.action = first == Switch::records   ? Action::records
                        : first == Switch::summary ? Action::summary
-                                                  : Action::check;
+                       : first == Switch::check   ? Action::check
+                                                  : Action::notes;
             a.name = 2;
             return a;
         }
@@ -109,6 +112,7 @@ Choices parse_arguments(const Arguments& args, Writer& w)
         case Switch::records:
         case Switch::summary:
         case Switch::check:
+        case Switch::notes:
             usage(w);
         case Switch::utf8:
             once(a.utf8);
@@ -214,6 +218,9 @@ int run_command(const Arguments& args, Output& out, Output& err, Output& json_ou
                 break;
             case Action::check:
                 status = summarize_files(w, paths_of(args, choices), usable_cpus(), check_of_path);
+                break;
+            case Action::notes:
+                status = summarize_files(w, paths_of(args, choices), usable_cpus(), notes_of_path);
                 break;
             }
         } catch (const Failure& f) {

@@ -1,0 +1,121 @@
+// Notes as notes: the one pairing of note-ons with note-offs, from the facts
+// of the reading, for every view (the notes view /n, the records' links,
+// the faults, the summary's figures, the page's roll).
+//
+// Within each track (each run of the track reader), channel and key: a
+// note-on with a velocity above 0 starts a note; a note-off (8n, or 9n with
+// velocity 0) ends the oldest note sounding on that track, channel and key
+// (first in, first out); a note-on on a key already sounding starts another
+// note, flagged overlap; a note-off with no note sounding ends nothing
+// (unmatched); at the end of the track's events (its End of Track, or the
+// last event its chunk holds) the notes still sounding end there, flagged
+// unterminated; a note whose end is its start is kept, flagged zero_length.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "core/facts.h"
+
+namespace smfscan {
+
+// What a note event is to the pairing.
+enum class NoteRole : std::uint8_t { none, on, off };
+
+// A channel message of a track read whole: 9n with velocity above 0 starts a
+// note; 8n, and 9n with velocity 0, ends one.
+constexpr NoteRole note_role(const Event& e)
+{
+    if (e.kind != EventKind::note || !e.in_track || e.abandoned || e.data1 < 0 || e.data2 < 0) return NoteRole::none;
+    return is_note_off(e.status, e.data2) ? NoteRole::off : NoteRole::on;
+}
+
+namespace note_flag {
+inline constexpr std::uint8_t overlap = 1;      // started on a key already sounding
+inline constexpr std::uint8_t unterminated = 2; // no note-off ended it
+inline constexpr std::uint8_t zero_length = 4;  // it ends at its start
+} // namespace note_flag
+
+struct PairedNote {
+    std::int32_t track = 0;
+    std::int32_t start = 0; // ticks
+    std::int32_t end = 0;
+    std::int16_t channel = 0;
+    std::int16_t key = 0;
+    std::int16_t velocity = 0;
+    std::int16_t off_velocity = -1; // -1: no note-off ended it
+    std::uint8_t flags = 0;
+    // The records of the note-on and the note-off (no_offset: none), as /j
+    // gives them, and where their lines begin in the listing.
+    std::uint64_t on_offset = 0;
+    std::uint64_t off_offset = no_offset;
+    std::uint64_t on_at = 0;
+    std::uint64_t off_at = no_offset;
+    // Their times in the musical-time columns (on a reading with them).
+    EventTimes start_times;
+    EventTimes end_times;
+};
+
+// Takes the notes as they end, and the note-offs that end nothing.
+class NoteSink {
+public:
+    virtual ~NoteSink() = default;
+    virtual void note(const PairedNote& n) = 0;
+    // A note-off with no note sounding on its track, channel and key; its
+    // record begins at `offset`.
+    virtual void unmatched_off(const Event& e, std::uint64_t offset) = 0;
+};
+
+// Where the record of an event begins, as /j gives it: at its delta time,
+// or at the line told last when that came after (an end line inside the
+// delta time).
+class RecordOffsets {
+public:
+    void line_at(std::uint64_t offset)
+    {
+        if (offset > last_) last_ = offset;
+    }
+    std::uint64_t of(const Event& e) const { return e.offset > last_ ? e.offset : last_; }
+
+private:
+    std::uint64_t last_ = 0;
+};
+
+class NotePairing final : public ReadingFacts {
+public:
+    explicit NotePairing(NoteSink& sink) : sink_(sink), keys_(16 * 256) {}
+
+    void line(std::uint64_t, LineKind, std::uint64_t offset) override;
+    void failed(std::uint64_t, std::uint64_t shown_from, std::uint64_t, const char*) override { offsets_.line_at(shown_from); }
+    void track_line(std::uint64_t, std::uint64_t offset, std::int32_t track) override;
+    void events_begin(std::int32_t) override;
+    void event(const Event& e) override;
+    void chunk(ChunkKind, std::uint64_t offset, std::int32_t) override { offsets_.line_at(offset); }
+
+    // The reading is over: the notes still sounding end where their track's
+    // events ended.
+    void finish() { end_run(); }
+
+private:
+    // The notes sounding on one channel and key, oldest first from `first`.
+    struct Sounding {
+        std::vector<PairedNote> notes;
+        std::size_t first = 0;
+        bool listed = false; // in used_
+        bool empty() const { return first == notes.size(); }
+    };
+    void end_run();
+
+    NoteSink& sink_;
+    RecordOffsets offsets_;
+    bool in_run_ = false;
+    std::int32_t track_ = 0;
+    std::int32_t last_tick_ = 0; // of the chunk's last event, or its End of Track
+    EventTimes last_times_;
+    bool eot_ = false;           // an End of Track ended the chunk's events
+    std::vector<Sounding> keys_; // channel * 256 + key
+    std::vector<std::uint16_t> used_; // the keys with notes in this run
+};
+
+} // namespace smfscan
