@@ -240,7 +240,7 @@ inline constexpr std::string_view line_keys[] = {"n",    "offset", "bytes", "kin
                                                  "delta", "tick",  "ms",    "bar",  "text"};
 inline constexpr std::string_view event_keys[] = {
     "status", "running", "key",    "velocity", "controller", "value",       "program", "pressure", "bend",
-    "type",   "length",  "string", "tempo",    "numerator",  "denominator", "sharps",  "minor"};
+    "type",   "length",  "string", "tempo",    "numerator",  "denominator", "sharps",  "minor", "end", "start"};
 inline constexpr std::string_view line_kinds[] = {
     "file",   "header", "track", "end",    "note",  "controller", "program",
     "pressure_bend", "meta", "sysex", "system", "chunk", "other", "failure"};
@@ -283,7 +283,9 @@ inline bool keys_in_order(const JsonRecord& record)
                                    f[i].first);
         if (at == std::end(event_keys)) return false;
         next = static_cast<std::size_t>(at - std::begin(event_keys)) + 1;
-        if (f[i].second.type == JsonValue::Type::null) return false; // fields are never null
+        // Fields are never null, but for a note's link to its other end,
+        // when it has none.
+        if (f[i].second.type == JsonValue::Type::null && f[i].first != "end" && f[i].first != "start") return false;
     }
     return true;
 }

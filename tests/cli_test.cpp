@@ -52,7 +52,8 @@ const char* const usage_text = "usage:smfscan [/t or /d] [/u] [/s] [/b] infile.m
                                "      /b : bar:beat:tick column\n"
                                "      /j : JSON Lines of the listing, then files and folders\n"
                                "      /i : one JSON summary per file, then files and folders\n"
-                               "      /v : faults found, one line each, then files and folders\n";
+                               "      /v : faults found, one line each, then files and folders\n"
+                               "      /n : one JSON line per note, then files and folders\n";
 
 const Bytes song = smf_header(0, 1, 480) + track(hex("00 90 3C 64 | 83 60 80 3C 40"));
 

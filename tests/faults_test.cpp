@@ -83,34 +83,42 @@ TEST(Faults, EachCodeAtItsByte)
         {"tracks_extra", smf_header(1, 1, 96) + track(eot) + track(eot),
          "f.mid:26: error: tracks_extra: track 1 is a chunk after the 1 tracks the header announces\n",
          smf_header(1, 2, 96) + track(eot) + track(eot)},
-        {"track_cut (and its End of Track missing)", one + track_with_length(16, hex("00 90 3C 40")),
+        {"track_cut (and its End of Track missing)", one + track_with_length(16, hex("00 B0 07 64")),
          "f.mid:14: error: end_of_track_missing: track 0: its last event is no End of Track (FF 2F 00)\n"
          "f.mid:26: error: track_cut: the input ends inside track 0's chunk\n",
-         one + track(hex("00 90 3C 40") + eot)},
+         one + track(hex("00 B0 07 64") + eot)},
         {"event_past_chunk: the next track cuts a note", smf_header(1, 2, 96) +
          track_with_length(3, hex("00 90 3C")) + track(eot),
          "f.mid:14: error: end_of_track_missing: track 0: its last event is no End of Track (FF 2F 00)\n"
          "f.mid:22: error: event_past_chunk: track 0, tick 0: the event runs past the end of track 0's chunk (its "
          "length is wrong, or the file is cut)\n",
-         smf_header(1, 2, 96) + track(hex("00 90 3C 40") + eot) + track(eot)},
-        {"end_of_track_missing", one + track(hex("00 90 3C 40")),
+         smf_header(1, 2, 96) + track(hex("00 B0 07 64") + eot) + track(eot)},
+        {"end_of_track_missing", one + track(hex("00 B0 07 64")),
          "f.mid:14: error: end_of_track_missing: track 0: its last event is no End of Track (FF 2F 00)\n",
-         one + track(hex("00 90 3C 40") + eot)},
-        {"events_after_end_of_track", one + track(eot + hex("00 90 3C 40")),
+         one + track(hex("00 B0 07 64") + eot)},
+        {"events_after_end_of_track", one + track(eot + hex("00 B0 07 64")),
          "f.mid:26: error: events_after_end_of_track: track 0, tick 0: an event after the track's End of Track\n",
-         one + track(hex("00 90 3C 40") + eot)},
-        {"data_byte_high", one + track(hex("00 80 3C 84") + eot),
-         "f.mid:22: error: data_byte_high: track 0, tick 0: note-off velocity x84 is above x7f\n",
-         one + track(hex("00 80 3C 40") + eot)},
+         one + track(hex("00 B0 07 64") + eot)},
+        {"data_byte_high", one + track(hex("00 90 3C 40 | 10 80 3C 84") + eot),
+         "f.mid:26: error: data_byte_high: track 0, tick 16: note-off velocity x84 is above x7f\n",
+         one + track(hex("00 90 3C 40 | 10 80 3C 40") + eot)},
         {"running_status_error", one + track(hex("00 3C") + eot),
          "f.mid:22: error: running_status_error: track 0, tick 0: data byte x3c where no running status is in "
          "effect\n",
-         one + track(hex("00 90 3C 40") + eot)},
+         one + track(hex("00 B0 07 64") + eot)},
+        {"note_unterminated", one + track(hex("00 90 3C 40 | 10 90 3E 40 | 10 80 3E 40") + eot),
+         "f.mid:22: warning: note_unterminated: track 0, tick 0: the note of key x3c on channel 0 never ends: no "
+         "note-off before the track's end\n",
+         one + track(hex("00 90 3C 40 | 10 90 3E 40 | 10 80 3E 40 | 00 3C 00") + eot)},
+        {"note_off_unmatched", one + track(hex("00 90 3C 40 | 10 80 3C 40 | 10 80 3C 40") + eot),
+         "f.mid:30: warning: note_off_unmatched: track 0, tick 32: a note-off of key x3c on channel 0 with no note "
+         "sounding\n",
+         one + track(hex("00 90 3C 40 | 10 80 3C 40 | 10 90 3C 40 | 10 80 3C 40") + eot)},
         {"undefined_status", one + track(hex("00 F4") + eot),
          "f.mid:22: error: undefined_status: track 0, tick 0: status xf4 is undefined\n", one + track(eot)},
-        {"varlen_long", one + track(hex("80 80 80 80 00 90 3C 40") + eot),
+        {"varlen_long", one + track(hex("80 80 80 80 00 B0 07 64") + eot),
          "f.mid:22: error: varlen_long: track 0, tick 0: the delta time takes 5 bytes, more than 4\n",
-         one + track(hex("00 90 3C 40") + eot)},
+         one + track(hex("00 B0 07 64") + eot)},
         {"meta_length", one + track(hex("00 FF 51 02 07 A1") + eot),
          "f.mid:22: error: meta_length: track 0, tick 0: tempo (x51) of length 2\n",
          one + track(hex("00 FF 51 03 07 A1 20") + eot)},
@@ -180,7 +188,7 @@ TEST(Faults, CommandLineGatesOnErrors)
     dir.write("clean.mid", one + track(eot));
     dir.write("warned.mid", one + track(hex("00 F8") + eot));
     fs::create_directories(dir.path() / "sub");
-    dir.write("sub/broken.mid", one + track(hex("00 80 3C 84") + eot));
+    dir.write("sub/broken.mid", one + track(hex("00 B0 07 84") + eot));
     const std::string warning =
         ":22: warning: system_message: track 0, tick 0: system real-time message xf8 inside a track\n";
     const Result w = run_program(SMFSCAN_BINARY, {"/v", "warned.mid", "clean.mid"}, dir.path());
@@ -188,7 +196,7 @@ TEST(Faults, CommandLineGatesOnErrors)
     EXPECT_EQ(w.out, "warned.mid" + warning);
     const Result all = run_program(SMFSCAN_BINARY, {"/v", "."}, dir.path());
     EXPECT_EQ(all.status, 1);
-    EXPECT_EQ(all.out, "./sub/broken.mid:22: error: data_byte_high: track 0, tick 0: note-off velocity x84 is above "
+    EXPECT_EQ(all.out, "./sub/broken.mid:22: error: data_byte_high: track 0, tick 0: controller value x84 is above "
                        "x7f\n./warned.mid" +
                            warning);
     const Result missing = run_program(SMFSCAN_BINARY, {"/v", "gone.mid"}, dir.path());

@@ -86,7 +86,7 @@ const std::vector<Fixture>& fixtures()
                           00 92 3C 00              # velocity 0: no note
                           00 FF 05 02 "la"         # lyric
                           83 60 80 3C 40)") + end_of_track),
-         R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":267,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{"key_signature":1,"tempo_zero":1}})"},
+         R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":267,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{"key_signature":1,"tempo_zero":1,"note_off_unmatched":2}})"},
         // A text and a lyric that their chunks' ends cut are a text and a
         // lyric all the same, counted by their type as events are.
         {"texts_cut.mid", smf_header(1, 2, 96) + hex(R"("MTrk" 00 00 00 07 00 FF 01 10 "abc")") +
@@ -95,7 +95,7 @@ const std::vector<Fixture>& fixtures()
         // The input ends inside track 1, where running status makes the end
         // of input an event of its own.
         {"track_cut.mid", smf_header(1, 2, 96) + track(end_of_track) + hex(R"("MTrk" 00 00 00 10 00 90 3C 40 60)"),
-         R"("status":0,"failure":null,"size":39,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":1,"channels":[0],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":96,"ms":500,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":1,"end_of_track_missing":1}})"},
+         R"("status":0,"failure":null,"size":39,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":1,"channels":[0],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":96,"ms":500,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":1,"end_of_track_missing":1,"note_unterminated":1}})"},
         // The input ends in a chunk's length: the track line is cut short,
         // no track is read, and the message ends that line.
         {"track_line_cut.mid", smf_header(0, 1, 480) + hex(R"("MTrk" 00 00)"),

@@ -15,6 +15,8 @@
 
 namespace smfscan {
 
+class Output;
+
 // What a line of the listing that is no event line is.
 enum class LineKind : std::uint8_t {
     header,  // the header block, a RIFF wrapper's lines included
@@ -231,6 +233,11 @@ public:
 class FirstReadingFacts : public ReadingFacts {
 public:
     virtual void first_reading_done(std::uint64_t /*stopped*/) {}
+    // Where the first reading's listing goes, in the UTF-8 view without the
+    // name line or the columns: for a view that needs its lines (the
+    // records' numbers); none when null, and the listing is then not even
+    // made (the quicker reading).
+    virtual Output* first_listing() { return nullptr; }
 };
 
 } // namespace smfscan

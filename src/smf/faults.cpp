@@ -182,6 +182,8 @@ void FaultFinder::header(const HeaderFacts& h)
 
 void FaultFinder::line(std::uint64_t, LineKind kind, std::uint64_t offset)
 {
+    pairing_.line(0, kind, offset);
+
     if (kind == LineKind::end) {
         track_ends(offset);
         last_end_at_ = offset;
@@ -191,6 +193,8 @@ void FaultFinder::line(std::uint64_t, LineKind kind, std::uint64_t offset)
 
 void FaultFinder::failed(std::uint64_t, std::uint64_t shown_from, std::uint64_t, const char* message)
 {
+    pairing_.failed(0, shown_from, 0, message);
+
     const std::string_view m(message);
     if (m == "smfscan:this file is not midi file") {
         add(FaultCode::not_midi, shown_from, FaultAnchor::failure,
@@ -206,6 +210,8 @@ void FaultFinder::failed(std::uint64_t, std::uint64_t shown_from, std::uint64_t,
 
 void FaultFinder::track_line(std::uint64_t, std::uint64_t offset, std::int32_t track)
 {
+    pairing_.track_line(0, offset, track);
+
     // Between the last announced track (or one after it) and this one, the
     // bytes after a chunk's end were read as debris.
     if (tracks_read_ > 0 && at_or_past_last_announced(track_, header_.track_count)) debris_until(offset);
@@ -228,6 +234,8 @@ void FaultFinder::track_line(std::uint64_t, std::uint64_t offset, std::int32_t t
 
 void FaultFinder::events_begin(std::int32_t length)
 {
+    pairing_.events_begin(length);
+
     track_line_open_ = false;
     chunk_end_ = tag_at_ + 8 + static_cast<std::uint64_t>(length > 0 ? length : 0);
     chunk_end_known_ = true;
@@ -287,6 +295,7 @@ bool FaultFinder::began_in_chunk(const Event& e) const
 
 void FaultFinder::event_cut(const Event& e)
 {
+    pairing_.event_cut(e);
     // The first end line inside an event: the event began in its chunk and
     // runs past the chunk's declared end.
     if (e.at == cut_told_at_ || !began_in_chunk(e)) return;
@@ -303,6 +312,8 @@ void FaultFinder::event_cut(const Event& e)
 
 void FaultFinder::event(const Event& e)
 {
+    pairing_.event(e);
+
     // An end line inside the delta time: the event began in the chunk.
     if (e.at != cut_told_at_ && last_end_at_ != no_offset && last_end_at_ > e.offset && last_end_at_ < e.status_at() &&
         began_in_chunk(e)) {
@@ -434,19 +445,31 @@ void FaultFinder::sysex_faults(const Event& e)
 
 void FaultFinder::chunk(ChunkKind kind, std::uint64_t offset, std::int32_t length)
 {
+    pairing_.chunk(kind, offset, length);
+
     if (kind == ChunkKind::unknown)
         add(FaultCode::unknown_chunks, offset, FaultAnchor::chunk,
             "a chunk of a type the reader does not know, " + number(length) + " bytes, passed");
     last_line_offset_ = std::max(last_line_offset_, offset);
 }
 
-void FaultFinder::note_fault(FaultCode code, std::uint64_t offset, std::string message)
+void FaultFinder::note(const PairedNote& n)
 {
-    add(code, offset, FaultAnchor::event, std::move(message));
+    if ((n.flags & note_flag::unterminated) != 0)
+        add(FaultCode::note_unterminated, n.on_offset, FaultAnchor::event,
+            "track " + number(n.track) + ", tick " + number(n.start) + ": the note of key " + hex(n.key) +
+                " on channel " + number(n.channel) + " never ends: no note-off before the track's end");
+}
+
+void FaultFinder::unmatched_off(const Event& e, std::uint64_t offset)
+{
+    add(FaultCode::note_off_unmatched, offset, FaultAnchor::event,
+        at_event(e) + "a note-off of key " + hex(e.data1) + " on channel " + number(e.channel) + " with no note sounding");
 }
 
 const std::vector<Fault>& FaultFinder::finish(std::uint64_t stopped, std::optional<std::uint64_t> size)
 {
+    pairing_.finish();
     const std::uint64_t end = size.value_or(stopped);
     if (track_line_open_) {
         add(FaultCode::track_cut, end, FaultAnchor::end,

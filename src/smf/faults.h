@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/facts.h"
+#include "smf/notes.h"
 
 namespace smfscan {
 
@@ -98,8 +99,10 @@ struct Fault {
 
 // Finds the faults as the reading tells its facts. The facts of the notes
 // (their pairing) come through note_fault, from the notes view.
-class FaultFinder : public FirstReadingFacts {
+class FaultFinder : public FirstReadingFacts, private NoteSink {
 public:
+    FaultFinder() : pairing_(static_cast<NoteSink&>(*this)) {}
+
     void riff(const RiffFacts& r) override;
     void header_length(std::uint32_t length, int used) override;
     void header(const HeaderFacts& h) override;
@@ -115,8 +118,6 @@ public:
     // Where the first reading stopped (see FirstReadingFacts).
     std::uint64_t stopped() const { return stopped_; }
 
-    // A fault the notes view found at an event.
-    void note_fault(FaultCode code, std::uint64_t offset, std::string message);
 
     // Once the reading is over: the input was read up to `stopped`, and is
     // `size` bytes long when that is known (none for a pipe whose reading
@@ -127,12 +128,16 @@ public:
     bool any_error() const;
 
 private:
+    // NoteSink: the notes that never end, the note-offs that end nothing.
+    void note(const PairedNote& n) override;
+    void unmatched_off(const Event& e, std::uint64_t offset) override;
     void add(FaultCode code, std::uint64_t offset, FaultAnchor anchor, std::string message);
     void add_event(FaultCode code, const Event& e, std::string message);
     void chunk_event_begins(const Event& e);
     bool began_in_chunk(const Event& e) const;
     void track_ends(std::uint64_t at);
     void debris_until(std::uint64_t stop);
+    void event_faults(const Event& e);
     void meta_faults(const Event& e);
     void sysex_faults(const Event& e);
     // Where the record of an event begins: at its delta time, or after an
@@ -140,6 +145,7 @@ private:
     std::uint64_t record_offset(const Event& e) const;
 
     std::vector<Fault> faults_;
+    NotePairing pairing_;
     std::optional<RiffFacts> riff_;
     bool header_read_ = false;
     bool header_short_ = false;

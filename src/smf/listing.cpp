@@ -63,7 +63,9 @@ TimeMaps read_time_maps(Input& in, TimeMode mode, FirstReadingFacts* facts)
     Input first;
     first.read_same_as(in);
     DiscardOutput none;
-    auto writer = std::make_unique<Writer>(none);
+    Output* const lines = facts != nullptr ? facts->first_listing() : nullptr;
+    auto writer = std::make_unique<Writer>(lines != nullptr ? *lines : none);
+    if (lines != nullptr) writer->set_encoder(encoder_for(Charset::utf8));
     auto run = std::make_unique<Run>(first, *writer, mode);
     TimeLog log;
     TimeLogFacts logging(log);
@@ -72,12 +74,15 @@ TimeMaps read_time_maps(Input& in, TimeMode mode, FirstReadingFacts* facts)
     if (facts != nullptr) run->facts = &both;
     try {
         dump_header(*run);
-        if (facts != nullptr)
+        if (lines != nullptr)
+            dump_tracks_with_facts(*run);
+        else if (facts != nullptr)
             read_tracks(*run);
         else
             log_time_events(*run, log);
     } catch (const Failure&) {
     }
+    writer->flush();
     if (facts != nullptr) facts->first_reading_done(first.offset());
     return TimeMaps(log, run->format, run->division);
 }

@@ -76,10 +76,23 @@ public:
     {
         if (offset > last_) last_ = offset;
     }
-    std::uint64_t of(const Event& e) const { return e.offset > last_ ? e.offset : last_; }
+    // An event that its chunk's end cuts is told as cut before the end's
+    // line: its record began before that line.
+    void cut(const Event& e)
+    {
+        cut_offset_ = of(e);
+        cut_at_ = e.at;
+    }
+    std::uint64_t of(const Event& e) const
+    {
+        if (e.at == cut_at_ && cut_at_ != no_offset) return cut_offset_;
+        return e.offset > last_ ? e.offset : last_;
+    }
 
 private:
     std::uint64_t last_ = 0;
+    std::uint64_t cut_at_ = no_offset;
+    std::uint64_t cut_offset_ = 0;
 };
 
 class NotePairing final : public ReadingFacts {
@@ -90,6 +103,7 @@ public:
     void failed(std::uint64_t, std::uint64_t shown_from, std::uint64_t, const char*) override { offsets_.line_at(shown_from); }
     void track_line(std::uint64_t, std::uint64_t offset, std::int32_t track) override;
     void events_begin(std::int32_t) override;
+    void event_cut(const Event& e) override { offsets_.cut(e); }
     void event(const Event& e) override;
     void chunk(ChunkKind, std::uint64_t offset, std::int32_t) override { offsets_.line_at(offset); }
 

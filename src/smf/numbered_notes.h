@@ -31,8 +31,10 @@ public:
     ~NoteNumbers() override;
 
     // The listing to cut into lines: the UTF-8 listing of the reading (any
-    // columns), name line first.
+    // columns), name line first; or, after without_name_line(), the same
+    // without it (a first reading's), whose records are numbered from 2.
     Output& listing() { return lines_; }
+    void without_name_line() { numbers_ = 1; }
 
     // ReadingFacts: to the lines, the pairing, and the note events' places.
     void riff(const RiffFacts& r) override { both_.riff(r); }

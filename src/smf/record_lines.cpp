@@ -122,6 +122,7 @@ void RecordLines::note_of(const Event& e, LineNote& n) const
     n.delta = e.delta;
     n.tick = e.tick;
     n.times = e.times;
+    n.note = note_role(e);
     if (n.fields) n.event = fields_of(e, division_);
 }
 
@@ -146,6 +147,7 @@ void RecordLines::update(LineNote& note, const Event& e)
     note.kind = known.kind;
     note.fields = known.fields;
     note.channel = known.channel;
+    note.note = known.note;
     note.event = known.event;
     if (cut_.timed && cut_.at == note.at) {
         cut_.kind = known.kind;

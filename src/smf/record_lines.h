@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/facts.h"
+#include "smf/notes.h"
 #include "io/output.h"
 #include "io/writer.h"
 
@@ -95,6 +96,7 @@ struct LineNote {
     bool owns = true;    // false: it owns no byte, its offset is the next record's
     bool timed = false;  // an event's line, with a time column
     bool fields = false; // an event's record: its fields follow
+    NoteRole note = NoteRole::none; // the note the event starts or ends
     EventTimes times;
     EventFields event;
 };

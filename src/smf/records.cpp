@@ -20,7 +20,9 @@
 #include "io/store.h"
 #include "io/folders.h"
 #include "smf/faults.h"
+#include "smf/facts_tee.h"
 #include "smf/listing.h"
+#include "smf/numbered_notes.h"
 #include "smf/record_bytes.h"
 #include "smf/record_lines.h"
 #include "text/names.h"
@@ -129,6 +131,14 @@ public:
         return p + size_;
     }
 
+    // The last number given.
+    std::uint64_t value() const
+    {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < size_; ++i) v = v * 10 + static_cast<std::uint64_t>(digits_[i] - '0');
+        return v;
+    }
+
 private:
     char digits_[max_decimal_digits] = {'0'};
     std::size_t size_ = 1;
@@ -145,6 +155,14 @@ public:
     // The faults of the file, in the order of their offsets: each goes on
     // the record it belongs to.
     void attach(const std::vector<Fault>* faults) { faults_ = faults; }
+    // The links of the note events: for the record numbered `self`, the n of
+    // the record of the note's other end, 0 for none; in the order of the
+    // records.
+    struct Link {
+        std::uint64_t self;
+        std::uint64_t to;
+    };
+    void attach(const std::vector<Link>* links) { links_ = links; }
 
     void record(const LineView& l, std::uint64_t next) override
     {
@@ -178,6 +196,7 @@ public:
             *p++ = '"';
         }
         if (n.fields) p = put_fields(p, l, next);
+        if (n.note != NoteRole::none) p = put_link(p, n.note);
         p = put_faults(p, offset, n);
         p = store::text(p, "}\n");
         out_.line_done(p);
@@ -414,6 +433,19 @@ private:
         }
     }
 
+    // "end" on a note-on's record, the n of the note-off that ends it, and
+    // "start" on a note-off's, the n of the note-on it ends; null for none.
+    char* put_link(char* p, NoteRole role)
+    {
+        const std::uint64_t self = number_.value();
+        while (links_ != nullptr && next_link_ < links_->size() && (*links_)[next_link_].self < self) ++next_link_;
+        const bool known = links_ != nullptr && next_link_ < links_->size() && (*links_)[next_link_].self == self;
+        const std::uint64_t to = known ? (*links_)[next_link_].to : 0;
+        p = room_for(p, fields_room);
+        p = role == NoteRole::on ? store::text(p, ",\"end\":") : store::text(p, ",\"start\":");
+        return to != 0 ? u64(p, to) : store::text(p, "null");
+    }
+
     // Whether a fault belongs to a record of this kind at its offset.
     static bool belongs(const Fault& f, const LineNote& n)
     {
@@ -472,6 +504,8 @@ private:
     std::string_view name_hex_;
     const std::vector<Fault>* faults_ = nullptr;
     std::size_t next_fault_ = 0;
+    const std::vector<Link>* links_ = nullptr;
+    std::size_t next_link_ = 0;
     std::vector<const Fault*> waiting_faults_; // at the offset of the records being written
     RecordNumber number_;
     // The record text of the last times (put_times); size 0: none yet.
@@ -483,27 +517,81 @@ private:
     } times_;
 };
 
-// The faults of the first reading, found before any record is written:
-// each record then carries those that belong to it.
-class RecordFaults final : public FaultFinder {
+// The notes of the first reading, with the numbers of their records: each
+// note event's link to the other end of its note.
+class LinkNumbers final : public NoteNumbers {
 public:
-    RecordFaults(RecordWriter& writer, std::optional<std::uint64_t> size) : writer_(writer), size_(size) {}
-    void first_reading_done(std::uint64_t stopped) override { writer_.attach(&finish(stopped, size_)); }
+    LinkNumbers() { without_name_line(); }
+    std::vector<RecordWriter::Link> links;
+    void sort()
+    {
+        std::sort(links.begin(), links.end(),
+                  [](const RecordWriter::Link& a, const RecordWriter::Link& b) { return a.self < b.self; });
+    }
+
+private:
+    void numbered(const NumberedNote& n) override
+    {
+        links.push_back({n.on, n.off});
+        if (n.off != 0) links.push_back({n.off, n.on});
+    }
+    void unmatched(const Event&, std::uint64_t, std::uint64_t n, std::int64_t) override { links.push_back({n, 0}); }
+};
+
+// The first reading, before any record is written: the faults, each of which
+// then goes on the record it belongs to, and the links of the notes.
+class RecordFirstReading final : public FirstReadingFacts {
+public:
+    RecordFirstReading(RecordWriter& writer, std::optional<std::uint64_t> size)
+        : writer_(writer), size_(size), both_(faults_, links_)
+    {
+    }
+    Output* first_listing() override { return &links_.listing(); }
+    void first_reading_done(std::uint64_t stopped) override
+    {
+        writer_.attach(&faults_.finish(stopped, size_));
+        links_.finish();
+        links_.sort();
+        writer_.attach(&links_.links);
+    }
+
+    void riff(const RiffFacts& r) override { both_.riff(r); }
+    void header_found(bool riff) override { both_.header_found(riff); }
+    void header_length(std::uint32_t length, int used) override { both_.header_length(length, used); }
+    void header(const HeaderFacts& h) override { both_.header(h); }
+    void line(std::uint64_t at, LineKind kind, std::uint64_t offset) override { both_.line(at, kind, offset); }
+    void failed(std::uint64_t at, std::uint64_t shown_from, std::uint64_t stopped, const char* message) override
+    {
+        both_.failed(at, shown_from, stopped, message);
+    }
+    void track_line(std::uint64_t at, std::uint64_t offset, std::int32_t track) override
+    {
+        both_.track_line(at, offset, track);
+    }
+    void events_begin(std::int32_t length) override { both_.events_begin(length); }
+    void event_cut(const Event& e) override { both_.event_cut(e); }
+    void event(const Event& e) override { both_.event(e); }
+    void chunk(ChunkKind kind, std::uint64_t offset, std::int32_t length) override { both_.chunk(kind, offset, length); }
+    void midi_data_ended(std::uint64_t offset) override { both_.midi_data_ended(offset); }
+    void stopped_at(std::uint64_t offset) override { both_.stopped_at(offset); }
 
 private:
     RecordWriter& writer_;
     std::optional<std::uint64_t> size_;
+    FaultFinder faults_;
+    LinkNumbers links_;
+    FactsTee both_;
 };
 
 // The records, from the listing's lines and the facts of its reading.
 struct Records {
     Records(Writer& out, Input& bytes, std::string_view name_hex, std::optional<std::uint64_t> size)
-        : writer(out, bytes, name_hex), lines(writer), faults(writer, size), listing(std::make_unique<Writer>(lines))
+        : writer(out, bytes, name_hex), lines(writer), first(writer, size), listing(std::make_unique<Writer>(lines))
     {
     }
     RecordWriter writer;
     RecordLines lines;
-    RecordFaults faults;
+    RecordFirstReading first;
     std::unique_ptr<Writer> listing; // of the listing, into `lines`
 };
 
@@ -539,7 +627,7 @@ int list_records(const NamedInput& input, Writer& out)
     options.charset = Charset::utf8;
     options.columns = TimeColumns{.seconds = true, .bars = true};
     options.facts = &records.lines;
-    options.first_facts = &records.faults;
+    options.first_facts = &records.first;
     const int status = list_named(*records.listing, listed, options);
     records.writer.finish(records.lines.finish(), status, opened);
     bytes.close();
