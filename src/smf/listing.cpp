@@ -87,7 +87,10 @@ int list_run(Run& run, Tracks tracks)
 }
 
 // The listing with the musical-time columns: the maps from a first reading,
-// then the listing from the input's start.
+// then the listing from the input's start. An input that is no regular file
+// is read once, as far as the first reading goes, and kept for the second
+// (Input::prepare_to_read_twice); "smfscan:can't read" when it could not be
+// kept.
 int list_timed(Input& in, Writer& out, const ListOptions& options)
 {
     if (!in.prepare_to_read_twice()) {
@@ -152,7 +155,11 @@ int list_named(Writer& w, const NamedInput& input, const ListOptions& options)
     w.put_bytes(input.shown_name.data(), input.shown_name.size());
     w.put_char('\n');
     int status;
-    if (input.file == nullptr) {
+    if (input.same_as != nullptr) {
+        Input in;
+        in.read_same_as(*input.same_as);
+        status = list_open(w, in, input, options);
+    } else if (input.file == nullptr) {
         Input in(input.bytes);
         status = list_open(w, in, input, options);
     } else {

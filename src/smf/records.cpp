@@ -430,20 +430,21 @@ struct Records {
 
 } // namespace
 
-int list_records(const NamedInput& input, Writer& out)
+int list_records(const NamedInput& input, Writer& out, std::size_t held_in_memory)
 {
     // The second reader of the input, for the bytes of the records. A file
-    // that cannot be read twice (a pipe) is held in memory, and the listing
-    // reads it there.
+    // that cannot be read twice (a pipe) is opened once: the listing reads it
+    // through this reader's spool, which keeps the bytes while the listing
+    // and the records both read them; after the listing, the records read
+    // the rest alone, and nothing more is kept.
     Input bytes(input.bytes);
     NamedInput listed = input;
     bool opened = true;
     if (input.file != nullptr) {
-        opened = bytes.open(input.file) && bytes.prepare_to_read_twice();
-        const std::span<const std::uint8_t> held = bytes.whole_in_memory();
-        if (opened && !held.empty()) {
+        opened = bytes.open(input.file) && bytes.prepare_to_read_twice(held_in_memory);
+        if (opened && bytes.spooled()) {
             listed.file = nullptr;
-            listed.bytes = held;
+            listed.same_as = &bytes;
         }
     }
     const ShownName name = shown_name(input.shown_name);
