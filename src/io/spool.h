@@ -56,7 +56,6 @@ public:
     // more.
     void attach() { ++readers_; }
     void detach() { --readers_; }
-    int readers() const { return readers_; }
 
     // The bytes kept in memory are in blocks of this size.
     static constexpr std::size_t block_size = 1 << 16;
