@@ -232,7 +232,9 @@ public:
 // faults).
 class FirstReadingFacts : public ReadingFacts {
 public:
-    virtual void first_reading_done(std::uint64_t /*stopped*/) {}
+    // `at_end`: nothing follows where it stopped (the input's size is then
+    // `stopped`, even for a pipe).
+    virtual void first_reading_done(std::uint64_t /*stopped*/, bool /*at_end*/) {}
     // Where the first reading's listing goes, in the UTF-8 view without the
     // name line or the columns: for a view that needs its lines (the
     // records' numbers); none when null, and the listing is then not even

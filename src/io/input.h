@@ -1,6 +1,8 @@
 // The byte source under the whole run: a file read in large blocks, or bytes
-// already in memory (tests, the fuzzer). One byte can be pushed back; end of
-// input, and a read error, show as -1 and stay that way.
+// already in memory (tests, the fuzzer), or an input that is no regular file
+// read through a Spool (io/spool.h) so that it can be read again. One byte can
+// be pushed back; end of input, and a read error, show as -1 and stay that
+// way.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 
 #include "io/lease.h"
 #include "io/native_name.h"
+#include "io/spool.h"
 
 namespace smfscan {
 
@@ -150,29 +153,30 @@ public:
     // Closes the file if one is open; false if the close reported failure.
     bool close();
 
-    // For a listing that reads its input twice (the musical-time columns).
-    // Before the first reading: a regular file will be read again from its
-    // start, and any other file (a pipe, a terminal, standard input whatever
-    // it is) is read to its end now and held in memory; false when it is too
-    // large to hold (what was read is then dropped). Bytes in memory need
-    // nothing.
-    bool prepare_to_read_twice();
+    // For a listing that reads its input twice (the musical-time columns),
+    // and for a reader that follows the listing over the same bytes (the
+    // records of /j). Before the first reading: a regular file will be read
+    // again from its start; any other file (a pipe, a terminal, standard
+    // input whatever it is) is read from now on through a spool, which keeps
+    // what is read while it has other readers too (see read_same_as): the
+    // first held_in_memory bytes in memory, the rest in a temporary file.
+    // False when the spool cannot begin. Bytes in memory need nothing, nor does an input that reads
+    // through a spool already.
+    static constexpr std::size_t most_held_in_memory = std::size_t{64} << 20;
+    bool prepare_to_read_twice(std::size_t held_in_memory = most_held_in_memory);
+    // Whether this input reads through a spool, its own or another's.
+    bool spooled() const { return spool_ != nullptr; }
     // Makes this input, which has nothing open, read what `source` reads,
-    // from its start: the same bytes in memory, or the same open file
-    // without owning it (closing this one leaves the file open). The file's
-    // position moves for both; see start_over.
+    // from its start: the same bytes in memory, the same spool as one more of
+    // its readers, or the same open file without owning it (closing this one
+    // leaves the file open; the file's position moves for both, see
+    // start_over). `source` outlives this input's reading.
     void read_same_as(const Input& source);
     // Back to the first byte, for the second reading; false when the file
-    // cannot be read from its start again.
+    // cannot be read from its start again, or when the spool could not keep
+    // what was read for it (the temporary file could not be made or
+    // written).
     bool start_over();
-    // The whole input when all of it is in memory (bytes given, or a file
-    // that prepare_to_read_twice read whole); empty while a file is read
-    // block by block.
-    std::span<const std::uint8_t> whole_in_memory() const
-    {
-        if (!in_memory() || start_ == nullptr) return {};
-        return {start_, static_cast<std::size_t>(end_ - start_)};
-    }
 
 private:
     void not_lent() const { assert(!lent_ && "the Input is read while its cursor is lent out"); }
@@ -182,10 +186,11 @@ private:
     }
     int refill();
     void read_ahead(std::size_t n);
+    std::span<const std::uint8_t> read_next(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
 
     // Whether the bytes are all in memory from start_ to end_ (nothing left
-    // to read from a file).
-    bool in_memory() const { return file_ == -1 || held_ != nullptr; }
+    // to read from a file or a spool).
+    bool in_memory() const { return file_ == -1 && spool_ == nullptr; }
 
     const std::uint8_t* start_ = nullptr; // the first byte, for bytes in memory
     const std::uint8_t* cur_ = nullptr;
@@ -195,8 +200,14 @@ private:
     std::uint64_t block_offset_ = 0;      // at this offset in the input
     std::intptr_t file_ = -1; // the system's open file (sys::File), -1 if none
     bool at_end_ = false;
-    std::unique_ptr<std::uint8_t[]> buf_; // one fixed block while a file is open
-    std::unique_ptr<std::uint8_t[]> held_; // a file that is no regular one, read whole
+    // One fixed block while a file or a spool is read: the bytes read from
+    // the file, or those the spool does not keep in memory.
+    std::unique_ptr<std::uint8_t[]> buf_;
+    // A file that is no regular one, once prepared to be read twice: the
+    // spool this input made (and the file, which the spool now reads), and
+    // the spool read, this one or another Input's.
+    std::unique_ptr<Spool> own_spool_;
+    Spool* spool_ = nullptr;
     bool owns_file_ = true; // false: another Input opened the file and closes it,
                             // or it is standard input
     bool standard_input_ = false; // never read again from its start

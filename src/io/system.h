@@ -26,6 +26,17 @@ bool close(File file);
 bool is_regular_file(File file);
 bool seek_to_start(File file);
 
+// A new file in the system's folder for temporary files (TMPDIR, else /tmp;
+// on Windows the folder GetTempPath names), open for reading and writing,
+// that leaves no name behind: the system removes it once it is closed, or
+// when the process ends however it ends. no_file if none can be made.
+File open_temporary();
+// Writes the n bytes at `offset` in the file; false when the system takes
+// fewer (a full disk, a limit on the size of files) or fails.
+bool write_at(File file, std::uint64_t offset, const void* data, std::size_t n);
+// Reads up to n bytes at `offset`; 0 at the end, negative on a read error.
+std::ptrdiff_t read_at(File file, std::uint64_t offset, void* buf, std::size_t n);
+
 // Writes some of the n > 0 bytes and returns how many. Throws PipeClosed when
 // the reading end of a pipe is gone, WriteFailure on any other error.
 std::size_t write_some(File file, const char* data, std::size_t n);

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <fcntl.h>
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -61,6 +63,52 @@ bool is_regular_file(File file)
 bool seek_to_start(File file)
 {
     return ::lseek(static_cast<int>(file), 0, SEEK_SET) == 0;
+}
+
+File open_temporary()
+{
+    const char* dir = std::getenv("TMPDIR");
+    if (dir == nullptr || *dir == '\0') dir = "/tmp";
+    int fd;
+#ifdef O_TMPFILE
+    // A file that never had a name (Linux), where the file system allows it.
+    do {
+        fd = ::open(dir, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return fd;
+#endif
+    // Elsewhere a file made with a unique name, and the name removed at once.
+    std::string name = dir;
+    if (name.back() != '/') name += '/';
+    name += "smfscan-XXXXXX";
+    fd = ::mkstemp(name.data());
+    if (fd < 0) return no_file;
+    ::unlink(name.c_str());
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+bool write_at(File file, std::uint64_t offset, const void* data, std::size_t n)
+{
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t done = ::pwrite(static_cast<int>(file), p, n, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false; // EFBIG and ENOSPC among others
+        p += done;
+        n -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return true;
+}
+
+std::ptrdiff_t read_at(File file, std::uint64_t offset, void* buf, std::size_t n)
+{
+    ssize_t got;
+    do {
+        got = ::pread(static_cast<int>(file), buf, n, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return got;
 }
 
 std::size_t write_some(File file, const char* data, std::size_t n)

@@ -27,6 +27,15 @@ HANDLE handle_of(sys::File file)
     return reinterpret_cast<HANDLE>(file);
 }
 
+// Where a read or a write of a file opened for synchronous use takes place.
+OVERLAPPED at_offset(std::uint64_t offset)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
 std::string from_wide(UINT code_page, std::wstring_view w)
 {
     if (w.empty()) return {};
@@ -91,6 +100,50 @@ bool seek_to_start(File file)
 {
     LARGE_INTEGER zero{};
     return SetFilePointerEx(handle_of(file), zero, nullptr, FILE_BEGIN) != 0;
+}
+
+File open_temporary()
+{
+    // The folder of TMP or TEMP, else the profile's or the system's, as
+    // Windows picks it; a name made unique there (GetTempFileName creates
+    // the file), opened again to be removed when its handle is closed.
+    wchar_t dir[MAX_PATH + 1];
+    const DWORD size = GetTempPathW(MAX_PATH + 1, dir);
+    if (size == 0 || size > MAX_PATH) return no_file;
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempFileNameW(dir, L"smf", 0, name) == 0) return no_file;
+    HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DeleteFileW(name);
+        return no_file;
+    }
+    return reinterpret_cast<File>(h);
+}
+
+bool write_at(File file, std::uint64_t offset, const void* data, std::size_t n)
+{
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        OVERLAPPED at = at_offset(offset);
+        DWORD done = 0;
+        if (!WriteFile(handle_of(file), p, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &done, &at) ||
+            done == 0)
+            return false;
+        p += done;
+        n -= done;
+        offset += done;
+    }
+    return true;
+}
+
+std::ptrdiff_t read_at(File file, std::uint64_t offset, void* buf, std::size_t n)
+{
+    OVERLAPPED at = at_offset(offset);
+    DWORD got = 0;
+    if (!ReadFile(handle_of(file), buf, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &got, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return static_cast<std::ptrdiff_t>(got);
 }
 
 std::size_t write_some(File file, const char* data, std::size_t n)

@@ -114,7 +114,7 @@ public:
     void event(const Event& e) override;
     void chunk(ChunkKind kind, std::uint64_t offset, std::int32_t length) override;
     void midi_data_ended(std::uint64_t offset) override { midi_data_end_ = offset; }
-    void first_reading_done(std::uint64_t stopped) override { stopped_ = stopped; }
+    void first_reading_done(std::uint64_t stopped, bool) override { stopped_ = stopped; }
     // Where the first reading stopped (see FirstReadingFacts).
     std::uint64_t stopped() const { return stopped_; }
 

@@ -83,7 +83,10 @@ TimeMaps read_time_maps(Input& in, TimeMode mode, FirstReadingFacts* facts)
     } catch (const Failure&) {
     }
     writer->flush();
-    if (facts != nullptr) facts->first_reading_done(first.offset());
+    if (facts != nullptr) {
+        const std::uint64_t stopped = first.offset();
+        facts->first_reading_done(stopped, first.get() == end_of_input);
+    }
     return TimeMaps(log, run->format, run->division);
 }
 
@@ -101,7 +104,10 @@ int list_run(Run& run, Tracks tracks)
 }
 
 // The listing with the musical-time columns: the maps from a first reading,
-// then the listing from the input's start.
+// then the listing from the input's start. An input that is no regular file
+// is read once, as far as the first reading goes, and kept for the second
+// (Input::prepare_to_read_twice); "smfscan:can't read" when it could not be
+// kept.
 int list_timed(Input& in, Writer& out, const ListOptions& options)
 {
     if (!in.prepare_to_read_twice()) {
@@ -166,7 +172,11 @@ int list_named(Writer& w, const NamedInput& input, const ListOptions& options)
     w.put_bytes(input.shown_name.data(), input.shown_name.size());
     w.put_char('\n');
     int status;
-    if (input.file == nullptr) {
+    if (input.same_as != nullptr) {
+        Input in;
+        in.read_same_as(*input.same_as);
+        status = list_open(w, in, input, options);
+    } else if (input.file == nullptr) {
         Input in(input.bytes);
         status = list_open(w, in, input, options);
     } else {

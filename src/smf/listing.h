@@ -48,8 +48,10 @@ struct ListOptions {
 // passes through.
 //
 // With either musical-time column the input is read twice (see
-// Input::prepare_to_read_twice); an input too large to hold in memory for
-// that gives "smfscan:can't read" and status 1.
+// Input::prepare_to_read_twice); an input that is no regular file is kept
+// for that as far as the first reading reads it, and when the temporary file
+// for what passes the bound in memory cannot be written, the listing is
+// "smfscan:can't read" and status 1.
 int list_to(Input& in, Writer& out, const ListOptions& options);
 // The same through a Writer of its own in front of `out`, in the options'
 // charset.
@@ -59,9 +61,13 @@ int list_to(Input& in, Output& out, const ListOptions& options);
 struct NamedInput {
     // The name as the first line shows it, in the listing's charset.
     std::string_view shown_name;
-    // The file of the system to read, or null: then `bytes` are the input.
+    // The file of the system to read, or null: then `bytes` are the input,
+    // unless `same_as` is set: the input that another Input reads, read from
+    // its start as Input::read_same_as does (a pipe that the records of /j
+    // read too).
     const NativeChar* file = nullptr;
     std::span<const std::uint8_t> bytes = {};
+    const Input* same_as = nullptr;
     // When not null, set to the Input being read while the listing is made
     // (for a front end that shows how far the reading has come), and back to
     // null after it.

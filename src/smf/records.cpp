@@ -547,8 +547,10 @@ public:
     {
     }
     Output* first_listing() override { return &links_.listing(); }
-    void first_reading_done(std::uint64_t stopped) override
+    void first_reading_done(std::uint64_t stopped, bool at_end) override
     {
+        // A pipe's size is known when the first reading read it all.
+        if (!size_ && at_end) size_ = stopped;
         writer_.attach(&faults_.finish(stopped, size_));
         links_.finish();
         links_.sort();
@@ -597,20 +599,21 @@ struct Records {
 
 } // namespace
 
-int list_records(const NamedInput& input, Writer& out)
+int list_records(const NamedInput& input, Writer& out, std::size_t held_in_memory)
 {
     // The second reader of the input, for the bytes of the records. A file
-    // that cannot be read twice (a pipe) is held in memory, and the listing
-    // reads it there.
+    // that cannot be read twice (a pipe) is opened once: the listing reads it
+    // through this reader's spool, which keeps the bytes while the listing
+    // and the records both read them; after the listing, the records read
+    // the rest alone, and nothing more is kept.
     Input bytes(input.bytes);
     NamedInput listed = input;
     bool opened = true;
     if (input.file != nullptr) {
-        opened = bytes.open(input.file) && bytes.prepare_to_read_twice();
-        const std::span<const std::uint8_t> held = bytes.whole_in_memory();
-        if (opened && !held.empty()) {
+        opened = bytes.open(input.file) && bytes.prepare_to_read_twice(held_in_memory);
+        if (opened && bytes.spooled()) {
             listed.file = nullptr;
-            listed.bytes = held;
+            listed.same_as = &bytes;
         }
     }
     const ShownName name = shown_name(input.shown_name);
@@ -618,10 +621,9 @@ int list_records(const NamedInput& input, Writer& out)
     std::optional<std::uint64_t> size;
     if (input.file == nullptr)
         size = input.bytes.size();
-    else if (!listed.bytes.empty() || listed.file == nullptr)
-        size = listed.bytes.size(); // held in memory, read whole
-    else
+    else if (listed.file != nullptr)
         size = regular_file_size(input.file);
+    // else a spooled input, whose size is known only once it is read.
     Records records(out, bytes, name.hex, size);
     ListOptions options;
     options.charset = Charset::utf8;
