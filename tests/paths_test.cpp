@@ -180,9 +180,13 @@ TEST_F(Paths, DashIsStandardInputInEveryView)
                 if (view == std::vector<std::string>{"/i"} && name == "empty.mid") {
                     // Standard input's size is the bytes read, and null for an
                     // input that is no regular file stopped by a failure, as
-                    // this one is: the pipe's rule, not the file's.
+                    // this one is: the pipe's rule, not the file's; so is its
+                    // hash.
                     out = replaced(out, "\"size\":null,", "\"size\":,");
                     expected = replaced(expected, "\"size\":0,", "\"size\":,");
+                    expected = replaced(expected,
+                                        "\"sha256\":\"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\"",
+                                        "\"sha256\":null");
                 }
                 EXPECT_EQ(out, expected) << how;
                 EXPECT_EQ(r.status, named.status) << how;

@@ -16,6 +16,7 @@
 
 #include "io/folders.h"
 #include "io/output.h"
+#include "io/sha256.h"
 #include "io/writer.h"
 #include "process.h"
 #include "records_invariants.h"
@@ -86,62 +87,62 @@ const std::vector<Fixture>& fixtures()
                           00 92 3C 00              # velocity 0: no note
                           00 FF 05 02 "la"         # lyric
                           83 60 80 3C 40)") + end_of_track),
-         R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":267,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{"key_signature":1,"tempo_zero":1,"note_off_unmatched":2}})"},
+         R"("status":0,"failure":null,"size":179,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":480,"smpte":false,"events":26,"notes":1,"channels":[0,2,9],"programs":{"0":[5,7],"9":[16]},"drums":true,"tempos":4,"bpm":[120,60,180.00018],"time_signatures":["6/8"],"key_signatures":["-3 minor","2 major","0 mode 5"],"ticks":480,"ms":267,"names":["Tempo","Pi\"no"],"texts":1,"lyrics":1,"sysex":1,"warnings":{"key_signature":1,"tempo_zero":1,"note_off_unmatched":2},"end_ticks":480,"end_ms":267,"lowest":36,"highest":36,"polyphony":1,"fps":null,"ticks_per_frame":null,"sha256":"fdb3a47186233f35b2682774f157cd95dd37c338fd8e874fddb36afed5738218","per_track":[{"name":"Tempo","channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":96},{"name":"Pi\"no","channels":[0,2,9],"notes":1,"programs":{"0":[5,7],"9":[16]},"lowest":36,"highest":36,"end_ticks":480}]})"},
         // A text and a lyric that their chunks' ends cut are a text and a
         // lyric all the same, counted by their type as events are.
         {"texts_cut.mid", smf_header(1, 2, 96) + hex(R"("MTrk" 00 00 00 07 00 FF 01 10 "abc")") +
                               hex(R"("MTrk" 00 00 00 06 00 FF 05 08 "la")"),
-         R"("status":0,"failure":null,"size":43,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null,null],"texts":1,"lyrics":1,"sysex":0,"warnings":{"event_past_chunk":2,"end_of_track_missing":2}})"},
+         R"("status":0,"failure":null,"size":43,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null,null],"texts":1,"lyrics":1,"sysex":0,"warnings":{"event_past_chunk":2,"end_of_track_missing":2},"end_ticks":0,"end_ms":0,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"e26183724f0a35d697cabd1a846c2a51cef29b20dde6393e39ded91fcd91ceca","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0},{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0}]})"},
         // The input ends inside track 1, where running status makes the end
         // of input an event of its own.
         {"track_cut.mid", smf_header(1, 2, 96) + track(end_of_track) + hex(R"("MTrk" 00 00 00 10 00 90 3C 40 60)"),
-         R"("status":0,"failure":null,"size":39,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":1,"channels":[0],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":96,"ms":500,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":1,"end_of_track_missing":1,"note_unterminated":1}})"},
+         R"("status":0,"failure":null,"size":39,"container":"smf","format":1,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":1,"channels":[0],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":96,"ms":500,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":1,"end_of_track_missing":1,"note_unterminated":1},"end_ticks":0,"end_ms":0,"lowest":60,"highest":60,"polyphony":1,"fps":null,"ticks_per_frame":null,"sha256":"5896ee12c53b9a0dabd51f4840e0f4240c21d6dd37657600fb7691dd811c2560","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0},{"name":null,"channels":[0],"notes":1,"programs":{},"lowest":60,"highest":60,"end_ticks":0}]})"},
         // The input ends in a chunk's length: the track line is cut short,
         // no track is read, and the message ends that line.
         {"track_line_cut.mid", smf_header(0, 1, 480) + hex(R"("MTrk" 00 00)"),
-         R"("status":1,"failure":"smfscan:can't read","size":20,"container":"smf","format":0,"tracks":1,"tracks_read":0,"division":480,"smpte":false,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":0,"tracks_missing":1}})"},
+         R"("status":1,"failure":"smfscan:can't read","size":20,"container":"smf","format":0,"tracks":1,"tracks_read":0,"division":480,"smpte":false,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{"track_cut":0,"tracks_missing":1},"end_ticks":null,"end_ms":null,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"dee191a220a886a8b7cf3af696617e44189b9bfc5e3d30b0be96274bb26d53df","per_track":[]})"},
         // Three tracks announced, one there: the reading fails for the
         // second.
         {"tracks_missing.mid", smf_header(1, 3, 480) + track(end_of_track),
-         R"("status":1,"failure":"smfscan:can't read","size":26,"container":"smf","format":1,"tracks":3,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"tracks_missing":2}})"},
+         R"("status":1,"failure":"smfscan:can't read","size":26,"container":"smf","format":1,"tracks":3,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"tracks_missing":2},"end_ticks":0,"end_ms":0,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"776265e634c1a4d5d462eb1fb81ddd2d0915577109b949b5e5fb187f9bf8fa08","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0}]})"},
         // One track announced, two there, with 2 bytes of debris between
         // (a data byte where a status is due).
         {"tracks_extra.mid", smf_header(0, 1, 480) + track(end_of_track) + hex("00 00") + track(end_of_track),
-         R"("status":0,"failure":null,"size":40,"container":"smf","format":0,"tracks":1,"tracks_read":2,"division":480,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"tracks_extra":1,"debris":2,"running_status_error":1}})"},
+         R"("status":0,"failure":null,"size":40,"container":"smf","format":0,"tracks":1,"tracks_read":2,"division":480,"smpte":false,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"tracks_extra":1,"debris":2,"running_status_error":1},"end_ticks":0,"end_ms":0,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"8744c574467ae54833cb1475f424820bf866894d18e0e802f53958e9f17472d2","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0},{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0}]})"},
         // After the last track: a note and a byte, read as debris, no event
         // of a track.
         {"debris.mid", smf_header(0, 1, 480) + track(end_of_track) + hex("00 90 3C 40 05"),
-         R"("status":0,"failure":null,"size":31,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":5,"ms":5,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"debris":5}})"},
+         R"("status":0,"failure":null,"size":31,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":5,"ms":5,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"debris":5},"end_ticks":0,"end_ms":0,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"018d08ed3acce7e15a1caea97b6a844a0425d7643a506fc0ccdbca0e7437f33e","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0}]})"},
         // A data byte with no running status, and the undefined F4, F9, FD.
         {"errors.mid", smf_header(0, 1, 480) + track(hex("00 40 00 F4 00 F9 00 FD") + end_of_track),
-         R"("status":0,"failure":null,"size":34,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"running_status_error":1,"undefined_status":3}})"},
+         R"("status":0,"failure":null,"size":34,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"running_status_error":1,"undefined_status":3},"end_ticks":0,"end_ms":0,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"726c7c1007da603305f21a04a43dfb30a74ac23e5fd85572b50dae0747f18b78","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0}]})"},
         // A chunk the reader does not know before the track; the one after
         // the last track is read as debris, as the listing shows it.
         {"unknown_chunks.mid",
          smf_header(0, 1, 480) + hex(R"("XFIH" 00 00 00 01 AA)") + track(end_of_track) + hex(R"("XFKM" 00 00 00 00)"),
-         R"("status":0,"failure":null,"size":43,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":163,"ms":170,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"debris":8,"running_status_error":4,"unknown_chunks":1}})"},
+         R"("status":0,"failure":null,"size":43,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":163,"ms":170,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"debris":8,"running_status_error":4,"unknown_chunks":1},"end_ticks":0,"end_ms":0,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"ff615eb3cb7773104064ef4c7ef5dc62ae8a9a378be1044fd1139755b7d6e55e","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0}]})"},
         // A RIFF file: its data chunk, then a LIST holding one text.
         {"riff.rmi",
          hex(R"("RIFF" 3A 00 00 00 "RMID" "data" 1A 00 00 00)") + smf_header(0, 1, 480) + track(end_of_track) +
              hex(R"("LIST" 0C 00 00 00 "INFO" "INAM" 00 00 00 00)"),
-         R"("status":0,"failure":null,"size":66,"container":"riff","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"riff_chunks":2}})"},
+         R"("status":0,"failure":null,"size":66,"container":"riff","format":0,"tracks":1,"tracks_read":1,"division":480,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":0,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"riff_chunks":2},"end_ticks":0,"end_ms":0,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"5764fad28311bcf8fbc65ab590f1e300772250574017fcaa1b3c30ae0b89c8c4","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0}]})"},
         // A header of 4 bytes: the division's bytes are what the buffer held.
         {"header_short.mid", hex(R"("MThd" 00 00 00 04 00 00 00 01)") + track(end_of_track),
-         R"("status":0,"failure":null,"size":24,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":0,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"header_short":1,"header_length":1}})"},
+         R"("status":0,"failure":null,"size":24,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":0,"smpte":false,"events":1,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":0,"ms":null,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{"header_short":1,"header_length":1},"end_ticks":0,"end_ms":null,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"98ec495a4836b703f9be14a11a12d429c7a5ea889c68e2e546e44d99c4e4413a","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":0}]})"},
         // 25 frames per second, 40 ticks a frame: 1000 ticks a second.
         {"smpte.mid", smf_header(0, 1, 0xE728) + track(hex("00 FF 51 03 0F 42 40 8B 5E FF 2F 00")),
-         R"("status":0,"failure":null,"size":34,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":59176,"smpte":true,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":1,"bpm":[60,60,60],"time_signatures":[],"key_signatures":[],"ticks":1502,"ms":1502,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
+         R"("status":0,"failure":null,"size":34,"container":"smf","format":0,"tracks":1,"tracks_read":1,"division":59176,"smpte":true,"events":2,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":1,"bpm":[60,60,60],"time_signatures":[],"key_signatures":[],"ticks":1502,"ms":1502,"names":[null],"texts":0,"lyrics":0,"sysex":0,"warnings":{},"end_ticks":1502,"end_ms":1502,"lowest":null,"highest":null,"polyphony":0,"fps":25,"ticks_per_frame":40,"sha256":"3c3a5f654999378bf6e05df1ee06f1b97d820b19f1b9caddb9764c229c722b6b","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":1502}]})"},
         // Format 2: each track a sequence with its own tempo map. Track 1
         // has no tempo: its 384 ticks at 120 BPM take 2 s (4 s with track
         // 0's tempo, as one map for all would have it).
         {"format2.mid",
          smf_header(2, 2, 96) + track(hex("00 FF 51 03 0F 42 40 60 FF 2F 00")) + track(hex("83 00 FF 2F 00")),
-         R"("status":0,"failure":null,"size":46,"container":"smf","format":2,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":1,"bpm":[60,60,60],"time_signatures":[],"key_signatures":[],"ticks":384,"ms":2000,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
+         R"("status":0,"failure":null,"size":46,"container":"smf","format":2,"tracks":2,"tracks_read":2,"division":96,"smpte":false,"events":3,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":1,"bpm":[60,60,60],"time_signatures":[],"key_signatures":[],"ticks":384,"ms":2000,"names":[null,null],"texts":0,"lyrics":0,"sysex":0,"warnings":{},"end_ticks":384,"end_ms":2000,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"6eefbd2350faeec2bac3f4b72e70e93fe0403101b924030e0fb0fc3c27eae1f1","per_track":[{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":96},{"name":null,"channels":[],"notes":0,"programs":{},"lowest":null,"highest":null,"end_ticks":384}]})"},
         // No MIDI file: the tag is all the reading takes.
         {"not_midi.mid", hex(R"("<!DOCTYPE html>")"),
-         R"("status":1,"failure":"smfscan:this file is not midi file","size":15,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{"not_midi":1}})"},
+         R"("status":1,"failure":"smfscan:this file is not midi file","size":15,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{"not_midi":1},"end_ticks":null,"end_ms":null,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"c77e5168dffda66b8dc13f1425b4d3630a6656a3e5acf707f4393277ba3c8b5e","per_track":[]})"},
         {"empty.mid", {},
-         R"("status":1,"failure":"smfscan:can't read","size":0,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})"},
+         R"("status":1,"failure":"smfscan:can't read","size":0,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{},"end_ticks":null,"end_ms":null,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855","per_track":[]})"},
     };
     return table;
 }
@@ -246,6 +247,23 @@ TEST(Summary, AgreesWithTheListingOnTheCorpus)
         const Bytes bytes(text.begin(), text.end());
         const std::string line = summary_of(bytes);
         const std::string shown = entry.path().filename().string();
+        {
+            // Read from the file, the same line: its hash of every byte
+            // however far the listing read (a failure closes the file).
+            StringOutput out;
+            auto w = std::make_unique<Writer>(out);
+            Summarizer summarizer;
+            summarizer.summarize(*w, {.path = "f.mid",
+                                      .file = entry.path().c_str(),
+                                      .size = static_cast<std::uint64_t>(fs::file_size(entry.path()))});
+            w->flush();
+            EXPECT_EQ(out.text, line) << shown;
+            Sha256 hash;
+            hash.update(bytes);
+            char digest[64];
+            Sha256::hex(hash.finish(), digest);
+            EXPECT_NE(line.find("\"sha256\":\"" + std::string(digest, sizeof digest) + "\""), std::string::npos) << shown;
+        }
 
         StringOutput listing_out;
         CountedMarks marks;
@@ -449,7 +467,7 @@ TEST_F(SummaryCli, ArgumentRules)
     const std::string song = line_of("song.mid", fixtures().front().summary);
     auto unopened = [](const std::string& path) {
         return "{\"file\":\"" + path + "\"," +
-               R"("status":1,"failure":"smfscan:can't open","size":null,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{}})" +
+               R"("status":1,"failure":"smfscan:can't open","size":null,"container":null,"format":null,"tracks":null,"tracks_read":null,"division":null,"smpte":null,"events":0,"notes":0,"channels":[],"programs":{},"drums":false,"tempos":0,"bpm":null,"time_signatures":[],"key_signatures":[],"ticks":null,"ms":null,"names":[],"texts":0,"lyrics":0,"sysex":0,"warnings":{},"end_ticks":null,"end_ms":null,"lowest":null,"highest":null,"polyphony":0,"fps":null,"ticks_per_frame":null,"sha256":null,"per_track":[]})" +
                "\n";
     };
     struct Case {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "io/sha256.h"
 #include "io/system.h"
 
 namespace smfscan {
@@ -137,7 +138,31 @@ std::span<const std::uint8_t> Input::read_next(std::uint64_t offset, std::uint8_
     if (spool_ != nullptr) return spool_->read(offset, dst, n);
     std::ptrdiff_t got = sys::read(file_, dst, n);
     if (got <= 0) return {}; // the end, or a read error, which counts as the end
-    return {dst, static_cast<std::size_t>(got)};
+    const std::span<const std::uint8_t> read{dst, static_cast<std::size_t>(got)};
+    if (hash_ != nullptr) hash_->update(read);
+    return read;
+}
+
+void Input::read_to_end()
+{
+    not_lent();
+    if (in_memory()) {
+        cur_ = limit_ = end_;
+        return;
+    }
+    while (!at_end_) {
+        const std::uint64_t next = block_offset_ + static_cast<std::uint64_t>(end_ - block_);
+        const std::span<const std::uint8_t> got = read_next(next, buf_.get(), block_size);
+        if (got.empty()) {
+            at_end_ = true;
+            cur_ = limit_ = end_;
+            return;
+        }
+        block_offset_ = next;
+        block_ = got.data();
+        cur_ = limit_ = end_ = block_ + got.size();
+    }
+    cur_ = limit_ = end_;
 }
 
 // Brings at least n bytes after the cursor into the block, or all that are

@@ -24,6 +24,8 @@ inline constexpr int end_of_input = -1;
 // ("-" and "./-" included) is ever taken for it.
 inline constexpr NativeChar standard_input_name[] = {'-', 0};
 
+class Sha256;
+
 class Input {
 public:
     // Reads the given bytes; nothing to open or close.
@@ -178,6 +180,14 @@ public:
     // written).
     bool start_over();
 
+    // Every byte this input reads from its file, from now on, also goes to
+    // `hash` (none: null), in order: for an input read once, not through a
+    // spool. Bytes in memory are the caller's to hash.
+    void hash_reads(Sha256* hash) { hash_ = hash; }
+    // Reads on to the end of the file, throwing the bytes away (they reach
+    // the hash); the offset is then the input's size.
+    void read_to_end();
+
 private:
     void not_lent() const { assert(!lent_ && "the Input is read while its cursor is lent out"); }
     void set_lent(bool lent)
@@ -211,6 +221,7 @@ private:
     bool owns_file_ = true; // false: another Input opened the file and closes it,
                             // or it is standard input
     bool standard_input_ = false; // never read again from its start
+    Sha256* hash_ = nullptr;
     bool lent_ = false; // set and checked in debug builds only
 };
 

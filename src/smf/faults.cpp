@@ -455,6 +455,7 @@ void FaultFinder::chunk(ChunkKind kind, std::uint64_t offset, std::int32_t lengt
 
 void FaultFinder::note(const PairedNote& n)
 {
+    if (also_ != nullptr) also_->note(n);
     if ((n.flags & note_flag::unterminated) != 0)
         add(FaultCode::note_unterminated, n.on_offset, FaultAnchor::event,
             "track " + number(n.track) + ", tick " + number(n.start) + ": the note of key " + hex(n.key) +
@@ -463,6 +464,7 @@ void FaultFinder::note(const PairedNote& n)
 
 void FaultFinder::unmatched_off(const Event& e, std::uint64_t offset)
 {
+    if (also_ != nullptr) also_->unmatched_off(e, offset);
     add(FaultCode::note_off_unmatched, offset, FaultAnchor::event,
         at_event(e) + "a note-off of key " + hex(e.data1) + " on channel " + number(e.channel) + " with no note sounding");
 }

@@ -97,8 +97,8 @@ struct Fault {
     std::string message;
 };
 
-// Finds the faults as the reading tells its facts. The facts of the notes
-// (their pairing) come through note_fault, from the notes view.
+// Finds the faults as the reading tells its facts, the notes' among them
+// from its own pairing of the note events (smf/notes.h).
 class FaultFinder : public FirstReadingFacts, private NoteSink {
 public:
     FaultFinder() : pairing_(static_cast<NoteSink&>(*this)) {}
@@ -115,6 +115,10 @@ public:
     void chunk(ChunkKind kind, std::uint64_t offset, std::int32_t length) override;
     void midi_data_ended(std::uint64_t offset) override { midi_data_end_ = offset; }
     void first_reading_done(std::uint64_t stopped, bool) override { stopped_ = stopped; }
+    // The notes of the pairing go to `also` too, as they end (the summary's
+    // figures of the notes).
+    void tell_notes_to(NoteSink* also) { also_ = also; }
+
     // Where the first reading stopped (see FirstReadingFacts).
     std::uint64_t stopped() const { return stopped_; }
 
@@ -146,6 +150,7 @@ private:
 
     std::vector<Fault> faults_;
     NotePairing pairing_;
+    NoteSink* also_ = nullptr;
     std::optional<RiffFacts> riff_;
     bool header_read_ = false;
     bool header_short_ = false;

@@ -9,15 +9,17 @@
 
 namespace smfscan {
 
-FileReading read_for_facts(const SummaryInput& input, ReadingFacts& facts, Writer& nowhere)
+FileReading read_for_facts(const SummaryInput& input, ReadingFacts& facts, Writer& nowhere, Sha256* hash)
 {
     FileReading r;
     Input in(input.bytes);
     r.size = input.size;
     if (input.file != nullptr) {
         if (!in.open(input.file)) return r;
+        in.hash_reads(hash);
     } else {
         r.size = input.bytes.size();
+        if (hash != nullptr) hash->update(input.bytes);
     }
     r.opened = true;
     r.status = 0;
@@ -38,6 +40,26 @@ FileReading read_for_facts(const SummaryInput& input, ReadingFacts& facts, Write
     }
     nowhere.flush();
     if (!r.size && reached_end) r.size = in.offset();
+    if (hash != nullptr) {
+        // A regular file is hashed whole, however far the listing read; a
+        // failure closed it, and it is read again for the hash alone.
+        bool hashed = input.file == nullptr || reached_end;
+        if (input.file != nullptr && input.size) {
+            if (r.status == 0) {
+                in.read_to_end();
+                hashed = true;
+            } else {
+                *hash = Sha256();
+                Input again;
+                if (again.open(input.file)) {
+                    again.hash_reads(hash);
+                    again.read_to_end();
+                    hashed = again.close();
+                }
+            }
+        }
+        if (hashed) r.sha256 = hash->finish();
+    }
     if (r.status == 0) {
         facts.stopped_at(r.stopped);
         if (!in.close()) {

@@ -4,6 +4,7 @@
 // even stored.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 
 #include "core/facts.h"
 #include "io/native_name.h"
+#include "io/sha256.h"
 #include "io/writer.h"
 
 namespace smfscan {
@@ -36,12 +38,18 @@ struct FileReading {
     // reached the input's end; none for an input that is no regular file
     // and whose reading stopped before its end.
     std::optional<std::uint64_t> size;
+    // The SHA-256 of the input's bytes, when asked for: all of them, read to
+    // the end after the listing for a regular file; none for any other file
+    // whose reading stopped before its end (as its size).
+    std::optional<std::array<std::uint8_t, 32>> sha256;
 };
 
 // Reads the input, telling `facts` what the reading finds; the listing goes
 // into `nowhere`, whose Output throws it away. A file that cannot be opened
 // is not read (opened false, status 1, nothing told); one that cannot be
 // closed fails with "smfscan:can't close", told as a failure.
-FileReading read_for_facts(const SummaryInput& input, ReadingFacts& facts, Writer& nowhere);
+// With `hash`, the reading's bytes go to it too, and the FileReading gets
+// their digest.
+FileReading read_for_facts(const SummaryInput& input, ReadingFacts& facts, Writer& nowhere, Sha256* hash = nullptr);
 
 } // namespace smfscan

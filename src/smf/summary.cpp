@@ -1,5 +1,6 @@
 #include "smf/summary.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstring>
@@ -12,10 +13,12 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "io/json.h"
+#include "io/sha256.h"
 #include "smf/facts_tee.h"
 #include "smf/faults.h"
 #include "smf/file_reading.h"
 #include "smf/header.h"
+#include "smf/notes.h"
 #include "text/cp932.h"
 #include "text/names.h"
 
@@ -43,8 +46,28 @@ void add_distinct(std::vector<T>& list, const T& value)
     list.push_back(value);
 }
 
-// Everything the summary says, collected from the facts of the reading.
-class Collector final : public ReadingFacts {
+// What the summary says of one track read.
+struct TrackFigures {
+    std::int32_t number = 0; // as the track line numbers it
+    std::uint16_t channels = 0;
+    std::vector<std::pair<int, int>> programs; // channel and program, in order of first use
+    std::bitset<16 * 256> program_seen;
+    std::uint64_t notes = 0;
+    int lowest = -1; // keys of its notes; -1: none
+    int highest = -1;
+    std::int32_t end_ticks = -1; // its last event's tick; -1: no event
+};
+
+// A note's span for the polyphony: ticks in the run of its track.
+struct NoteSpan {
+    std::int32_t start;
+    std::int32_t end;
+    std::uint32_t run; // which track read
+};
+
+// Everything the summary says, collected from the facts of the reading and
+// the notes of the one pairing.
+class Collector final : public ReadingFacts, public NoteSink {
 public:
     explicit Collector(Writer& texts_writer, LineOutput& texts) : text_w_(texts_writer), texts_(texts) {}
 
@@ -89,6 +112,13 @@ public:
     TimeLog log;
     // The failure's message, when the reading ended in one.
     std::string failure;
+    std::vector<TrackFigures> per_track;
+    std::vector<NoteSpan> spans;
+    int lowest = -1; // over all notes; -1: none
+    int highest = -1;
+    // Made once the reading and the pairing are over.
+    std::optional<std::uint64_t> end_ms;
+    std::uint64_t polyphony = 0;
 
     void header_found(bool riff) override { container = riff ? "riff" : "smf"; }
     // The listing's "header errer": a body shorter than the six bytes of the
@@ -115,6 +145,7 @@ public:
         ++tracks_read;
         track_ = track;
         names.emplace_back();
+        per_track.emplace_back().number = track;
         tag_end_ = offset + 4;
         chunk_end_known_ = false;
         track_line_open_ = true;
@@ -141,7 +172,12 @@ public:
         // last announced track too, as the listing's own first reading has
         // them.
         if (e.status == 0xFF) log.log(e.meta, e.tick);
-        if (!e.in_track || e.kind == EventKind::other) return;
+        if (!e.in_track) return;
+        // The last event inside its track's chunk ends the track's music:
+        // what follows the last track's chunk is debris.
+        if (e.status_read && !per_track.empty() && e.tick > per_track.back().end_ticks)
+            per_track.back().end_ticks = e.tick;
+        if (e.kind == EventKind::other) return;
         ++events;
         switch (e.kind) {
         case EventKind::sysex: ++sysex; break;
@@ -169,6 +205,7 @@ public:
             // cut short, no track read.
             --tracks_read;
             names.pop_back();
+            per_track.pop_back();
             track_cut = track_;
             return;
         }
@@ -181,11 +218,47 @@ public:
         if (at_or_past_last_announced(track_, track_count)) add_debris(midi_data_end_ ? *midi_data_end_ : offset);
     }
 
+    // NoteSink: a note of the pairing, for the keys and the polyphony.
+    void note(const PairedNote& n) override
+    {
+        lowest = lowest < 0 ? n.key : std::min<int>(lowest, n.key);
+        highest = std::max<int>(highest, n.key);
+        const std::size_t run = run_of(n.track);
+        if (run < per_track.size()) {
+            TrackFigures& t = per_track[run];
+            ++t.notes;
+            t.lowest = t.lowest < 0 ? n.key : std::min<int>(t.lowest, n.key);
+            t.highest = std::max<int>(t.highest, n.key);
+        }
+        spans.push_back({n.start, n.end, static_cast<std::uint32_t>(run)});
+    }
+    void unmatched_off(const Event&, std::uint64_t) override {}
+
 private:
+    // The track read of a track line's number: the last one of that number
+    // (a note ends in its own run, or at the next track line).
+    std::size_t run_of(std::int32_t number) const
+    {
+        for (std::size_t i = per_track.size(); i-- > 0;)
+            if (per_track[i].number == number) return i;
+        return per_track.size();
+    }
+
     void channel_message(const Event& e)
     {
         const int channel = e.channel;
         channels = static_cast<std::uint16_t>(channels | 1u << channel);
+        if (!per_track.empty()) {
+            TrackFigures& t = per_track.back();
+            t.channels = static_cast<std::uint16_t>(t.channels | 1u << channel);
+            if ((e.status >> 4) == 0xC && e.data1 >= 0) {
+                const std::size_t seen = static_cast<std::size_t>(channel * 256 + e.data1);
+                if (!t.program_seen[seen]) {
+                    t.program_seen[seen] = true;
+                    t.programs.emplace_back(channel, e.data1);
+                }
+            }
+        }
         switch (e.status >> 4) {
         case 0x9:
             if (e.data2 > 0) {
@@ -261,6 +334,66 @@ std::optional<std::uint64_t> largest_time(const Collector& c)
     return largest;
 }
 
+// The time of the last event inside a track chunk: each track's last
+// event timed on its own map, the largest of them.
+std::optional<std::uint64_t> end_time(const Collector& c)
+{
+    const TimeMaps maps(c.log, c.format, c.division);
+    if (!maps.has_seconds()) return std::nullopt;
+    std::optional<std::uint64_t> largest;
+    for (std::size_t track = 0; track < c.per_track.size(); ++track) {
+        if (c.per_track[track].end_ticks < 0) continue;
+        TimeCursor at;
+        const std::uint64_t ms =
+            maps.milliseconds(maps.map_of(static_cast<std::int32_t>(track)), at, c.per_track[track].end_ticks);
+        if (!largest || ms > *largest) largest = ms;
+    }
+    return largest;
+}
+
+// The most notes sounding at once. A note sounds from its start up to its
+// end, so one that ends where another starts does not overlap it; a note
+// of no length sounds at its tick among those that start there. The tracks
+// of format 2 are sequences of their own: the most of any one of them.
+std::uint64_t most_sounding(const std::vector<NoteSpan>& spans, bool sequences)
+{
+    struct Change {
+        std::uint32_t sequence;
+        std::int32_t tick;
+        std::uint8_t order; // 0: an end, 1: a start, 2: the end of a note of no length
+        bool operator<(const Change& o) const
+        {
+            if (sequence != o.sequence) return sequence < o.sequence;
+            if (tick != o.tick) return tick < o.tick;
+            return order < o.order;
+        }
+    };
+    std::vector<Change> changes;
+    changes.reserve(2 * spans.size());
+    for (const NoteSpan& n : spans) {
+        const std::uint32_t sequence = sequences ? n.run : 0;
+        changes.push_back({sequence, n.start, 1});
+        // A running total of ticks that passed the largest 32-bit count
+        // goes on from the most negative one (as the time column shows
+        // it): a note that ends before its start counts as of no length.
+        if (n.end > n.start)
+            changes.push_back({sequence, n.end, 0});
+        else
+            changes.push_back({sequence, n.start, 2});
+    }
+    std::sort(changes.begin(), changes.end());
+    std::uint64_t sounding = 0;
+    std::uint64_t most = 0;
+    for (const Change& c : changes) {
+        if (c.order == 1) {
+            most = std::max(most, ++sounding);
+        } else {
+            --sounding;
+        }
+    }
+    return most;
+}
+
 // JSON pieces, written through the Writer.
 using json::put_key;
 void put_u64(Writer& w, std::uint64_t value) { json::put_unsigned(w, value); }
@@ -318,8 +451,78 @@ void put_path(Writer& w, std::string_view path)
     }
 }
 
+// A key of a note, or null.
+void put_key_or_null(Writer& w, int key)
+{
+    if (key < 0)
+        w.put_text("null");
+    else
+        put_u64(w, static_cast<std::uint64_t>(key));
+}
+
+// The channels of a bit set, as an array.
+void put_channels(Writer& w, std::uint16_t channels)
+{
+    w.put_char('[');
+    bool first = true;
+    for (int ch = 0; ch < 16; ++ch) {
+        if ((channels >> ch & 1) == 0) continue;
+        if (!first) w.put_char(',');
+        first = false;
+        put_u64(w, static_cast<std::uint64_t>(ch));
+    }
+    w.put_char(']');
+}
+
+// A track's figures, after the file's.
+void put_track(Writer& w, const TrackFigures& t, const std::optional<std::string>& name)
+{
+    w.put_text("{\"name\":");
+    if (name)
+        put_json_string(w, *name);
+    else
+        w.put_text("null");
+    put_key(w, "channels");
+    put_channels(w, t.channels);
+    put_key(w, "notes");
+    put_u64(w, t.notes);
+    put_key(w, "programs");
+    w.put_char('{');
+    bool first = true;
+    for (int ch = 0; ch < 16; ++ch) {
+        bool any = false;
+        for (const auto& [channel, program] : t.programs) {
+            if (channel != ch) continue;
+            if (!any) {
+                if (!first) w.put_char(',');
+                first = false;
+                w.put_char('"');
+                put_u64(w, static_cast<std::uint64_t>(ch));
+                w.put_text("\":[");
+            } else {
+                w.put_char(',');
+            }
+            any = true;
+            put_u64(w, static_cast<std::uint64_t>(program));
+        }
+        if (any) w.put_char(']');
+    }
+    w.put_char('}');
+    put_key(w, "lowest");
+    put_key_or_null(w, t.lowest);
+    put_key(w, "highest");
+    put_key_or_null(w, t.highest);
+    put_key(w, "end_ticks");
+    if (t.end_ticks < 0)
+        w.put_text("null");
+    else
+        put_int(w, t.end_ticks);
+    w.put_char('}');
+}
+
 void put_summary(Writer& w, const Collector& c, const std::vector<Fault>* faults, int status,
-                 std::string_view failure, std::optional<std::uint64_t> size, LineOutput& texts, Writer& texts_w)
+                 std::string_view failure, std::optional<std::uint64_t> size,
+                 const std::optional<std::array<std::uint8_t, 32>>& sha256, LineOutput& texts, Writer& texts_w)
 {
     put_key(w, "status");
     put_int(w, status);
@@ -355,18 +558,10 @@ void put_summary(Writer& w, const Collector& c, const std::vector<Fault>* faults
     put_key(w, "notes");
     put_u64(w, c.notes);
     put_key(w, "channels");
-    w.put_char('[');
-    bool first = true;
-    for (int ch = 0; ch < 16; ++ch) {
-        if ((c.channels >> ch & 1) == 0) continue;
-        if (!first) w.put_char(',');
-        first = false;
-        put_u64(w, static_cast<std::uint64_t>(ch));
-    }
-    w.put_char(']');
+    put_channels(w, c.channels);
     put_key(w, "programs");
     w.put_char('{');
-    first = true;
+    bool first = true;
     for (std::size_t ch = 0; ch < 16; ++ch) {
         if (c.programs[ch].empty()) continue;
         if (!first) w.put_char(',');
@@ -501,6 +696,52 @@ void put_summary(Writer& w, const Collector& c, const std::vector<Fault>* faults
         }
     }
     w.put_char('}');
+
+    std::int32_t end_ticks = -1;
+    for (const TrackFigures& t : c.per_track) end_ticks = std::max(end_ticks, t.end_ticks);
+    put_key(w, "end_ticks");
+    if (end_ticks < 0)
+        w.put_text("null");
+    else
+        put_int(w, end_ticks);
+    put_key(w, "end_ms");
+    put_null_or_count(w, c.end_ms.has_value(), c.end_ms.value_or(0));
+    put_key(w, "lowest");
+    put_key_or_null(w, c.lowest);
+    put_key(w, "highest");
+    put_key_or_null(w, c.highest);
+    put_key(w, "polyphony");
+    put_u64(w, c.polyphony);
+    // An SMPTE division: frames a second (its high byte, negated; 29 is
+    // 30 drop-frame, 29.97 a second) and ticks a frame (its low byte).
+    const bool smpte = h && c.division >= 0x8000;
+    const int fps = 256 - (c.division >> 8);
+    put_key(w, "fps");
+    if (!smpte)
+        w.put_text("null");
+    else if (fps == 29)
+        w.put_text("29.97");
+    else
+        put_u64(w, static_cast<std::uint64_t>(fps));
+    put_key(w, "ticks_per_frame");
+    put_null_or_count(w, smpte, static_cast<std::uint64_t>(c.division & 0xFF));
+    put_key(w, "sha256");
+    if (sha256) {
+        char digits[64];
+        Sha256::hex(*sha256, digits);
+        w.put_char('"');
+        w.put_bytes(digits, sizeof digits);
+        w.put_char('"');
+    } else {
+        w.put_text("null");
+    }
+    put_key(w, "per_track");
+    w.put_char('[');
+    for (std::size_t i = 0; i < c.per_track.size(); ++i) {
+        if (i != 0) w.put_char(',');
+        put_track(w, c.per_track[i], i < c.names.size() ? c.names[i] : std::optional<std::string>{});
+    }
+    w.put_char(']');
 }
 
 } // namespace
@@ -511,20 +752,25 @@ int Summarizer::summarize(Writer& json, const SummaryInput& input)
     put_path(json, input.path);
     Collector c(b.texts_w, b.texts);
     FaultFinder faults;
+    faults.tell_notes_to(&c);
     FactsTee both(c, faults);
-    const FileReading r = read_for_facts(input, both, b.listing_w);
+    Sha256 hash;
+    const FileReading r = read_for_facts(input, both, b.listing_w, &hash);
     if (!r.opened) {
-        put_summary(json, c, nullptr, 1, "smfscan:can't open", {}, b.texts, b.texts_w);
+        put_summary(json, c, nullptr, 1, "smfscan:can't open", {}, {}, b.texts, b.texts_w);
         json.put_text("}\n");
         return 1;
     }
+    if (c.header_read) c.reading_ends(r.stopped);
+    // The notes still sounding end with the pairing.
+    const std::vector<Fault>& found = faults.finish(r.stopped, r.size);
     if (c.header_read) {
-        c.reading_ends(r.stopped);
         // A reading that failed leaves the maps with what it read before.
         c.ms = largest_time(c);
+        c.end_ms = end_time(c);
+        c.polyphony = most_sounding(c.spans, c.format == 2);
     }
-    const std::vector<Fault>& found = faults.finish(r.stopped, r.size);
-    put_summary(json, c, &found, r.status, c.failure, r.size, b.texts, b.texts_w);
+    put_summary(json, c, &found, r.status, c.failure, r.size, r.sha256, b.texts, b.texts_w);
     json.put_text("}\n");
     return r.status;
 }
@@ -535,7 +781,7 @@ void Summarizer::write_unopened(Writer& json, std::string_view path)
     Writer texts_w(texts);
     put_path(json, path);
     Collector none(texts_w, texts);
-    put_summary(json, none, nullptr, 1, "smfscan:can't open", {}, texts, texts_w);
+    put_summary(json, none, nullptr, 1, "smfscan:can't open", {}, {}, texts, texts_w);
     json.put_text("}\n");
 }
 
