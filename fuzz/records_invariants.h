@@ -50,6 +50,7 @@ struct JsonValue {
     std::string text; // a string, its escapes decoded
     bool flag = false;
     std::vector<JsonRecord> items; // an array's objects
+    std::vector<std::string> strings; // or its strings
 };
 
 struct JsonRecord {
@@ -71,7 +72,7 @@ public:
     bool object(JsonRecord& r) { return members(r, true) && at_end(); }
 
 private:
-    // An object's members; arrays of objects only at the top.
+    // An object's members; arrays of objects or of strings only at the top.
     bool members(JsonRecord& r, bool top)
     {
         if (!take('{')) return false;
@@ -94,8 +95,9 @@ private:
         v.type = JsonValue::Type::array;
         if (!take('[')) return false;
         if (take(']')) return true;
+        const bool strings = i_ < s_.size() && s_[i_] == '"';
         for (;;) {
-            if (!members(v.items.emplace_back(), false)) return false;
+            if (strings ? !string(v.strings.emplace_back()) : !members(v.items.emplace_back(), false)) return false;
             if (take(']')) return true;
             if (!take(',')) return false;
         }

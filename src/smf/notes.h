@@ -9,7 +9,9 @@
 // note, flagged overlap; a note-off with no note sounding ends nothing
 // (unmatched); at the end of the track's events (its End of Track, or the
 // last event its chunk holds) the notes still sounding end there, flagged
-// unterminated; a note whose end is its start is kept, flagged zero_length.
+// unterminated (one begun after the End of Track, among the events that
+// follow it in the chunk, ends where it began); a note whose end is its
+// start is kept, flagged zero_length.
 #pragma once
 
 #include <cstdint>
