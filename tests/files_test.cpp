@@ -131,7 +131,7 @@ TEST(SummaryThreads, TheFirstPathFinishingLastStillComesOutFirst)
         std::condition_variable changed;
         std::size_t finished = 0; // works done, path 0's aside
         auto make_work = [&]() -> LineOfPath {
-            return [&](const FoundPath& path, std::string& line) {
+            return [&](const FoundPath& path, Output& lines) {
                 const std::size_t i = number_of(path);
                 std::unique_lock lock(mutex);
                 if (i == 0) {
@@ -144,7 +144,8 @@ TEST(SummaryThreads, TheFirstPathFinishingLastStillComesOutFirst)
                     ++finished;
                     changed.notify_all();
                 }
-                line = line_of(i);
+                const std::string line = line_of(i);
+                lines.write(line.data(), line.size());
                 return i % 3 == 0 ? 1 : 0;
             };
         };
@@ -166,15 +167,50 @@ TEST(SummaryThreads, EachLineHandedOverAsTheWriterWaitsForIt)
     for (const unsigned threads : {2u, 3u}) {
         WrittenLines out;
         auto make_work = [&]() -> LineOfPath {
-            return [&](const FoundPath& path, std::string& line) {
+            return [&](const FoundPath& path, Output& lines) {
                 const std::size_t i = number_of(path);
                 out.wait_for_lines(i);
-                line = "line " + std::to_string(i) + "\n";
+                const std::string line = "line " + std::to_string(i) + "\n";
+                lines.write(line.data(), line.size());
                 return 0;
             };
         };
         std::string expected;
         for (std::size_t i = 0; i < n; ++i) expected += "line " + std::to_string(i) + "\n";
+        EXPECT_EQ(summarize_watched(out, numbered_paths(n), threads, make_work), 0) << threads << " threads";
+        EXPECT_EQ(out.text(), expected) << threads << " threads";
+    }
+}
+
+// The lines of the path in turn go out as they are made, not once its file
+// is done: each work writes its path's lines one at a time and waits until
+// each has gone out before it writes the next (a /n of one file of many
+// notes streams). Lines held until their path is done would never go out,
+// and the works would wait for ever. The later paths' lines, made while an
+// earlier path is read, still come out after its lines.
+TEST(SummaryThreads, ThePathInTurnStreamsItsLines)
+{
+    const std::size_t n = 6;
+    const std::size_t per_path = 50;
+    for (const unsigned threads : {1u, 2u, 4u}) {
+        WrittenLines out;
+        auto make_work = [&]() -> LineOfPath {
+            return [&](const FoundPath& path, Output& lines) {
+                const std::size_t i = number_of(path);
+                for (std::size_t k = 0; k < per_path; ++k) {
+                    const std::string line = "path " + std::to_string(i) + " line " + std::to_string(k) + "\n";
+                    lines.write(line.data(), line.size());
+                    // Path 0 is in turn from the start: its lines go out at
+                    // once, and the others wait in memory meanwhile.
+                    if (i == 0) out.wait_for_lines(k + 1);
+                }
+                return 0;
+            };
+        };
+        std::string expected;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = 0; k < per_path; ++k)
+                expected += "path " + std::to_string(i) + " line " + std::to_string(k) + "\n";
         EXPECT_EQ(summarize_watched(out, numbered_paths(n), threads, make_work), 0) << threads << " threads";
         EXPECT_EQ(out.text(), expected) << threads << " threads";
     }

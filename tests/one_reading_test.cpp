@@ -13,7 +13,9 @@
 #include "io/shortcuts.h"
 #include "records_invariants.h"
 #include "seeds.h"
+#include "smf/check.h"
 #include "smf/listing.h"
+#include "smf/note_view.h"
 #include "smf/records.h"
 #include "smf/summary.h"
 #include "support.h"
@@ -29,6 +31,26 @@ std::string records_of(const Bytes& file, std::string_view name = "in.mid")
     StringOutput out;
     auto w = std::make_unique<Writer>(out);
     list_records({.shown_name = name, .bytes = file}, *w);
+    return out.text;
+}
+
+std::string notes_of(const Bytes& file, std::string_view name = "in.mid")
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    NoteLister notes;
+    notes.read(*w, {.path = name, .bytes = file});
+    w->flush();
+    return out.text;
+}
+
+std::string faults_of(const Bytes& file, std::string_view name = "in.mid")
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    Checker checker;
+    checker.check(*w, {.path = name, .bytes = file});
+    w->flush();
     return out.text;
 }
 
@@ -213,7 +235,7 @@ TEST(OneReading, SummaryFigures)
 // record.
 TEST(OneReading, NamesThatAreNoUtf8GainTheirBytes)
 {
-    const Bytes file = smf_header(0, 1, 96) + track(hex("00 FF 2F 00"));
+    const Bytes file = smf_header(0, 1, 96) + track(hex("00 90 3C 40 60 80 3C 40 00 FF 2F 00"));
     struct Case {
         const char* name;
         const char* file_field;  // in the summary, up to "status"
@@ -235,13 +257,19 @@ TEST(OneReading, NamesThatAreNoUtf8GainTheirBytes)
         const std::string records = records_of(file, c.name);
         const std::string first = records.substr(0, records.find('\n'));
         EXPECT_TRUE(first.ends_with(c.name_record)) << c.name << ": " << first;
-        for (const std::string& out : {summary, records})
+        // The notes' lines begin as the summary does.
+        const std::string notes = notes_of(file, c.name);
+        std::string note_field = c.file_field;
+        note_field.replace(note_field.find("\"status\""), 8, "\"track\"");
+        EXPECT_TRUE(notes.starts_with(note_field)) << c.name << ": " << notes;
+        for (const std::string& out : {summary, records, notes})
             EXPECT_TRUE(inv::is_utf8(reinterpret_cast<const std::uint8_t*>(out.data()), out.size())) << c.name;
     }
 }
 
 // Every shortcut gives the same bytes as the plain path: the listing with
-// both columns, the records and the summary of every seed, regression input,
+// both columns, the records, the summary, the notes and the faults of every
+// seed, regression input,
 // fixture and (when it is there) corpus file, each made with the shortcuts
 // on and off.
 TEST(OneReading, ShortcutsGiveTheSameBytesWhenOff)
@@ -266,7 +294,7 @@ TEST(OneReading, ShortcutsGiveTheSameBytesWhenOff)
         StringOutput listing;
         Input in(file);
         list_to(in, listing, {.mode = TimeMode::total, .columns = {.seconds = true, .bars = true}});
-        return listing.text + records_of(file) + summary_of(file);
+        return listing.text + records_of(file) + summary_of(file) + notes_of(file) + faults_of(file);
     };
     for (const auto& [name, file] : inputs) {
         const std::string on = views(file);

@@ -1,6 +1,8 @@
 // The summary's SHA-256: the published test vectors (FIPS 180-2's examples,
 // the empty message and a million 'a's), messages on each side of the
-// padding's block edges, and a message fed in pieces of every size.
+// padding's block edges, and a message fed in pieces of every size; each by
+// the processor's SHA instructions where it has them and by the portable
+// rounds (the shortcuts off).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "io/sha256.h"
+#include "io/shortcuts.h"
 
 namespace smfscan::test {
 namespace {
@@ -31,14 +34,18 @@ std::string digest_of(std::string_view message, std::size_t piece = 0)
 
 TEST(Sha256, PublishedVectors)
 {
-    EXPECT_EQ(digest_of(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(digest_of("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(digest_of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(digest_of("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrs"
-                        "mnopqrstnopqrstu"),
-              "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
-    EXPECT_EQ(digest_of(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    for (const bool shortcuts : {true, false}) {
+        const ShortcutsFor way(shortcuts);
+        EXPECT_EQ(digest_of(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        EXPECT_EQ(digest_of("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        EXPECT_EQ(digest_of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+                  "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+        EXPECT_EQ(digest_of("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqr"
+                            "lmnopqrsmnopqrstnopqrstu"),
+                  "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
+        EXPECT_EQ(digest_of(std::string(1000000, 'a')),
+                  "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    }
 }
 
 // The length goes in the last 8 bytes of a block: 55 bytes leave room for it
@@ -56,7 +63,10 @@ TEST(Sha256, EitherSideOfThePaddingsEdges)
         {119, "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
         {120, "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"},
     };
-    for (const auto& c : cases) EXPECT_EQ(digest_of(std::string(c.length, 'a')), c.digest) << c.length;
+    for (const bool shortcuts : {true, false}) {
+        const ShortcutsFor way(shortcuts);
+        for (const auto& c : cases) EXPECT_EQ(digest_of(std::string(c.length, 'a')), c.digest) << c.length;
+    }
 }
 
 TEST(Sha256, PiecesOfEverySizeGiveTheSameDigest)
@@ -64,7 +74,10 @@ TEST(Sha256, PiecesOfEverySizeGiveTheSameDigest)
     std::string message;
     for (int i = 0; i < 300; ++i) message.push_back(static_cast<char>(i * 7 + 3));
     const std::string whole = digest_of(message);
-    for (std::size_t piece = 1; piece <= 130; ++piece) EXPECT_EQ(digest_of(message, piece), whole) << piece;
+    for (const bool shortcuts : {true, false}) {
+        const ShortcutsFor way(shortcuts);
+        for (std::size_t piece = 1; piece <= 130; ++piece) EXPECT_EQ(digest_of(message, piece), whole) << piece;
+    }
 }
 
 } // namespace

@@ -19,18 +19,27 @@ namespace smfscan {
 
 namespace {
 
+// Where a worker's Writer sends a path's lines: the Output of that path,
+// changed from path to path.
+class Redirected final : public Output {
+public:
+    Output* to = nullptr;
+    void write(const char* data, std::size_t n) override { to->write(data, n); }
+};
+
 // The lines of one path after another, on one thread: its reader (a
-// Summarizer, a Checker) and the writer of its lines, kept from file to
-// file. Reader::read writes the lines of an input and returns its status;
-// Reader::write_unopened those of a path that cannot be opened.
+// Summarizer, a Checker, a NoteLister) and the writer of its lines, kept
+// from file to file. Reader::read writes the lines of an input and returns
+// its status; Reader::write_unopened those of a path that cannot be opened.
 template <class Reader>
 class PathWorker {
 public:
-    PathWorker() : writer_(std::make_unique<Writer>(line_)) {}
+    PathWorker() : writer_(std::make_unique<Writer>(out_)) {}
 
-    // The lines of a path, and its status.
-    int read(const FoundPath& path, std::string& line)
+    // The lines of a path, to `out`, and its status.
+    int read(const FoundPath& path, Output& out)
     {
+        out_.to = &out;
         int status = 1;
         if (path.not_opened) {
             Reader::write_unopened(*writer_, path.shown);
@@ -42,14 +51,12 @@ public:
                                              .size = file ? regular_file_size(path.native.c_str()) : std::nullopt});
         }
         writer_->flush();
-        line.swap(line_.text);
-        line_.text.clear();
         return status;
     }
 
 private:
     Reader reader_;
-    LineOutput line_;
+    Redirected out_;
     std::unique_ptr<Writer> writer_;
 };
 
@@ -77,40 +84,124 @@ LineOfPath lines_of_path()
     // std::function copies what it holds: the worker is shared by the copies
     // of one work, never by two threads.
     auto worker = std::make_shared<PathWorker<Reader>>();
-    return [worker](const FoundPath& path, std::string& line) { return worker->read(path, line); };
+    return [worker](const FoundPath& path, Output& out) { return worker->read(path, out); };
 }
 
-// The lines of the files read so far, each handed to the writing thread in
-// the order of the paths.
-class Slots {
+// The lines of the paths, written in the order of the paths as the threads
+// make them: the lines of the path in turn go straight to the Writer, those
+// of a later path wait in memory until its turn comes (so one file's many
+// lines, /n's, stream, whatever its size).
+class InTurn {
 public:
-    explicit Slots(std::size_t n) : lines_(n), statuses_(n), ready_(n) {}
+    InTurn(Writer& w, std::size_t n) : w_(w), waiting_(n), done_(n), statuses_(n) {}
 
-    void put(std::size_t i, std::string&& line, int status)
+    // A path's Output: its lines through this.
+    class Lines final : public Output {
+    public:
+        Lines(InTurn& turn, std::size_t i) : turn_(turn), i_(i) {}
+        void write(const char* data, std::size_t n) override { turn_.write(i_, data, n); }
+
+    private:
+        InTurn& turn_;
+        std::size_t i_;
+    };
+
+    // Path i has all its lines: the turn passes on to the next path not done,
+    // whose waiting lines go out, and on past every path done.
+    void finish(std::size_t i, int status)
     {
         {
             std::lock_guard lock(mutex_);
-            lines_[i] = std::move(line);
             statuses_[i] = status;
-            ready_[i] = true;
+            done_[i] = true;
+            while (turn_ < done_.size() && done_[turn_]) {
+                ++turn_;
+                if (turn_ < done_.size()) put_waiting(turn_);
+            }
         }
         changed_.notify_all();
     }
-    // Waits for the line of path i and takes it.
-    std::string take(std::size_t i, int& status)
+    // Waits until every path is done; the run's status.
+    int wait_for_all()
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return static_cast<bool>(ready_[i]); });
-        status = statuses_[i];
-        return std::move(lines_[i]);
+        changed_.wait(lock, [&] { return turn_ == done_.size() || failed_; });
+        if (failed_) std::rethrow_exception(failed_);
+        int status = 0;
+        for (int s : statuses_)
+            if (s != 0) status = 1;
+        return status;
+    }
+    // A thread's reading failed (the Writer threw): the run stops with it.
+    void fail(std::exception_ptr e)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!failed_) failed_ = e;
+        }
+        changed_.notify_all();
+    }
+    bool failed()
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<bool>(failed_);
     }
 
 private:
+    void write(std::size_t i, const char* data, std::size_t n)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (i == turn_) {
+                w_.put_bytes(data, n);
+                return;
+            }
+        }
+        // Kept as the Writers hand them over, in pieces (no piece is copied
+        // again as more come), each copied outside the lock; the turn may
+        // have come meanwhile.
+        std::string piece(data, n);
+        std::unique_lock lock(mutex_);
+        // Past a bound on what waits, a later path waits for its turn: the
+        // memory stays bounded whatever the files hold.
+        if (i != turn_ && held_ + n > most_held) changed_.wait(lock, [&] { return i == turn_ || failed_; });
+        if (i == turn_) {
+            w_.put_bytes(piece.data(), piece.size());
+        } else {
+            held_ += n;
+            waiting_[i].push_back(std::move(piece));
+        }
+    }
+    void put_waiting(std::size_t i)
+    {
+        for (const std::string& piece : waiting_[i]) {
+            w_.put_bytes(piece.data(), piece.size());
+            held_ -= piece.size();
+        }
+        std::vector<std::string>().swap(waiting_[i]);
+    }
+
+    static constexpr std::size_t most_held = std::size_t{64} << 20;
+
+    Writer& w_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::string> lines_;
+    std::size_t turn_ = 0;
+    std::size_t held_ = 0; // the bytes of the pieces waiting
+    std::vector<std::vector<std::string>> waiting_;
+    std::vector<char> done_;
     std::vector<int> statuses_;
-    std::vector<char> ready_;
+    std::exception_ptr failed_;
+};
+
+// An Output into the Writer.
+class IntoWriter final : public Output {
+public:
+    explicit IntoWriter(Writer& w) : w_(w) {}
+    void write(const char* data, std::size_t n) override { w_.put_bytes(data, n); }
+
+private:
+    Writer& w_;
 };
 
 } // namespace
@@ -174,29 +265,28 @@ LineOfPath notes_of_path()
 int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads,
                     const MakeLineOfPath& make_work)
 {
-    int status = 0;
-    std::string line;
     if (threads > paths.size()) threads = static_cast<unsigned>(paths.size());
     if (threads <= 1) {
+        int status = 0;
         const LineOfPath work = make_work();
-        for (const FoundPath& p : paths) {
-            if (work(p, line) != 0) status = 1;
-            w.put_bytes(line.data(), line.size());
-        }
+        IntoWriter out(w);
+        for (const FoundPath& p : paths)
+            if (work(p, out) != 0) status = 1;
         return status;
     }
 
-    Slots slots(paths.size());
+    InTurn turn(w, paths.size());
     std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
     auto read_files = [&](const LineOfPath& work) {
-        std::string own;
-        for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= paths.size() || stop) return;
-            const int s = work(paths[i], own);
-            slots.put(i, std::move(own), s);
-            own = std::string();
+        try {
+            for (;;) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= paths.size() || turn.failed()) return;
+                InTurn::Lines lines(turn, i);
+                turn.finish(i, work(paths[i], lines));
+            }
+        } catch (...) {
+            turn.fail(std::current_exception());
         }
     };
     std::vector<LineOfPath> works;
@@ -207,16 +297,11 @@ int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned thr
     for (const LineOfPath& work : works) pool.emplace_back(read_files, std::cref(work));
 
     std::exception_ptr failed;
+    int status = 0;
     try {
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            int s = 0;
-            line = slots.take(i, s);
-            if (s != 0) status = 1;
-            w.put_bytes(line.data(), line.size());
-        }
+        status = turn.wait_for_all();
     } catch (...) {
         failed = std::current_exception();
-        stop = true;
     }
     for (std::thread& t : pool) t.join();
     if (failed) std::rethrow_exception(failed);

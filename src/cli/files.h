@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/folders.h"
+#include "io/output.h"
 #include "io/process.h"
 #include "io/writer.h"
 
@@ -34,9 +35,9 @@ using RecordsOfFile = int (*)(Writer& w, const FoundPath& path);
 // returns 0 when every file's status is 0, else 1.
 int list_records_of_files(Writer& w, const std::vector<FoundPath>& paths, RecordsOfFile records);
 
-// The work of a reading thread on one path: its line, written over `line`,
-// and its status.
-using LineOfPath = std::function<int(const FoundPath& path, std::string& line)>;
+// The work of a reading thread on one path: its lines, written to `out` as
+// they are made, and its status.
+using LineOfPath = std::function<int(const FoundPath& path, Output& out)>;
 // Makes the work of one thread. Each thread gets a work of its own, made
 // before the threads start, so that what a work keeps from path to path (a
 // Summarizer's buffers) is never shared.
@@ -49,10 +50,11 @@ LineOfPath check_of_path();
 // The note lines of a path (smf/note_view.h): the work of /n.
 LineOfPath notes_of_path();
 
-// Writes one line per path, made by the works of up to `threads` threads at
-// once (one work when a single thread does it all) and written in the order
-// of the paths; returns 0 when every path's status is 0, else 1. What the
-// Writer throws stops the reading and passes through.
+// Writes the lines of each path, made by the works of up to `threads`
+// threads at once (one work when a single thread does it all) and written in
+// the order of the paths: the lines of the path in turn as they are made,
+// those of later paths held until theirs; returns 0 when every path's status
+// is 0, else 1. What the Writer throws stops the reading and passes through.
 int summarize_files(Writer& w, const std::vector<FoundPath>& paths, unsigned threads,
                     const MakeLineOfPath& make_work = summary_of_path);
 

@@ -3,6 +3,13 @@
 #include <cstring>
 
 #include "io/digits.h"
+#include "io/shortcuts.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define SMFSCAN_SHA_EXTENSIONS 1
+#endif
 
 namespace smfscan {
 
@@ -26,6 +33,64 @@ constexpr std::uint32_t rotr(std::uint32_t x, int n)
     return x >> n | x << (32 - n);
 }
 
+#ifdef SMFSCAN_SHA_EXTENSIONS
+// Whether the processor has the SHA extensions (CPUID leaf 7, EBX bit 29).
+bool has_sha_extensions()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_max(0, nullptr) < 7) return false;
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b >> 29 & 1) != 0;
+}
+
+const bool sha_extensions = has_sha_extensions();
+
+// The blocks by the processor's SHA-256 rounds: the state kept as the
+// instructions want it (A B E F and C D G H in two registers), each group of
+// four rounds on four words of the schedule, the schedule's next four words
+// made from the last sixteen as the rounds go.
+__attribute__((target("sha,sse4.1"))) void compress_by_extensions(std::uint32_t* state, const std::uint8_t* blocks,
+                                                                   std::size_t n)
+{
+    const __m128i byte_order = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));
+    __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4));
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    for (; n > 0; --n, blocks += 64) {
+        const __m128i abef_before = abef;
+        const __m128i cdgh_before = cdgh;
+        __m128i w[4];
+        for (int i = 0; i < 4; ++i)
+            w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), byte_order);
+        for (int g = 0; g < 16; ++g) {
+            if (g >= 4) {
+                // w[g % 4] holds the words of group g - 4; the words of
+                // g - 3, g - 2 and g - 1 follow it round the ring.
+                __m128i next = _mm_sha256msg1_epu32(w[g % 4], w[(g + 1) % 4]);
+                next = _mm_add_epi32(next, _mm_alignr_epi8(w[(g + 3) % 4], w[(g + 2) % 4], 4));
+                w[g % 4] = _mm_sha256msg2_epu32(next, w[(g + 3) % 4]);
+            }
+            __m128i words = _mm_add_epi32(
+                w[g % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(round_constants + 4 * g)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, words);
+            words = _mm_shuffle_epi32(words, 0x0E);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, words);
+        }
+        abef = _mm_add_epi32(abef, abef_before);
+        cdgh = _mm_add_epi32(cdgh, cdgh_before);
+    }
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+    hgfe = _mm_alignr_epi8(dchg, feba, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), dcba);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), hgfe);
+}
+#endif
+
 } // namespace
 
 Sha256::Sha256()
@@ -35,7 +100,19 @@ Sha256::Sha256()
 {
 }
 
-void Sha256::compress(const std::uint8_t* block)
+void Sha256::compress(const std::uint8_t* blocks, std::size_t n)
+{
+#ifdef SMFSCAN_SHA_EXTENSIONS
+    // SHORTCUT: the processor's SHA-256 instructions, where it has them.
+    if (sha_extensions && shortcuts_on()) {
+        compress_by_extensions(state_.data(), blocks, n);
+        return;
+    }
+#endif
+    for (; n > 0; --n, blocks += 64) compress_block(blocks);
+}
+
+void Sha256::compress_block(const std::uint8_t* block)
 {
     std::uint32_t w[64];
     for (int i = 0; i < 16; ++i)
@@ -86,10 +163,12 @@ void Sha256::update(std::span<const std::uint8_t> bytes)
         p += take;
         n -= take;
         if (pending_size_ < 64) return;
-        compress(pending_);
+        compress(pending_, 1);
         pending_size_ = 0;
     }
-    for (; n >= 64; p += 64, n -= 64) compress(p);
+    compress(p, n / 64);
+    p += n / 64 * 64;
+    n %= 64;
     if (n != 0) std::memcpy(pending_, p, n);
     pending_size_ = n;
 }

@@ -20,7 +20,9 @@ public:
     static void hex(const std::array<std::uint8_t, 32>& digest, char (&out)[64]);
 
 private:
-    void compress(const std::uint8_t* block);
+    // Each 64-byte block of `n` after another.
+    void compress(const std::uint8_t* blocks, std::size_t n);
+    void compress_block(const std::uint8_t* block);
 
     std::array<std::uint32_t, 8> state_;
     std::uint8_t pending_[64];

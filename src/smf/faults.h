@@ -134,6 +134,10 @@ public:
 private:
     // NoteSink: the notes that never end, the note-offs that end nothing.
     void note(const PairedNote& n) override;
+    void started(const PairedNote& n) override
+    {
+        if (also_ != nullptr) also_->started(n);
+    }
     void unmatched_off(const Event& e, std::uint64_t offset) override;
     void add(FaultCode code, std::uint64_t offset, FaultAnchor anchor, std::string message);
     void add_event(FaultCode code, const Event& e, std::string message);

@@ -1,9 +1,11 @@
 #include "smf/note_view.h"
 
+#include <cstring>
 #include <string>
 
 #include "io/json.h"
 #include "io/output.h"
+#include "smf/json_stores.h"
 #include "smf/listing.h"
 #include "smf/numbered_notes.h"
 #include "tables/drum_names.h"
@@ -13,18 +15,6 @@
 namespace smfscan {
 
 namespace {
-
-// "%u:%02u:%03u" of a bar, beat and tick, the /b field without its blanks.
-std::string bar_text(const EventTimes& t)
-{
-    std::string s = std::to_string(t.bar) + ":";
-    if (t.beat < 10) s += '0';
-    s += std::to_string(t.beat) + ":";
-    if (t.tick < 100) s += '0';
-    if (t.tick < 10) s += '0';
-    s += std::to_string(t.tick);
-    return s;
-}
 
 // The notes of one file as JSON lines.
 class NoteLines final : public NoteNumbers {
@@ -50,80 +40,110 @@ private:
         }
     }
 
+    // The line's start, the same for every note of the file: {"file":…,
+    // and "file_hex" for a name that shows otherwise than its bytes.
+    const std::string& start()
+    {
+        if (start_.empty()) {
+            start_ = "{\"file\":\"";
+            for (const char c : name_.readable) {
+                if (json::needs_escape(static_cast<unsigned char>(c)))
+                    json::append_escape(start_, static_cast<unsigned char>(c));
+                else
+                    start_ += c;
+            }
+            start_ += '"';
+            if (!name_.hex.empty()) start_ += ",\"file_hex\":\"" + name_.hex + '"';
+        }
+        return start_;
+    }
+
     void numbered(const NumberedNote& numbered) override
     {
+        using namespace json_stores;
         const PairedNote& n = numbered.note;
-        Writer& w = out_;
-        put_file();
-        json::put_key(w, "track");
-        json::put_signed(w, n.track);
-        json::put_key(w, "channel");
-        json::put_signed(w, n.channel);
-        json::put_key(w, "key");
-        json::put_signed(w, n.key);
+        const std::string& begin = start();
+        // A name too long for the Writer's room for a line goes first on
+        // its own.
+        const bool long_name = begin.size() > Writer::most_line_room - line_room;
+        if (long_name) out_.put_bytes(begin.data(), begin.size());
+        char* p = out_.line_room(long_name ? line_room : begin.size() + line_room);
+        if (!long_name) {
+            std::memcpy(p, begin.data(), begin.size());
+            p += begin.size();
+        }
+        p = store::text(p, ",\"track\":");
+        p = i64(p, n.track);
+        p = store::text(p, ",\"channel\":");
+        p = i64(p, n.channel);
+        p = store::text(p, ",\"key\":");
+        p = i64(p, n.key);
         // The key and the drum as the listing names them.
-        json::put_key(w, "name");
+        p = store::text(p, ",\"name\":\"");
         const KeyText& pitch = pitch_fields[static_cast<std::size_t>(n.key)];
-        json::put_string(w, std::string_view(pitch.text + 2, pitch.size - 2u));
-        json::put_key(w, "drum");
+        p = json::put_escaped(p, pitch.text + 2, pitch.size - 2u);
+        p = store::text(p, "\",\"drum\":");
         if (n.channel == 9 && n.key >= first_drum_key && n.key <= last_drum_key) {
             const DrumText& d = drum_fields[static_cast<std::size_t>(n.key - first_drum_key)];
-            json::put_string(w, std::string_view(d.text + 1, d.size - 1u));
+            *p++ = '"';
+            p = json::put_escaped(p, d.text + 1, d.size - 1u);
+            *p++ = '"';
         } else {
-            w.put_text("null");
+            p = store::text(p, "null");
         }
-        json::put_key(w, "velocity");
-        json::put_signed(w, n.velocity);
-        json::put_key(w, "off_velocity");
-        if (n.off_velocity >= 0)
-            json::put_signed(w, n.off_velocity);
-        else
-            w.put_text("null");
-        json::put_key(w, "start");
-        json::put_signed(w, n.start);
-        json::put_key(w, "end");
-        json::put_signed(w, n.end);
-        json::put_key(w, "duration");
-        json::put_signed(w, static_cast<std::int64_t>(n.end) - n.start);
-        const bool ms = n.start_times.has_ms && n.end_times.has_ms;
-        json::put_key(w, "start_ms");
-        json::put_unsigned_or_null(w, n.start_times.has_ms, n.start_times.ms);
-        json::put_key(w, "end_ms");
-        json::put_unsigned_or_null(w, n.end_times.has_ms, n.end_times.ms);
-        json::put_key(w, "duration_ms");
-        if (ms)
-            json::put_signed(w, static_cast<std::int64_t>(n.end_times.ms) - static_cast<std::int64_t>(n.start_times.ms));
-        else
-            w.put_text("null");
-        json::put_key(w, "start_bar");
-        if (n.start_times.has_bar)
-            json::put_string(w, bar_text(n.start_times));
-        else
-            w.put_text("null");
-        json::put_key(w, "on");
-        json::put_unsigned(w, numbered.on);
-        json::put_key(w, "off");
-        json::put_unsigned_or_null(w, numbered.off != 0, numbered.off);
-        json::put_key(w, "flags");
-        w.put_char('[');
+        p = store::text(p, ",\"velocity\":");
+        p = i64(p, n.velocity);
+        p = store::text(p, ",\"off_velocity\":");
+        p = number_or_null(p, n.off_velocity >= 0, n.off_velocity);
+        p = store::text(p, ",\"start\":");
+        p = i64(p, n.start);
+        p = store::text(p, ",\"end\":");
+        p = i64(p, n.end);
+        p = store::text(p, ",\"duration\":");
+        p = i64(p, static_cast<std::int64_t>(n.end) - n.start);
+        p = store::text(p, ",\"start_ms\":");
+        p = number_or_null(p, n.start_times.has_ms, static_cast<std::int64_t>(n.start_times.ms));
+        p = store::text(p, ",\"end_ms\":");
+        p = number_or_null(p, n.end_times.has_ms, static_cast<std::int64_t>(n.end_times.ms));
+        p = store::text(p, ",\"duration_ms\":");
+        p = number_or_null(p, n.start_times.has_ms && n.end_times.has_ms,
+                           static_cast<std::int64_t>(n.end_times.ms) - static_cast<std::int64_t>(n.start_times.ms));
+        p = store::text(p, ",\"start_bar\":");
+        if (n.start_times.has_bar) {
+            *p++ = '"';
+            p = bar_text(p, n.start_times);
+            *p++ = '"';
+        } else {
+            p = store::text(p, "null");
+        }
+        p = store::text(p, ",\"on\":");
+        p = u64(p, numbered.on);
+        p = store::text(p, ",\"off\":");
+        p = number_or_null(p, numbered.off != 0, static_cast<std::int64_t>(numbered.off));
+        p = store::text(p, ",\"flags\":[");
         bool first = true;
-        auto flag = [&](std::uint8_t bit, const char* name) {
+        auto flag = [&](std::uint8_t bit, std::string_view name) {
             if ((n.flags & bit) == 0) return;
-            if (!first) w.put_char(',');
+            if (!first) *p++ = ',';
             first = false;
-            w.put_char('"');
-            w.put_text(name);
-            w.put_char('"');
+            std::memcpy(p, name.data(), name.size());
+            p += name.size();
         };
-        flag(note_flag::overlap, "overlap");
-        flag(note_flag::unterminated, "unterminated");
-        flag(note_flag::zero_length, "zero_length");
-        w.put_text("]}\n");
+        flag(note_flag::overlap, "\"overlap\"");
+        flag(note_flag::unterminated, "\"unterminated\"");
+        flag(note_flag::zero_length, "\"zero_length\"");
+        p = store::text(p, "]}\n");
+        out_.line_done(p);
     }
     void unmatched(const Event&, std::uint64_t, std::uint64_t, std::int64_t) override {}
 
+    // Room for a note's line behind its start: its keys and values, and the
+    // stores' overrun.
+    static constexpr std::size_t line_room = 640;
+
     Writer& out_;
     const ShownName& name_;
+    std::string start_;
 };
 
 void put_failure(Writer& w, const ShownName& name, std::string_view failure)

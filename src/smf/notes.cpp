@@ -57,12 +57,14 @@ void NotePairing::event(const Event& e)
         n.on_offset = offsets_.of(e);
         n.on_at = e.at;
         n.start_times = e.times;
+        n.serial = started_++;
         if (!s.empty()) n.flags |= note_flag::overlap;
         if (!s.listed) {
             s.listed = true;
             used_.push_back(static_cast<std::uint16_t>(index));
         }
         s.notes.push_back(n);
+        sink_.started(n);
         return;
     }
     if (s.empty()) {

@@ -48,6 +48,8 @@ struct PairedNote {
     std::int16_t velocity = 0;
     std::int16_t off_velocity = -1; // -1: no note-off ended it
     std::uint8_t flags = 0;
+    // Its place among the notes begun in the reading, from 0.
+    std::uint64_t serial = 0;
     // The records of the note-on and the note-off (no_offset: none), as /j
     // gives them, and where their lines begin in the listing.
     std::uint64_t on_offset = 0;
@@ -64,6 +66,8 @@ class NoteSink {
 public:
     virtual ~NoteSink() = default;
     virtual void note(const PairedNote& n) = 0;
+    // A note begins (its note-on read): what is known of it then.
+    virtual void started(const PairedNote&) {}
     // A note-off with no note sounding on its track, channel and key; its
     // record begins at `offset`.
     virtual void unmatched_off(const Event& e, std::uint64_t offset) = 0;
@@ -132,6 +136,7 @@ private:
     bool eot_ = false;           // an End of Track ended the chunk's events
     std::vector<Sounding> keys_; // channel * 256 + key
     std::vector<std::uint16_t> used_; // the keys with notes in this run
+    std::uint64_t started_ = 0;       // notes begun in the reading
 };
 
 } // namespace smfscan

@@ -11,28 +11,28 @@ NoteNumbers::~NoteNumbers() = default;
 
 void NoteNumbers::event(const Event& e)
 {
-    const NoteRole role = note_role(e);
-    if (role != NoteRole::none) {
-        current_event_ = note_events_++;
-        if (role == NoteRole::on) {
-            Slot& s = slots_.emplace_back();
-            s.note.note.on_at = e.at;
-            s.note.on_event = current_event_;
-        }
-    }
+    if (note_role(e) != NoteRole::none) current_event_ = note_events_++;
     both_.event(e);
+}
+
+// A note begins: its slot, in the order of the note-ons, waits for its end
+// and its records' numbers.
+void NoteNumbers::started(const PairedNote& n)
+{
+    Slot& s = slots_.emplace_back();
+    s.note.note.on_at = n.on_at;
+    s.note.on_event = current_event_;
 }
 
 void NoteNumbers::note(const PairedNote& n)
 {
-    const auto slot = std::lower_bound(slots_.begin(), slots_.end(), n.on_at,
-                                       [](const Slot& s, std::uint64_t at) { return s.note.note.on_at < at; });
-    if (slot == slots_.end() || slot->note.note.on_at != n.on_at) return;
-    slot->note.note = n;
-    slot->ended = true;
+    if (n.serial < first_slot_ || n.serial - first_slot_ >= slots_.size()) return;
+    Slot& slot = slots_[static_cast<std::size_t>(n.serial - first_slot_)];
+    slot.note.note = n;
+    slot.ended = true;
     if (n.off_at != no_offset) {
-        slot->note.off_event = current_event_;
-        offs_to_number_.push_back(first_slot_ + static_cast<std::uint64_t>(slot - slots_.begin()));
+        slot.note.off_event = current_event_;
+        offs_to_number_.push_back(n.serial);
     }
     hand_on();
 }

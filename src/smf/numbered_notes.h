@@ -72,6 +72,7 @@ private:
     // RecordSink: each line's record number.
     void record(const LineView& line, std::uint64_t next) override;
     // NoteSink
+    void started(const PairedNote& n) override;
     void note(const PairedNote& n) override;
     void unmatched_off(const Event& e, std::uint64_t offset) override;
     void hand_on();

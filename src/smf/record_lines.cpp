@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace smfscan {
 
 namespace {
@@ -131,8 +130,13 @@ void RecordLines::note_of(const Event& e, LineNote& n) const
 // its time column), among the lines waiting for the next record.
 LineNote* RecordLines::note_at(std::uint64_t at)
 {
-    for (std::size_t i = notes_.size(); i > first_note_; --i)
-        if (notes_[i - 1].timed && notes_[i - 1].at == at) return &notes_[i - 1];
+    // The notes are in the order of where their lines begin: the last of
+    // those that begin at `at` and are timed. (The lines waiting are few,
+    // and those of no note of their own begin nowhere in particular.)
+    const auto note = std::upper_bound(notes_.begin() + static_cast<std::ptrdiff_t>(first_note_), notes_.end(), at,
+                                       [](std::uint64_t a, const LineNote& n) { return a < n.at; });
+    for (auto i = note; i != notes_.begin() + static_cast<std::ptrdiff_t>(first_note_) && (i - 1)->at == at; --i)
+        if ((i - 1)->timed) return &*(i - 1);
     for (std::size_t i = waiting_; i > 0; --i)
         if (lines_[i - 1].note.timed && lines_[i - 1].note.at == at) return &lines_[i - 1].note;
     return nullptr;

@@ -21,6 +21,7 @@
 #include "io/folders.h"
 #include "smf/faults.h"
 #include "smf/facts_tee.h"
+#include "smf/json_stores.h"
 #include "smf/listing.h"
 #include "smf/numbered_notes.h"
 #include "smf/record_bytes.h"
@@ -30,6 +31,11 @@
 namespace smfscan {
 
 namespace {
+
+using json_stores::bar_text;
+using json_stores::i64;
+using json_stores::number_or_null;
+using json_stores::u64;
 
 // Each kind's name in a row of 16 bytes, copied whole, and its size.
 struct KindName {
@@ -62,47 +68,6 @@ constexpr KindName kind_names[] = {
     kind_name("failure"),
 };
 static_assert(std::size(kind_names) == static_cast<std::size_t>(RecordKind::failure) + 1);
-
-// "%u" and "%d" of the records' numbers: below 256 from the table of their
-// digits, the stores copying a few bytes beyond the number, into the room
-// every store here has.
-inline char* u64(char* p, std::uint64_t v)
-{
-    if (v < 256) [[likely]] {
-        const char* e = &small_decimals[4 * v];
-        std::memcpy(p, e, 4);
-        return p + e[3];
-    }
-    const int n = count_digits(v);
-    decimal_digits64(p + n, v);
-    return p + n;
-}
-inline char* i64(char* p, std::int64_t v)
-{
-    if (v < 0) {
-        *p++ = '-';
-        return u64(p, 0 - static_cast<std::uint64_t>(v));
-    }
-    return u64(p, static_cast<std::uint64_t>(v));
-}
-char* number_or_null(char* p, bool has, std::int64_t value)
-{
-    return has ? i64(p, value) : store::text(p, "null");
-}
-
-// "%u:%02u:%03u" of a bar, beat and tick, as the bar:beat:tick column
-// writes it without its blanks.
-char* bar_text(char* p, const EventTimes& t)
-{
-    char field[store::time_field_size + store::overrun];
-    char* const end = store::time_field(field, t.bar, ':', static_cast<std::uint32_t>(t.beat), ':',
-                                        static_cast<std::uint32_t>(t.tick));
-    const char* from = field;
-    while (*from == ' ') ++from;
-    const auto n = static_cast<std::size_t>(end - 1 - from); // without the blank behind it
-    std::memcpy(p, from, n);
-    return p + n;
-}
 
 // The number of the record, "n", counted in decimal digits in place: one
 // more is nearly always one digit made larger.

@@ -4,6 +4,8 @@
 #include <array>
 #include <bitset>
 #include <cstring>
+#include <functional>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -58,11 +60,56 @@ struct TrackFigures {
     std::int32_t end_ticks = -1; // its last event's tick; -1: no event
 };
 
-// A note's span for the polyphony: ticks in the run of its track.
-struct NoteSpan {
-    std::int32_t start;
-    std::int32_t end;
-    std::uint32_t run; // which track read
+// The notes that start and end at one tick of a track, for the polyphony:
+// those that start there, those begun before that end there, and those of
+// no length there (counted among the starts too).
+struct TickCount {
+    std::int32_t tick;
+    std::uint32_t starts = 0;
+    std::uint32_t ends = 0;
+    std::uint32_t none_long = 0;
+};
+
+// A track's counts, by tick: the events come in the order of their ticks, so
+// the counts of the tick being read are the last (a running total of ticks
+// past the largest 32-bit count goes on from the most negative, which puts
+// them out of order: sorted then). The notes that never end end when the
+// track is over, at a tick read before: counted apart, then merged.
+struct TrackCounts {
+    std::vector<TickCount> at;
+    std::vector<TickCount> late;
+    bool out_of_order = false;
+
+    TickCount& now(std::int32_t tick)
+    {
+        if (at.empty() || tick > at.back().tick) {
+            at.push_back({tick});
+        } else if (tick < at.back().tick) {
+            out_of_order = true;
+            at.push_back({tick});
+        }
+        return at.back();
+    }
+    // In order of tick, one count per tick.
+    void settle()
+    {
+        if (late.empty() && !out_of_order) return;
+        at.insert(at.end(), late.begin(), late.end());
+        late.clear();
+        std::stable_sort(at.begin(), at.end(), [](const TickCount& a, const TickCount& b) { return a.tick < b.tick; });
+        std::size_t kept = 0;
+        for (const TickCount& c : at) {
+            if (kept > 0 && at[kept - 1].tick == c.tick) {
+                at[kept - 1].starts += c.starts;
+                at[kept - 1].ends += c.ends;
+                at[kept - 1].none_long += c.none_long;
+            } else {
+                at[kept++] = c;
+            }
+        }
+        at.resize(kept);
+        out_of_order = false;
+    }
 };
 
 // Everything the summary says, collected from the facts of the reading and
@@ -113,7 +160,7 @@ public:
     // The failure's message, when the reading ended in one.
     std::string failure;
     std::vector<TrackFigures> per_track;
-    std::vector<NoteSpan> spans;
+    std::vector<TrackCounts> counts; // by track read, as per_track
     int lowest = -1; // over all notes; -1: none
     int highest = -1;
     // Made once the reading and the pairing are over.
@@ -146,6 +193,7 @@ public:
         track_ = track;
         names.emplace_back();
         per_track.emplace_back().number = track;
+        counts.emplace_back();
         tag_end_ = offset + 4;
         chunk_end_known_ = false;
         track_line_open_ = true;
@@ -206,6 +254,7 @@ public:
             --tracks_read;
             names.pop_back();
             per_track.pop_back();
+            counts.pop_back();
             track_cut = track_;
             return;
         }
@@ -230,7 +279,27 @@ public:
             t.lowest = t.lowest < 0 ? n.key : std::min<int>(t.lowest, n.key);
             t.highest = std::max<int>(t.highest, n.key);
         }
-        spans.push_back({n.start, n.end, static_cast<std::uint32_t>(run)});
+        if (run >= counts.size()) return;
+        TrackCounts& c = counts[run];
+        // A note that never ends ends when its track is over; one begun
+        // after its End of Track ends where it began.
+        const bool none_long = n.end <= n.start;
+        // (A running total of ticks past the largest 32-bit count goes on
+        // from the most negative: a note that ends "before" its start is of
+        // no length too.)
+        if ((n.flags & note_flag::unterminated) != 0 || n.end < n.start) {
+            TickCount& late = c.late.emplace_back(TickCount{none_long ? n.start : n.end});
+            (none_long ? late.none_long : late.ends) = 1;
+        } else {
+            // Its note-off is the event being read.
+            TickCount& now = c.now(n.end);
+            ++(none_long ? now.none_long : now.ends);
+        }
+    }
+    void started(const PairedNote& n) override
+    {
+        const std::size_t run = run_of(n.track);
+        if (run < counts.size()) ++counts[run].now(n.start).starts;
     }
     void unmatched_off(const Event&, std::uint64_t) override {}
 
@@ -354,42 +423,45 @@ std::optional<std::uint64_t> end_time(const Collector& c)
 // The most notes sounding at once. A note sounds from its start up to its
 // end, so one that ends where another starts does not overlap it; a note
 // of no length sounds at its tick among those that start there. The tracks
-// of format 2 are sequences of their own: the most of any one of them.
-std::uint64_t most_sounding(const std::vector<NoteSpan>& spans, bool sequences)
+// of format 2 are sequences of their own: the most of any one of them;
+// those of formats 0 and 1 sound together, their counts merged by tick.
+std::uint64_t most_sounding(std::vector<TrackCounts>& tracks, bool sequences)
 {
-    struct Change {
-        std::uint32_t sequence;
-        std::int32_t tick;
-        std::uint8_t order; // 0: an end, 1: a start, 2: the end of a note of no length
-        bool operator<(const Change& o) const
-        {
-            if (sequence != o.sequence) return sequence < o.sequence;
-            if (tick != o.tick) return tick < o.tick;
-            return order < o.order;
-        }
-    };
-    std::vector<Change> changes;
-    changes.reserve(2 * spans.size());
-    for (const NoteSpan& n : spans) {
-        const std::uint32_t sequence = sequences ? n.run : 0;
-        changes.push_back({sequence, n.start, 1});
-        // A running total of ticks that passed the largest 32-bit count
-        // goes on from the most negative one (as the time column shows
-        // it): a note that ends before its start counts as of no length.
-        if (n.end > n.start)
-            changes.push_back({sequence, n.end, 0});
-        else
-            changes.push_back({sequence, n.start, 2});
-    }
-    std::sort(changes.begin(), changes.end());
-    std::uint64_t sounding = 0;
     std::uint64_t most = 0;
-    for (const Change& c : changes) {
-        if (c.order == 1) {
-            most = std::max(most, ++sounding);
-        } else {
-            --sounding;
+    std::uint64_t sounding = 0;
+    auto at_tick = [&](std::uint64_t starts, std::uint64_t ends, std::uint64_t none_long) {
+        sounding -= std::min(sounding, ends);
+        sounding += starts;
+        most = std::max(most, sounding);
+        sounding -= std::min(sounding, none_long);
+    };
+    for (TrackCounts& t : tracks) t.settle();
+    if (sequences) {
+        for (const TrackCounts& t : tracks) {
+            sounding = 0;
+            for (const TickCount& c : t.at) at_tick(c.starts, c.ends, c.none_long);
         }
+        return most;
+    }
+    // The tracks' next counts, the earliest tick first.
+    using Next = std::pair<std::int32_t, std::size_t>; // tick, track
+    std::priority_queue<Next, std::vector<Next>, std::greater<>> next;
+    std::vector<std::size_t> taken(tracks.size(), 0);
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (!tracks[i].at.empty()) next.push({tracks[i].at[0].tick, i});
+    while (!next.empty()) {
+        const std::int32_t tick = next.top().first;
+        std::uint64_t starts = 0, ends = 0, none_long = 0;
+        while (!next.empty() && next.top().first == tick) {
+            const std::size_t i = next.top().second;
+            next.pop();
+            const TickCount& c = tracks[i].at[taken[i]++];
+            starts += c.starts;
+            ends += c.ends;
+            none_long += c.none_long;
+            if (taken[i] < tracks[i].at.size()) next.push({tracks[i].at[taken[i]].tick, i});
+        }
+        at_tick(starts, ends, none_long);
     }
     return most;
 }
@@ -768,7 +840,7 @@ int Summarizer::summarize(Writer& json, const SummaryInput& input)
         // A reading that failed leaves the maps with what it read before.
         c.ms = largest_time(c);
         c.end_ms = end_time(c);
-        c.polyphony = most_sounding(c.spans, c.format == 2);
+        c.polyphony = most_sounding(c.counts, c.format == 2);
     }
     put_summary(json, c, &found, r.status, c.failure, r.size, r.sha256, b.texts, b.texts_w);
     json.put_text("}\n");
