@@ -182,7 +182,7 @@ void FaultFinder::header(const HeaderFacts& h)
 
 void FaultFinder::line(std::uint64_t, LineKind kind, std::uint64_t offset)
 {
-    pairing_.line(0, kind, offset);
+    if (own_pairing_) pairing_.line(0, kind, offset);
 
     if (kind == LineKind::end) {
         track_ends(offset);
@@ -193,7 +193,7 @@ void FaultFinder::line(std::uint64_t, LineKind kind, std::uint64_t offset)
 
 void FaultFinder::failed(std::uint64_t, std::uint64_t shown_from, std::uint64_t, const char* message)
 {
-    pairing_.failed(0, shown_from, 0, message);
+    if (own_pairing_) pairing_.failed(0, shown_from, 0, message);
 
     const std::string_view m(message);
     if (m == "smfscan:this file is not midi file") {
@@ -210,7 +210,7 @@ void FaultFinder::failed(std::uint64_t, std::uint64_t shown_from, std::uint64_t,
 
 void FaultFinder::track_line(std::uint64_t, std::uint64_t offset, std::int32_t track)
 {
-    pairing_.track_line(0, offset, track);
+    if (own_pairing_) pairing_.track_line(0, offset, track);
 
     // Between the last announced track (or one after it) and this one, the
     // bytes after a chunk's end were read as debris.
@@ -234,7 +234,7 @@ void FaultFinder::track_line(std::uint64_t, std::uint64_t offset, std::int32_t t
 
 void FaultFinder::events_begin(std::int32_t length)
 {
-    pairing_.events_begin(length);
+    if (own_pairing_) pairing_.events_begin(length);
 
     track_line_open_ = false;
     chunk_end_ = tag_at_ + 8 + static_cast<std::uint64_t>(length > 0 ? length : 0);
@@ -295,7 +295,7 @@ bool FaultFinder::began_in_chunk(const Event& e) const
 
 void FaultFinder::event_cut(const Event& e)
 {
-    pairing_.event_cut(e);
+    if (own_pairing_) pairing_.event_cut(e);
     // The first end line inside an event: the event began in its chunk and
     // runs past the chunk's declared end.
     if (e.at == cut_told_at_ || !began_in_chunk(e)) return;
@@ -312,7 +312,7 @@ void FaultFinder::event_cut(const Event& e)
 
 void FaultFinder::event(const Event& e)
 {
-    pairing_.event(e);
+    if (own_pairing_) pairing_.event(e);
 
     // An end line inside the delta time: the event began in the chunk.
     if (e.at != cut_told_at_ && last_end_at_ != no_offset && last_end_at_ > e.offset && last_end_at_ < e.status_at() &&
@@ -445,7 +445,7 @@ void FaultFinder::sysex_faults(const Event& e)
 
 void FaultFinder::chunk(ChunkKind kind, std::uint64_t offset, std::int32_t length)
 {
-    pairing_.chunk(kind, offset, length);
+    if (own_pairing_) pairing_.chunk(kind, offset, length);
 
     if (kind == ChunkKind::unknown)
         add(FaultCode::unknown_chunks, offset, FaultAnchor::chunk,
@@ -471,7 +471,7 @@ void FaultFinder::unmatched_off(const Event& e, std::uint64_t offset)
 
 const std::vector<Fault>& FaultFinder::finish(std::uint64_t stopped, std::optional<std::uint64_t> size)
 {
-    pairing_.finish();
+    if (own_pairing_) pairing_.finish();
     const std::uint64_t end = size.value_or(stopped);
     if (track_line_open_) {
         add(FaultCode::track_cut, end, FaultAnchor::end,

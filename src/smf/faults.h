@@ -118,6 +118,14 @@ public:
     // The notes of the pairing go to `also` too, as they end (the summary's
     // figures of the notes).
     void tell_notes_to(NoteSink* also) { also_ = also; }
+    // For a reading that pairs the notes already: this finder pairs none
+    // itself and takes that pairing's notes through the sink it returns (all
+    // of them told before its finish()).
+    NoteSink& notes_from_outside()
+    {
+        own_pairing_ = false;
+        return *this;
+    }
 
     // Where the first reading stopped (see FirstReadingFacts).
     std::uint64_t stopped() const { return stopped_; }
@@ -154,6 +162,7 @@ private:
 
     std::vector<Fault> faults_;
     NotePairing pairing_;
+    bool own_pairing_ = true;
     NoteSink* also_ = nullptr;
     std::optional<RiffFacts> riff_;
     bool header_read_ = false;

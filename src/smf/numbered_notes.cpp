@@ -6,7 +6,12 @@
 
 namespace smfscan {
 
-NoteNumbers::NoteNumbers() : lines_(static_cast<RecordSink&>(*this)), pairing_(static_cast<NoteSink&>(*this)), both_(lines_, pairing_) {}
+NoteNumbers::NoteNumbers()
+    : lines_(static_cast<RecordSink&>(*this)), pairing_(static_cast<NoteSink&>(*this)), both_(lines_, pairing_)
+{
+    // The lines are numbered, never written: their fields are not needed.
+    lines_.without_fields();
+}
 NoteNumbers::~NoteNumbers() = default;
 
 void NoteNumbers::event(const Event& e)
@@ -19,6 +24,7 @@ void NoteNumbers::event(const Event& e)
 // and its records' numbers.
 void NoteNumbers::started(const PairedNote& n)
 {
+    if (also_ != nullptr) also_->started(n);
     Slot& s = slots_.emplace_back();
     s.note.note.on_at = n.on_at;
     s.note.on_event = current_event_;
@@ -26,6 +32,7 @@ void NoteNumbers::started(const PairedNote& n)
 
 void NoteNumbers::note(const PairedNote& n)
 {
+    if (also_ != nullptr) also_->note(n);
     if (n.serial < first_slot_ || n.serial - first_slot_ >= slots_.size()) return;
     Slot& slot = slots_[static_cast<std::size_t>(n.serial - first_slot_)];
     slot.note.note = n;
@@ -39,6 +46,7 @@ void NoteNumbers::note(const PairedNote& n)
 
 void NoteNumbers::unmatched_off(const Event& e, std::uint64_t offset)
 {
+    if (also_ != nullptr) also_->unmatched_off(e, offset);
     unmatched_.push_back({e.at, offset, current_event_, e});
 }
 

@@ -35,6 +35,8 @@ public:
     // without it (a first reading's), whose records are numbered from 2.
     Output& listing() { return lines_; }
     void without_name_line() { numbers_ = 1; }
+    // The pairing's notes go to `also` too, as they are told.
+    void tell_notes_to(NoteSink* also) { also_ = also; }
 
     // ReadingFacts: to the lines, the pairing, and the note events' places.
     void riff(const RiffFacts& r) override { both_.riff(r); }
@@ -89,6 +91,7 @@ private:
     };
     RecordLines lines_;
     NotePairing pairing_;
+    NoteSink* also_ = nullptr;
     FactsTee both_;
     std::uint64_t numbers_ = 0; // records numbered so far
     std::int64_t note_events_ = 0;

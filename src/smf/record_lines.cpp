@@ -122,7 +122,7 @@ void RecordLines::note_of(const Event& e, LineNote& n) const
     n.tick = e.tick;
     n.times = e.times;
     n.note = note_role(e);
-    if (n.fields) n.event = fields_of(e, division_);
+    if (n.fields && with_fields_) n.event = fields_of(e, division_);
 }
 
 // The note of an event's line that begins at `at`: among the notes of lines

@@ -137,6 +137,10 @@ class RecordLines final : public ReadingFacts, public Output {
 public:
     explicit RecordLines(RecordSink& sink);
 
+    // For a sink that wants the lines' numbers and notes alone (no record
+    // is written of them): the events' fields are not made.
+    void without_fields() { with_fields_ = false; }
+
     // ReadingFacts
     void header(const HeaderFacts& h) override { division_ = h.division; }
     void line(std::uint64_t at, LineKind kind, std::uint64_t offset) override;
@@ -174,6 +178,7 @@ private:
     std::int32_t track_ = -1;
     std::int32_t division_ = 0;
     bool header_done_ = false;
+    bool with_fields_ = true;
     LineNote cut_; // the event an end line cut, while its rest follows
     std::uint64_t cut_event_at_ = no_offset; // the line of the event cut last
 };

@@ -508,16 +508,21 @@ private:
 class RecordFirstReading final : public FirstReadingFacts {
 public:
     RecordFirstReading(RecordWriter& writer, std::optional<std::uint64_t> size)
-        : writer_(writer), size_(size), both_(faults_, links_)
+        : writer_(writer), size_(size), both_(links_, faults_)
     {
+        // One pairing of the notes, the links', whose notes the faults take
+        // as they are told: the links' facts go first, so that a note's
+        // faults come before its event's as the check view has them.
+        links_.tell_notes_to(&faults_.notes_from_outside());
     }
     Output* first_listing() override { return &links_.listing(); }
     void first_reading_done(std::uint64_t stopped, bool at_end) override
     {
         // A pipe's size is known when the first reading read it all.
         if (!size_ && at_end) size_ = stopped;
-        writer_.attach(&faults_.finish(stopped, size_));
+        // The notes still sounding end first, and reach the faults.
         links_.finish();
+        writer_.attach(&faults_.finish(stopped, size_));
         links_.sort();
         writer_.attach(&links_.links);
     }
