@@ -11,8 +11,9 @@
 //               /u /s /b listing with the bytes it owns (see the README);
 //               'summary': the line of `smfscan /i NAME` for a file of
 //               these bytes, one JSON object of the file's figures. Those
-//               views carry every time and the UTF-8 text, so total, utf8,
-//               seconds, bars and onMarks are refused with them (a TypeError)
+//               views carry every time and the UTF-8 text, so they take
+//               total, utf8, seconds and bars only as false and no onMarks
+//               (another value is a TypeError)
 //   total       true: the time column is the running total (/t)
 //   utf8        true: the UTF-8 view (/u); else code page 932
 //   seconds     true: the minutes:seconds column after the time column (/s)
@@ -90,14 +91,26 @@ const LIST_OPTIONS = {
   onMarks: { type: 'function', absent: null },
 };
 
-// A value as a message shows it: the string 'false', the number 5.
+// The article a word takes by its sound: "an Object", "an HTMLElement",
+// "a Uint16Array", "a URL", "a one-off".
+function article(word) {
+  if (/^[A-Z]{2,}/.test(word)) return /^[AEFHILMNORSX]/.test(word) ? 'an' : 'a'; // letters spelt out
+  if (/^(u[bcdfgjklmnpqrstvwxyz][aeiou]|ui|uni|eu|one)/i.test(word) && !/^un[bcdfghjklmnpqrstvwxyz]/i.test(word)) return 'a';
+  return /^[aeiou]/i.test(word) ? 'an' : 'a';
+}
+
+// A value as a message shows it: the string 'false', the number 5, null,
+// undefined, a Uint16Array.
 function described(value) {
-  if (value === null) return 'null';
+  if (value === null || value === undefined) return String(value);
   if (typeof value === 'string') return `the string ${JSON.stringify(value)}`;
   if (typeof value === 'number' || typeof value === 'boolean' || typeof value === 'bigint') return `the ${typeof value} ${String(value)}`;
   const kind = typeof value === 'object' ? (value.constructor && value.constructor.name) || 'object' : typeof value;
-  return `${/^[aeiou]/i.test(kind) ? 'an' : 'a'} ${kind}`;
+  return `${article(kind)} ${kind}`;
 }
+
+// Names in a sentence: "a", "a and b", "a, b and c".
+const listed = (names) => (names.length <= 1 ? names.join('') : `${names.slice(0, -1).join(', ')} and ${names[names.length - 1]}`);
 
 // The options checked against LIST_OPTIONS, each there, with its type.
 function checkedOptions(options) {
@@ -209,13 +222,18 @@ async function loadSmfscan() {
     if (input instanceof Uint8Array) bytes = input;
     else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
     else throw new TypeError(`smfscan.list: bytes must be a Uint8Array or an ArrayBuffer, not ${described(input)}`);
-    const { name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks } = checkedOptions(options);
+    const checked = checkedOptions(options);
+    const { name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks } = checked;
     if (!LIST_VIEWS.includes(view))
       throw new TypeError(`smfscan.list: options.view must be one of ${LIST_VIEWS.map((v) => `'${v}'`).join(', ')}, not ${described(view)}`);
     if (view !== 'listing') {
-      const refused = ['total', 'utf8', 'seconds', 'bars', 'onMarks'].filter((key) => options[key] !== undefined);
+      // These views have every time and the UTF-8 text whatever is asked:
+      // an option at its default asks nothing else of them.
+      const refused = ['total', 'utf8', 'seconds', 'bars', 'onMarks'].filter((key) => checked[key] !== LIST_OPTIONS[key].absent);
       if (refused.length > 0)
-        throw new TypeError(`smfscan.list: the ${view} view carries every time and the UTF-8 text; options.${refused.join(', options.')} cannot go with it`);
+        throw new TypeError(
+          `smfscan.list: the ${view} view carries every time and the UTF-8 text; ${listed(refused.map((key) => `options.${key} (${described(checked[key])})`))} cannot go with it: total, utf8, seconds and bars only as false, and no onMarks`,
+        );
     }
     const nameBytes = encoder.encode(name);
     const size = bytes.length;

@@ -199,11 +199,15 @@ test('the name is written on the first line as its UTF-8 bytes, in both characte
 test('list() refuses what is not bytes, a missing name, an option of the wrong type and an unknown option', () => {
   const demo = readFileSync(join(root, 'examples/demo.mid'));
   for (const [bytes, options, message] of [
-    [demo, undefined, /options must be an object/],
+    [demo, undefined, /options must be an object with at least a name, not undefined$/],
+    [demo, null, /options must be an object with at least a name, not null$/],
     [demo, {}, /options\.name, a string, is required/],
     [demo, { name: 7 }, /options\.name must be a string, not the number 7/],
     ['MThd', { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not the string "MThd"/],
-    [Array.from(demo), { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not an Array/],
+    [Array.from(demo), { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not an Array$/],
+    [new Uint16Array(4), { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not a Uint16Array$/],
+    [new Int8Array(4), { name: 'a.mid' }, /not an Int8Array$/],
+    [undefined, { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not undefined$/],
     [demo, { name: 'a.mid', utf8: 'false' }, /options\.utf8 must be a boolean, not the string "false"/],
     [demo, { name: 'a.mid', total: 1 }, /options\.total must be a boolean, not the number 1/],
     [demo, { name: 'a.mid', total: null }, /options\.total must be a boolean, not null/],
@@ -214,14 +218,29 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
     [demo, { name: 'a.mid', onProgress: 'log' }, /options\.onProgress must be a function/],
     [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks\)/],
     [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', 'summary', not the string "csv"/],
-    [demo, { name: 'a.mid', view: 'summary', seconds: true }, /the summary view .*; options\.seconds cannot go with it/],
-    [demo, { name: 'a.mid', view: 'json', total: false }, /the json view .*; options\.total cannot go with it/],
-    [demo, { name: 'a.mid', view: 'json', utf8: true, bars: true, onMarks: () => {} }, /options\.utf8, options\.bars, options\.onMarks cannot go with it/],
+    [demo, { name: 'a.mid', view: 'summary', seconds: true }, /the summary view .*; options\.seconds \(the boolean true\) cannot go with it/],
+    [demo, { name: 'a.mid', view: 'json', total: true, utf8: false }, /the json view .*; options\.total \(the boolean true\) cannot go with it/],
+    [demo, { name: 'a.mid', view: 'json', utf8: true, bars: true, onMarks: () => {} },
+      /options\.utf8 \(the boolean true\), options\.bars \(the boolean true\) and options\.onMarks \(a function\) cannot go with it/],
     [demo, { name: 'a.mid', UTF8: true, output: [] }, /unknown options UTF8, output /],
   ])
     assert.throws(() => smfscan.list(bytes, options), (e) => e instanceof TypeError && message.test(e.message), String(message));
   // An option given as undefined is an option not given.
   assert.equal(smfscan.list(demo, { name: 'a.mid', total: undefined, onOutput: undefined }).status, 0);
+});
+
+test('the json and summary views take every option at its default, and list as without it', () => {
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  const defaults = { total: false, utf8: false, seconds: false, bars: false, onMarks: undefined };
+  for (const view of ['json', 'summary']) {
+    const want = sha256(smfscan.list(demo, { name: 'demo.mid', view }).output);
+    for (const [key, value] of Object.entries(defaults)) {
+      const { output, status } = smfscan.list(demo, { name: 'demo.mid', view, [key]: value });
+      assert.equal(status, 0, `${view} with ${key}`);
+      assert.equal(sha256(output), want, `${view} with ${key}: ${value}`);
+    }
+    assert.equal(sha256(smfscan.list(demo, { name: 'demo.mid', view, ...defaults }).output), want, `${view} with every default`);
+  }
 });
 
 // The json view is `smfscan /j NAME` and the summary view `smfscan /i NAME`,
