@@ -11,6 +11,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { Script } from 'node:vm';
 
 const [coreJs, coreWasm, outDir, version, manual] = process.argv.slice(2);
 if (!manual) {
@@ -27,7 +28,7 @@ const moduleText = [
   `const SMFSCAN_VERSION = ${JSON.stringify(version)};`,
   `const SMFSCAN_WASM = "${gzipSync(readFileSync(coreWasm), { level: 9 }).toString('base64')}";`,
   source('smfscan_api.js').trim(),
-  'export { loadSmfscan, EVENT_KINDS, SmfscanMemoryError, SmfscanBusyError };',
+  'export { loadSmfscan, SmfscanMemoryError, SmfscanBusyError };',
   '',
 ].join('\n');
 writeFileSync(join(outDir, 'smfscan.mjs'), moduleText);
@@ -51,10 +52,17 @@ function joined(...names) {
     })
     .join('\n\n');
 }
+// The worker is the module less its export line, then the scripts joined
+// for it, as one classic script (see page.js): one name declared twice in
+// them stops the whole script before it runs, and the page would wait for
+// its answers for ever. Compiled here, such a slip stops the build instead.
+const workerScript = joined('listing.js', 'roll.js', 'page_text.js', 'worker.js');
+new Script(`${moduleText.replace(/^export \{[^}]*\};?\s*$/m, '')}\n${workerScript}`, { filename: 'the worker (module and scripts joined)' });
+
 const replacements = {
   '@STYLE@': inline(source('page.css'), 'page.css'),
   '@MODULE@': inline(moduleText, 'smfscan.mjs'),
-  '@WORKER@': inline(joined('listing.js', 'roll.js', 'page_text.js', 'worker.js'), 'worker.js'),
+  '@WORKER@': inline(workerScript, 'worker.js'),
   '@PAGE@': inline(joined('page_text.js', 'page.js'), 'page.js'),
   '@VERSION@': version,
   // Text, so that nothing in it is markup.

@@ -8,10 +8,9 @@
 const MAX_LISTING = 2 ** 32 - 1;
 
 // Kinds of lines, as the filters name them: the module's EVENT_KINDS from
-// 1 on; 0 is "no event", which every kind filter lets through.
+// 1 on (kindOf, page_text.js); 0 is "no event", which every kind filter
+// lets through.
 export const NO_EVENT = 0;
-// Every kind let through (bit 0, no event, and the seven kinds).
-export const ALL_KINDS = 0xff;
 const LF = 10;
 // The channel filter that leaves every channel message and nothing else.
 export const CHANNEL_MESSAGES = -2;
@@ -64,6 +63,10 @@ export class Listing {
     // Tempos and time signatures: { line, track, tick, tempo } or
     // { line, track, tick, numerator, power }.
     this.timeEvents = [];
+    // The header as the marks tell it: its format, and its ticks per
+    // quarter note (0: no bars or beats); null before the mark, or for a
+    // file with no whole header.
+    this.header = null;
     this.tracks = []; // the track numbers of the track lines, in order
     this.currentTrack = -1; // of the last track line so far
     // The reader's marks of the lines (see onMarks), queued until their
@@ -187,6 +190,8 @@ export class Listing {
         this.timeEvents.push({ line, track: this.currentTrack, tick, tempo: value >>> 0 });
       } else if (what === -5) {
         this.timeEvents.push({ line, track: this.currentTrack, tick, numerator: value >> 8, power: value & 0xff });
+      } else if (what === -6) {
+        this.header = { format: value >>> 16, ticksPerQuarter: value & 0xffff };
       }
       this.markHead += 4;
     }
@@ -254,11 +259,12 @@ export class Listing {
 
   // The lines a filter leaves, as line numbers in order, or null for all of
   // them. filter: { track, channel } (null: any) and kinds, a bit per kind
-  // let through. A line of no track (the header block) or of no channel is
-  // left by the track or channel filter; a line of no event by any kinds.
-  // The channel CHANNEL_MESSAGES leaves the lines of channel messages only.
+  // let through (null: every kind). A line of no track (the header block) or
+  // of no channel is left by the track or channel filter; a line of no
+  // event by any kinds. The channel CHANNEL_MESSAGES leaves the lines of
+  // channel messages only.
   filter({ track, channel, kinds }) {
-    if (track === null && channel === null && kinds === ALL_KINDS) return null;
+    if (track === null && channel === null && kinds === null) return null;
     const keep = new Uint32Array(this.lines);
     let count = 0;
     for (let i = 0; i < this.lines; ++i) {
@@ -267,7 +273,7 @@ export class Listing {
       const c = this.channel[i];
       if (channel === CHANNEL_MESSAGES ? c === -1 : channel !== null && c !== -1 && c !== channel) continue;
       const k = this.kind[i];
-      if (k !== NO_EVENT && !(kinds & (1 << k))) continue;
+      if (k !== NO_EVENT && kinds !== null && !(kinds & (1 << k))) continue;
       keep[count++] = i;
     }
     return keep.subarray(0, count);

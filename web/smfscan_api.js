@@ -29,13 +29,17 @@
 //               of four numbers per mark: the low and high 32 bits of the
 //               line's offset in the listing, then -1 and the track number
 //               for a "track N data length=" line, or the event's kind (an
-//               index into EVENT_KINDS) and its channel (0..15, -1 for none).
+//               index into EVENT_KINDS, the reader's own names of them) and
+//               its channel (0..15, -1 for none).
 //               After an event's mark come the roll's marks of its line:
 //               -2 and the tick; -3 and status << 18 | (key + 1) << 9 |
 //               (velocity + 1) for a note on or off (0: the input ended
 //               before the byte); -4 and the microseconds per quarter note
 //               of a tempo; -5 and numerator << 8 | the denominator's power
-//               of 2 of a time signature.
+//               of 2 of a time signature that counts for the bars. First
+//               of all, at offset 0, -6 and the header's format << 16 | its
+//               ticks per quarter note (0 for a division in frames, or 0),
+//               when the file has a whole header.
 //               A line with no mark is no event (the header block, end lines,
 //               running status errors, undefined statuses, what follows the
 //               last track) and belongs to the track line above it.
@@ -54,9 +58,6 @@
 // module's wasm, gzipped and then in base64 as SMFSCAN_WASM, by
 // assemble.mjs: gzip takes the wasm to less than half, and a page that holds
 // it is smaller, gzipped or not, than one that holds the wasm in base64.
-
-// The kinds of event lines, as onMarks numbers them.
-const EVENT_KINDS = Object.freeze(['note', 'controller', 'program', 'pressure_bend', 'meta', 'sysex', 'system']);
 
 class SmfscanMemoryError extends Error {
   constructor(message) {
@@ -200,6 +201,21 @@ function firstBuffer(n, size) {
   return new Collected(n);
 }
 
+// The zero-terminated text at `at` in the module's memory.
+function textAt(heap, at) {
+  let end = at;
+  while (heap[end] !== 0) ++end;
+  return new TextDecoder().decode(heap.subarray(at, end));
+}
+
+// The kinds of event lines as the reader names them, in the order onMarks
+// numbers them.
+function eventKinds(core) {
+  const kinds = [];
+  for (let at; (at = core._smfscan_event_kind(kinds.length)) !== 0; ) kinds.push(textAt(core.HEAPU8, at));
+  return Object.freeze(kinds);
+}
+
 function tooLarge(what) {
   return new SmfscanMemoryError(`${what} does not fit in memory.`);
 }
@@ -213,6 +229,7 @@ async function loadSmfscan() {
     printErr: () => {},
   });
   const encoder = new TextEncoder();
+  const EVENT_KINDS = eventKinds(core);
   let busy = false;
 
   function list(input, options) {

@@ -5,15 +5,19 @@
 // standard output, so the module's memory does not grow with the listing.
 // Asked for them, the marks of the lines (where tracks and events begin, and
 // what they are) come before each block, through smfscan_take_marks.
+// smfscan_event_kind names the kinds of event lines the marks number.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 
+#include "core/musical_time.h"
 #include "core/run_record.h"
 #include "io/input.h"
+#include "io/output.h"
 #include "io/writer.h"
+#include "smf/header.h"
 #include "smf/listing.h"
 #include "smf/records.h"
 #include "smf/summary.h"
@@ -42,9 +46,16 @@ namespace {
 // event's tick; for a note on or off -3 and its status byte << 18 | (key + 1)
 // << 9 | (velocity + 1) (0 where the input ended before the byte); for a
 // tempo -4 and its microseconds per quarter; for a time signature -5 and its
-// numerator << 8 | the denominator's power of 2.
+// numerator << 8 | the denominator's power of 2, given only for a signature
+// that counts for the bar column. Before them all, at 0, comes -6 and the
+// header's format << 16 | its ticks per quarter note (0 for a division in
+// frames, or of 0), when the file has a whole header.
 class BufferedMarks final : public EventMarks {
 public:
+    explicit BufferedMarks(std::span<const std::uint8_t> bytes) : header_(header_facts(bytes))
+    {
+        if (header_.read) add(0, -6, header_.format << 16 | header_.ticks_per_quarter);
+    }
     void track_line(std::uint64_t at, std::int32_t track) override { add(at, -1, track); }
     void event_line(std::uint64_t at, EventKind kind, int channel) override
     {
@@ -59,7 +70,13 @@ public:
     {
         add(at, -4, static_cast<std::int32_t>(microseconds));
     }
-    void signature(std::uint64_t at, int numerator, int power) override { add(at, -5, numerator << 8 | power); }
+    void signature(std::uint64_t at, int numerator, int power) override
+    {
+        // TEMPORARY, until the reading hands over only the signatures that
+        // count for the bars.
+        if (header_.ticks_per_quarter == 0 || !counts_for_bars(numerator, power, header_.ticks_per_quarter)) return;
+        add(at, -5, numerator << 8 | power);
+    }
     void hand_over()
     {
         if (count_ != 0) smfscan_take_marks(buf_, count_);
@@ -77,9 +94,48 @@ private:
         m[3] = value;
     }
 
+    // What the marks tell of the header. TEMPORARY, until the reading hands
+    // these facts over itself: the header is read once more here, by the
+    // reader's own dump_header on a run of its own, as the listing first
+    // reads it (so with the same stale fields in a short header).
+    struct HeaderFacts {
+        bool read = false; // a whole header block was listed
+        int format = 0;
+        int ticks_per_quarter = 0; // 0: the division makes no bars or beats
+    };
+    static HeaderFacts header_facts(std::span<const std::uint8_t> bytes)
+    {
+        Input in(bytes);
+        DiscardOutput none;
+        auto w = std::make_unique<Writer>(none);
+        auto run = std::make_unique<Run>(in, *w, TimeMode::delta);
+        try {
+            dump_header(*run);
+        } catch (const Failure&) {
+            return {};
+        }
+        // The maps of the musical-time columns say whether the division is
+        // one of ticks per quarter note (has_bars), as they say it for /b.
+        const TimeMaps maps(TimeLog{}, run->format, run->division);
+        return {true, run->format, maps.has_bars() ? run->division : 0};
+    }
+    // Whether a time signature counts for the bars, asked of the maps the /b
+    // column is made from: one that counts starts bars of its own at its
+    // tick, here tick 1, after the maps' first point at tick 0.
+    static bool counts_for_bars(int numerator, int power, int ticks_per_quarter)
+    {
+        TimeLog log;
+        log.track_starts();
+        log.tick = 1;
+        log.signature(numerator, power);
+        const TimeMaps maps(log, 0, ticks_per_quarter);
+        return maps.map_of(0).bars.size() > 1;
+    }
+
     static constexpr std::size_t capacity = 1 << 14;
     std::int32_t buf_[4 * capacity];
     std::size_t count_ = 0;
+    HeaderFacts header_;
 };
 
 // Where the listing goes: to JavaScript, in blocks of block_size, each after
@@ -124,7 +180,7 @@ extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const c
 {
     using namespace smfscan;
     // The buffer of marks is 256 KiB: kept off the stack.
-    auto kept = marks != 0 ? std::make_unique<BufferedMarks>() : nullptr;
+    auto kept = marks != 0 ? std::make_unique<BufferedMarks>(std::span<const std::uint8_t>(bytes, size)) : nullptr;
     BlockOutput out(bytes, kept.get());
     const NamedInput input{.shown_name = std::string_view(name, name_size),
                            .bytes = std::span<const std::uint8_t>(bytes, size),
@@ -181,4 +237,31 @@ extern "C" int smfscan_summary(const std::uint8_t* bytes, std::size_t size, cons
     } catch (const PipeClosed&) {
         return -1;
     }
+}
+
+// The name of the kind of event line of this number, as the marks number
+// them (EventKind), for JavaScript's EVENT_KINDS; null past the last. Every
+// kind has its case, so that one added to EventKind without a name here is
+// a warning (-Wswitch).
+extern "C" const char* smfscan_event_kind(int index)
+{
+    using smfscan::EventKind;
+    if (index < 0 || index > 0xFF) return nullptr;
+    switch (static_cast<EventKind>(index)) {
+    case EventKind::note:
+        return "note";
+    case EventKind::controller:
+        return "controller";
+    case EventKind::program:
+        return "program";
+    case EventKind::pressure_bend:
+        return "pressure_bend";
+    case EventKind::meta:
+        return "meta";
+    case EventKind::sysex:
+        return "sysex";
+    case EventKind::system:
+        return "system";
+    }
+    return nullptr;
 }

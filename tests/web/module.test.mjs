@@ -422,6 +422,62 @@ const kindPatterns = {
   system: /^(?!ch=|meta |F[07]_sts )\S/,
 };
 
+test('the kinds of event lines are the reader\'s, named as the README says', () => {
+  assert.deepEqual(smfscan.EVENT_KINDS, ['note', 'controller', 'program', 'pressure_bend', 'meta', 'sysex', 'system']);
+  assert.ok(Object.isFrozen(smfscan.EVENT_KINDS));
+  // Each has its pattern of text for the test below.
+  assert.deepEqual(Object.keys(kindPatterns), [...smfscan.EVENT_KINDS]);
+});
+
+// A file of one track of time signatures (hex of FF 58 bodies, the last
+// bytes of each ignored by the bars), with the division given.
+function signaturesFile(division, signatures, format = 1) {
+  const events = signatures.map(([nn, dd]) => [0x00, 0xff, 0x58, 0x04, nn, dd, 0x18, 0x08]).flat();
+  const track = Buffer.from([...events, 0x00, 0xff, 0x2f, 0x00]);
+  const head = Buffer.from([0x4d, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, format, 0, 1, division >> 8, division & 0xff]);
+  const chunk = Buffer.from([0x4d, 0x54, 0x72, 0x6b, 0, 0, 0, track.length]);
+  return Buffer.concat([head, chunk, track]);
+}
+// The -6 and -5 marks of a listing: [format, ticks per quarter] and the
+// signatures [numerator, power].
+function timeMarks(bytes) {
+  let header = null;
+  const signatures = [];
+  smfscan.list(bytes, { name: 'x.mid', onMarks: (m) => {
+    for (let i = 0; i < m.length; i += 4) {
+      if (m[i + 2] === -6) header = [m[i + 3] >>> 16, m[i + 3] & 0xffff];
+      if (m[i + 2] === -5) signatures.push([m[i + 3] >> 8, m[i + 3] & 0xff]);
+    }
+  } });
+  return { header, signatures };
+}
+
+test('the marks give the header\'s format and ticks per quarter, and only the time signatures that count for the bars', () => {
+  // A signature counts with a numerator of 1 or more and a beat of whole
+  // ticks (4 * division divisible by 2 ** power, a power of 31 at most); a
+  // division in frames (SMPTE) has no bars at all.
+  const all = [[3, 2], [0, 2], [3, 7], [3, 8], [1, 31], [1, 32], [255, 0], [2, 255]];
+  for (const [division, format, want, what] of [
+    [480, 1, [[3, 2], [3, 7], [255, 0]], '480 ticks: 1920 is 15 * 2 ** 7'],
+    [1, 0, [[3, 2], [255, 0]], '1 tick: beats of a quarter at the shortest'],
+    [0x4000, 2, [[3, 2], [3, 7], [3, 8], [255, 0]], '16384 ticks, format 2'],
+    [0xe728, 1, [], 'SMPTE: 25 frames of 40 ticks'],
+    [0, 1, [], 'a division of 0'],
+  ]) {
+    const marks = timeMarks(signaturesFile(division, all, format));
+    assert.deepEqual(marks.header, [format, division < 0x8000 ? division : 0], what);
+    assert.deepEqual(marks.signatures, want, what);
+  }
+  // A header of 5 bytes: the division is its fifth byte and a stale zero,
+  // 0x0200 ticks, as the header block shows it; 4 * 512 is 2 ** 11.
+  const full = signaturesFile(480, [[3, 11], [3, 12]]);
+  const short = Buffer.concat([Buffer.from('MThd\0\0\0\x05\0\x01\0\x01\x02', 'latin1'), full.subarray(14)]);
+  assert.match(Buffer.from(smfscan.list(short, { name: 'x.mid' }).output).toString('latin1'), /\ndivision=512\n/);
+  assert.deepEqual(timeMarks(short), { header: [1, 512], signatures: [[3, 11]] });
+  // No header, no header mark.
+  assert.deepEqual(timeMarks(Buffer.from('not a MIDI file at all')), { header: null, signatures: [] });
+});
+
 test('the marks of the lines agree with their text on every corpus file, with and without the columns', () => {
   if (!existsSync(corpusDir)) return;
   const { EVENT_KINDS } = smfscan;
@@ -457,6 +513,16 @@ test('the marks of the lines agree with their text on every corpus file, with an
             ++faults;
             if (wrong.length < 20) wrong.push(`${path}${withColumns ? ' (columns)' : ''} at ${at}: ${why}: ${JSON.stringify(line.slice(0, 80))}`);
           };
+          if (m[i + 2] === -6) {
+            // The header's figures, the first mark of all, at 0: the format
+            // and division the header block shows (no ticks for frames).
+            const header = text.toString('latin1', 0, Math.min(text.length, 400));
+            const format = Number((/\nformat  =(\d+)\n/.exec(header) || [])[1]);
+            const division = Number((/\ndivision=(\d+)\n/.exec(header) || [])[1]);
+            if (i !== 0 || kept[0] !== m || at !== 0) fault('header mark not first');
+            if (m[i + 3] >>> 16 !== format || (m[i + 3] & 0xffff) !== (division < 0x8000 ? division : 0)) fault(`header mark ${m[i + 3]}`);
+            continue;
+          }
           if (m[i + 2] <= -2) {
             // The roll's marks of an event line (tick, note, tempo, signature)
             // follow that line's own mark.
@@ -514,10 +580,11 @@ test('the roll\'s minutes:seconds and bar:beat:tick from the marks equal the /s 
     const kept = [];
     const { output } = smfscan.list(bytes, { name: path, total: true, utf8: true, seconds: true, bars: true, onMarks: (m) => kept.push(m.slice()) });
     const text = Buffer.from(output.buffer, output.byteOffset, output.length);
-    const header = text.toString('utf8', 0, Math.min(text.length, 400));
-    const division = Number((/\ndivision=(\d+)\n/.exec(header) || [])[1]);
-    const format = Number((/\nformat  =(\d+)\n/.exec(header) || [])[1]);
-    if (!(division > 0) || division >= 0x8000) continue; // SMPTE or none: no bars, seconds of their own
+    // The header's figures as the first mark gives them.
+    if (kept.length === 0 || kept[0][2] !== -6) continue; // no whole header
+    const format = kept[0][3] >>> 16;
+    const division = kept[0][3] & 0xffff;
+    if (division === 0) continue; // SMPTE or none: no bars, seconds of their own
     // The events: [track, tick, line start], and the tempos and signatures.
     const events = [];
     const tempos = [];

@@ -5,8 +5,8 @@
 // milliseconds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { ALL_KINDS, CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
-import { downloadName, dropIgnored, highlights, kindBits, lineCount, matchCount, minutesSecondsMs, summaryRows, trackLabel } from '../../web/page_text.js';
+import { CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
+import { downloadName, dropIgnored, highlights, kindFilter, kindOf, lineCount, matchCount, minutesSecondsMs, summaryRows, trackLabel } from '../../web/page_text.js';
 import { DRUM_CHANNEL, PALETTE, Roll, barBeatTick, barTicks, pairNotes, tickToMs } from '../../web/roll.js';
 
 const utf8 = new TextEncoder();
@@ -95,9 +95,11 @@ test('filters: track, channel and kinds leave the lines they say', () => {
   const marks = [null, ['track', 0], [4, -1], [0, 0], null, ['track', 1], [0, 1], [1, 1], [0, 2], [5, -1]];
   const listing = kept(lines, { marks });
   const left = (filter) => {
-    const kept_ = listing.filter({ track: null, channel: null, kinds: ALL_KINDS, ...filter });
+    const kept_ = listing.filter({ track: null, channel: null, kinds: null, ...filter });
     return kept_ === null ? 'all' : [...kept_].map((i) => lines[i]);
   };
+  // The kind boxes of the page, 1 to 7, these ticked.
+  const kindBits = (ticked) => kindFilter([1, 2, 3, 4, 5, 6, 7].map((value) => ({ value: String(value), checked: ticked.includes(value) })));
   assert.equal(left({}), 'all');
   assert.deepEqual(left({ track: 1 }), ['filename=f.mid', 'track 1', 'ch=1 note', 'ch=1 contc', 'ch=2 note', 'F0_sts']);
   assert.deepEqual(left({ channel: 1 }), ['filename=f.mid', 'track 0', 'meta tempo', 'end', 'track 1', 'ch=1 note', 'ch=1 contc', 'F0_sts']);
@@ -107,10 +109,16 @@ test('filters: track, channel and kinds leave the lines they say', () => {
   assert.deepEqual(listing.tracks, [0, 1]);
 });
 
-test('kind boxes: all seven ticked is every kind, which a filter takes as no filter', () => {
-  assert.equal(kindBits(['1', '2', '3', '4', '5', '6', '7']), ALL_KINDS);
-  assert.equal(kindBits([]), 1);
-  assert.equal(kindBits(['3']), 0b1001);
+test('kind boxes: every box ticked is no filter; else a bit per kind ticked, and the lines of no event', () => {
+  const boxes = (ticked) => ['1', '2', '3', '4', '5', '6', '7'].map((value) => ({ value, checked: ticked.includes(value) }));
+  assert.equal(kindFilter(boxes(['1', '2', '3', '4', '5', '6', '7'])), null);
+  assert.equal(kindFilter(boxes(['1', '2', '3', '4', '5', '6'])), 0b01111111);
+  assert.equal(kindFilter(boxes([])), 1);
+  assert.equal(kindFilter(boxes(['3'])), 0b1001);
+  // The numbers of the kinds the module names, from 1.
+  assert.equal(kindOf(['note', 'meta'], 'note'), 1);
+  assert.equal(kindOf(['note', 'meta'], 'meta'), 2);
+  assert.throws(() => kindOf(['note'], 'meta'), /no event kind meta/);
 });
 
 test('matches within a filter, and the walk from match to match going round', () => {
@@ -267,8 +275,6 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
     [[sig(0, 6, 3)], 1500, '2:01:060', '6/8: beats of an eighth'],
     [[sig(720, 3, 2)], 1440, '2:02:240', 'mid-bar: the short bar counts'],
     [[sig(0, 3, 2), sig(0, 2, 2)], 960, '2:01:000', 'two at one tick: the last holds'],
-    [[sig(0, 0, 2)], 960, '1:03:000', 'numerator 0: ignored'],
-    [[sig(0, 3, 12)], 960, '1:03:000', 'beats of no whole tick: ignored'],
     [[sig(-10, 3, 2)], 960, '1:03:000', 'at a negative tick: ignored'],
     [[], -1, '-', 'a negative tick has no time'],
     [[], 480 * 4 * 1000 + 7, '1001:01:007', 'past 999 bars, written whole'],
@@ -332,6 +338,6 @@ test('the channel filter "channel messages only" leaves the lines with a channel
   const listing = kept(['header', 'track 0', 'meta', 'note 0', 'note 3', 'end'], {
     marks: [null, ['track', 0], [4, -1], [0, 0], [0, 3], null],
   });
-  assert.deepEqual([...listing.filter({ track: null, channel: CHANNEL_MESSAGES, kinds: ALL_KINDS })], [3, 4]);
-  assert.deepEqual([...listing.filter({ track: null, channel: 3, kinds: ALL_KINDS })], [0, 1, 2, 4, 5]);
+  assert.deepEqual([...listing.filter({ track: null, channel: CHANNEL_MESSAGES, kinds: null })], [3, 4]);
+  assert.deepEqual([...listing.filter({ track: null, channel: 3, kinds: null })], [0, 1, 2, 4, 5]);
 });
