@@ -6,8 +6,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
-import { downloadName, dropIgnored, highlights, kindFilter, kindOf, lineCount, matchCount, minutesSecondsMs, summaryRows, trackLabel } from '../../web/page_text.js';
-import { DRUM_CHANNEL, PALETTE, Roll, barBeatTick, barTicks, pairNotes, tickToMs } from '../../web/roll.js';
+import { downloadName, dropIgnored, highlights, kindFilter, kindOf, lineCount, listedText, matchCount, minutesSecondsMs, numberDigits, summaryRows, tooLargeText, trackLabel } from '../../web/page_text.js';
+import { DRUM_CHANNEL, PALETTE, Roll, TOP, barBeatTick, barTicks, keyName, pairNotes, tickToMs } from '../../web/roll.js';
 
 const utf8 = new TextEncoder();
 
@@ -87,6 +87,38 @@ test('search: UTF-8 text, and other bytes than ASCII letters, compared as they a
   assert.deepEqual(found(listing, '[x]'), [2]); // '[' is not '{' in another case
   assert.deepEqual(found(listing, '{x}'), [3]);
   assert.deepEqual(found(listing, ''), []);
+  // The first and last letters fold, the bytes beside them do not.
+  const edges = kept(['AZ', 'az', '@[', '`{'], { arenaBits: 3 });
+  assert.deepEqual(found(edges, 'az'), [0, 1]);
+  assert.deepEqual(found(edges, 'AZ'), [0, 1]);
+  assert.deepEqual(found(edges, '@['), [2]);
+  assert.deepEqual(found(edges, '`{'), [3]);
+});
+
+test('the listing grows past its first arrays: lines, marks and notes by the ten thousand', () => {
+  // More lines than the first 65,536 places, more marks than the first
+  // 16,384, more notes than the first 4,096, given in blocks of 1 MiB.
+  const count = 70_000;
+  const texts = Array.from({ length: count }, (_, i) => (i === 0 ? 'track 0 data length=1' : `${i} ch=${(i % 16).toString(16)} nt_on`));
+  const bytes = utf8.encode(texts.map((t) => `${t}\n`).join(''));
+  const listing = new Listing(16);
+  const marks = [0, 0, -1, 0];
+  let at = 0;
+  texts.forEach((t, i) => {
+    if (i > 0) marks.push(at, 0, 0, i % 16, at, 0, -2, i, at, 0, -3, (0x90 << 18) | ((i % 128) + 1) << 9 | 65);
+    at += t.length + 1;
+  });
+  for (let from = 0; from < marks.length; from += 4 * 10_000) listing.addMarks(Int32Array.from(marks.slice(from, from + 4 * 10_000)));
+  for (let from = 0; from < bytes.length; from += 2 ** 20) listing.append(bytes.subarray(from, from + 2 ** 20));
+  listing.finish();
+  assert.equal(listing.lines, count);
+  assert.equal(listing.notes, count - 1);
+  for (const i of [1, 65_535, 65_536, count - 1]) {
+    assert.equal(listing.text(i), texts[i], `line ${i}`);
+    assert.deepEqual([listing.track[i], listing.kind[i], listing.channel[i], listing.tick[i]], [0, 1, i % 16, i], `line ${i}'s marks`);
+    assert.deepEqual([listing.noteLine[i - 1], listing.noteTick[i - 1]], [i, i], `note ${i}`);
+  }
+  assert.deepEqual(found(listing, '65536 ch=0 '), [65_536]);
 });
 
 test('filters: track, channel and kinds leave the lines they say', () => {
@@ -175,6 +207,19 @@ test('the texts the page writes: counts alike, download names after the mode, wh
     [{ total: false, seconds: false, bars: true }, false, 'song.mid.bars.txt'],
   ])
     assert.equal(downloadName('song.mid', time, utf8), name, JSON.stringify(time));
+  // The status line: the file's size, the listing's lines, how it ended.
+  assert.equal(listedText('demo.mid', { size: 322, lines: 64, status: 0, failure: null }), 'demo.mid: 322 bytes, 64 lines, read to the end');
+  assert.equal(listedText('x.mid', { size: 1, lines: 1, status: 1, failure: "smfscan:can't read" }), "x.mid: 1 byte, 1 line, stopped: smfscan:can't read");
+  assert.equal(listedText('x.mid', { size: 1234, lines: 12, status: 1, failure: null }), 'x.mid: 1,234 bytes, 12 lines, stopped: status 1');
+  // The line numbers' column: the digits of the last line's number.
+  assert.deepEqual([0, 1, 9, 10, 99_999, 100_000, 10_072_824].map(numberDigits), [1, 1, 1, 2, 5, 6, 8]);
+  // A download too large: what it is, its size, the limit, the command.
+  assert.equal(tooLargeText('mix.mid', { total: true, seconds: true }, 'json', 2698391002, 2 ** 31 - 1),
+    'The JSON records of mix.mid are 2,698,391,002 bytes, more than one download of this browser holds (2,147,483,647 bytes): the command line writes them, smfscan /j mix.mid > mix.mid.jsonl');
+  assert.equal(tooLargeText('a b.mid', { total: true, seconds: true, bars: true }, 'utf8', 10, null),
+    "The UTF-8 listing of a b.mid is 10 bytes, more than this browser could hold for a download: the command line writes it, smfscan /t /s /b /u 'a b.mid' > 'a b.mid.total.seconds.bars.utf8.txt'");
+  assert.equal(tooLargeText("it's.mid", { bars: true }, 'cp932', 10, 9),
+    "The listing of it's.mid is 10 bytes, more than one download of this browser holds (9 bytes): the command line writes it, smfscan /b 'it'\\''s.mid' > 'it'\\''s.mid.bars.txt'");
   assert.equal(dropIgnored(['a.mid']), null);
   assert.equal(dropIgnored(['a.mid', 'b.mid']), 'one file at a time: b.mid was not listed');
   assert.equal(dropIgnored(['a.mid', 'b.mid', 'c.mid', 'd.mid']), 'one file at a time: b.mid, c.mid and d.mid were not listed');
@@ -259,7 +304,11 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
   assert.deepEqual(barTicks([sig(0, 3, 2)], 96, 0, 1000, 1), [0, 288, 576, 864]);
   assert.deepEqual(barTicks([sig(0, 4, 2), sig(384, 6, 3)], 96, 300, 1000, 1), [384, 672, 960]);
   assert.deepEqual(barTicks([], 96, 0, 1000, 500), [], 'bars too close together are not drawn');
-  assert.deepEqual(barTicks([], -1, 0, 1000, 1), [], 'no bars in a division of frames');
+  assert.deepEqual(barTicks([], 0, 0, 1000, 1), [], 'no bars where the division has no ticks per quarter note');
+  assert.deepEqual(barTicks([], 96, 384, 768, 1), [384], 'from t0 on, up to before t1');
+  assert.deepEqual(barTicks([], 96, 0, 1000, 384), [0, 384, 768], 'bars as far apart as the least gap are drawn');
+  assert.deepEqual(barTicks([], 1, 0, 10, 1), [0, 4, 8], 'a tick a quarter note');
+  assert.deepEqual(barTicks([sig(100, 3, 2)], 96, 0, 700, 1), [0, 100, 388, 676], 'a signature mid-bar starts a bar');
   const ms = tickToMs([{ tick: 480, tempo: 1000000 }], 480);
   assert.deepEqual([0, 240, 480, 960, 1].map(ms), [0, 250, 500, 1500, 1]);
   assert.equal(tickToMs([], 3)(1), 167, 'rounded half up, as /s rounds');
@@ -277,10 +326,14 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
     [[sig(0, 3, 2), sig(0, 2, 2)], 960, '2:01:000', 'two at one tick: the last holds'],
     [[sig(-10, 3, 2)], 960, '1:03:000', 'at a negative tick: ignored'],
     [[], -1, '-', 'a negative tick has no time'],
+    [[], 0, '1:01:000', 'the first tick'],
+    [[sig(720, 3, 2)], 720, '2:01:000', 'a signature at the very tick starts its bar'],
+    [[sig(0, 3, 2)], 1439, '1:03:479', 'the last tick of a bar'],
     [[], 480 * 4 * 1000 + 7, '1001:01:007', 'past 999 bars, written whole'],
   ])
     assert.equal(barBeatTick(signatures, 480, tick), want, what);
   assert.equal(barBeatTick([], 0, 10), '-', 'division 0');
+  assert.equal(barBeatTick([], 1, 5), '2:02:000', 'a tick a quarter note');
 });
 
 test('track names and the summary\'s rows', () => {
@@ -340,4 +393,167 @@ test('the channel filter "channel messages only" leaves the lines with a channel
   });
   assert.deepEqual([...listing.filter({ track: null, channel: CHANNEL_MESSAGES, kinds: null })], [3, 4]);
   assert.deepEqual([...listing.filter({ track: null, channel: 3, kinds: null })], [0, 1, 2, 4, 5]);
+});
+
+// --- the roll's pixels, exactly ----------------------------------------------
+
+// Notes as pairNotes gives them: [track, channel, key, start, end] each.
+function notesOf(list) {
+  const column = (i, Type) => Type.from(list.map((n) => n[i]));
+  return {
+    count: list.length,
+    track: column(0, Int32Array),
+    channel: column(1, Uint8Array),
+    key: column(2, Uint8Array),
+    start: column(3, Int32Array),
+    end: column(4, Int32Array),
+    velocity: Uint8Array.from(list.map(() => 100)),
+    onLine: Uint32Array.from(list.map((_, i) => i)),
+    offLine: Int32Array.from(list.map((_, i) => i)),
+  };
+}
+const WHITE = [0xff, 0xff, 0xff];
+const BLACK_KEY_ROW = [0xf1, 0xf3, 0xf6];
+const STRIP = [0xf7, 0xf7, 0xf7];
+const BAR_LINE = [0xd5, 0xd9, 0xe0];
+const TEMPO_MARK = [0xb3, 0x26, 0x1e];
+const SIGNATURE_MARK = [0x1f, 0x4e, 0x9a];
+
+// A picture of a roll, four pixel rows a key: the colour at (x, y), and at x
+// in the middle of a key's row.
+function picture(roll, t0, t1, w, bars = []) {
+  const h = TOP + 4 * (roll.hi - roll.lo + 1);
+  const { pixels, geometry } = roll.draw(t0, t1, w, h, bars);
+  const at = (x, y) => [...pixels.subarray((y * w + x) * 4, (y * w + x) * 4 + 3)];
+  const g = roll.geometry(t0, t1, w, h);
+  return { h, geometry, g, at, key: (x, key) => at(x, g.y(key) + 2), row: (key) => [g.y(key), g.y(key - 1)] };
+}
+// The pixels of a key's row, from x0 to x1, that hold a colour of the palette.
+const painted = (p, key, x0, x1) => {
+  const xs = [];
+  for (let x = x0; x <= x1; ++x) if (PALETTE.some((c) => String(c) === String(p.key(x, key)))) xs.push(x);
+  return xs;
+};
+const span = (a, b) => Array.from({ length: b - a + 1 }, (_, i) => a + i);
+
+test('the roll zoomed in: each note from its start pixel to the one before its end, a drum three pixels about its start, each key its rows', () => {
+  const notes = notesOf([
+    [1, 0, 60, 24, 120],
+    [1, 9, 36, 50, 50], // a drum
+    [1, 1, 62, 0, 1], // one tick long
+    [1, 2, 64, 300, 300], // no tick long
+    [1, 4, 69, 25, 31],
+    [1, 5, 71, 10, 40], // two of one key that overlap
+    [1, 5, 71, 30, 60],
+  ]);
+  const roll = new Roll(notes, { track: null, channel: null }, [{ tick: 200, tempo: 500000, track: 1 }, { tick: 250, numerator: 3, power: 2, track: 1 }], 1);
+  assert.deepEqual([roll.lo, roll.hi, roll.first, roll.last], [35, 72, 0, 301], 'a key of room each side, the span to past the last end');
+  // A tick a pixel.
+  const p = picture(roll, 0, 400, 400, [96]);
+  assert.deepEqual(painted(p, 60, 0, 399), span(24, 119));
+  assert.deepEqual(painted(p, 36, 0, 399), [49, 50, 51]);
+  assert.deepEqual(painted(p, 62, 0, 399), [0], 'a note of one tick is a pixel');
+  assert.deepEqual(painted(p, 64, 0, 399), [300], 'a note of no ticks is a pixel still');
+  assert.deepEqual(painted(p, 69, 0, 399), span(25, 30));
+  assert.deepEqual(p.key(24, 60), PALETTE[0]);
+  assert.deepEqual(p.key(50, 36), PALETTE[DRUM_CHANNEL]);
+  // Each key's rows, the lowest ending at the picture's bottom.
+  const [top60, below60] = p.row(60);
+  for (let y = top60 - 1; y <= below60; ++y)
+    assert.deepEqual(p.at(70, y), y < top60 ? BLACK_KEY_ROW : y < below60 ? PALETTE[0] : WHITE, `row ${y}, key 60 in ${top60} to ${below60}`);
+  assert.deepEqual([p.g.y(roll.hi), p.g.y(roll.lo - 1)], [TOP, p.h]);
+  // The strip along the top with a tempo and a signature, a bar line.
+  for (const [x, y, colour] of [
+    [0, 0, STRIP], [0, TOP - 1, STRIP], [0, TOP, WHITE], [399, p.h - 1, WHITE],
+    [199, 1, TEMPO_MARK], [201, 6, TEMPO_MARK], [198, 3, STRIP], [202, 3, STRIP], [200, 0, STRIP], [200, 7, STRIP],
+    [249, 7, SIGNATURE_MARK], [251, TOP - 2, SIGNATURE_MARK], [248, 10, STRIP], [252, 10, STRIP], [250, 6, STRIP], [250, TOP - 1, STRIP],
+    [96, p.g.y(62) + 2, BAR_LINE], [95, p.g.y(62) + 2, WHITE], [97, p.g.y(62) + 2, WHITE],
+  ])
+    assert.deepEqual(p.at(x, y), colour, `(${x}, ${y})`);
+  // Three ticks in four pixels: a note's ends at the pixels their ticks fall in.
+  const q = picture(roll, 0, 400, 300);
+  assert.deepEqual(painted(q, 60, 0, 299), span(18, 89));
+  assert.deepEqual(painted(q, 69, 0, 299), span(18, 22));
+  assert.deepEqual(painted(q, 36, 0, 299), [36, 37, 38]);
+  // What a click finds: a note from a pixel before its start to its last
+  // pixel; a drum within three pixels; of two, the one that started last;
+  // a tempo in the top half of the strip, a signature in the bottom half.
+  const at = (x, y) => roll.at(0, 400, 400, p.h, x, y);
+  for (const [x, key, note] of [
+    [22, 60, null], [23, 60, 0], [119, 60, 0], [120, 60, null],
+    [46, 36, null], [47, 36, 1], [52, 36, 1], [53, 36, null],
+    [15, 71, 5], [35, 71, 6], [59, 71, 6], [60, 71, null],
+  ])
+    assert.deepEqual(at(x, p.g.y(key) + 2), note === null ? null : { note }, `pixel ${x} of key ${key}`);
+  assert.equal(at(200, 3).timeEvent.tempo, 500000);
+  assert.equal(at(200, 10), null);
+  assert.equal(at(250, 10).timeEvent.numerator, 3);
+  assert.equal(at(250, 3), null);
+});
+
+test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, nothing of a file\'s first or last tick or key is lost', () => {
+  const notes = notesOf([
+    [1, 0, 60, 0, 100],
+    [1, 1, 62, 0, 99],
+    [1, 2, 64, 0, 97],
+    [1, 9, 36, 200, 200], // a drum
+    [1, 3, 65, 300, 400],
+    [1, 4, 67, 0, 3],
+    [1, 6, 69, 2, 10],
+  ]);
+  const roll = new Roll(notes, { track: null, channel: null }, [], 1);
+  assert.deepEqual([roll.first, roll.last], [0, 401]);
+  // Two ticks a pixel: the summary's finest columns, a tick each.
+  const p = picture(roll, 0, 400, 200);
+  assert.deepEqual(painted(p, 60, 0, 199), span(0, 49), 'a note to tick 100 is no longer than pixel 49');
+  assert.deepEqual(painted(p, 62, 0, 199), span(0, 49), 'a note to tick 99 reaches pixel 49');
+  assert.deepEqual(painted(p, 64, 0, 199), span(0, 48), 'a note to tick 97 ends with pixel 48');
+  assert.deepEqual(painted(p, 36, 0, 199), [100], 'a drum is a pixel');
+  assert.deepEqual(painted(p, 65, 0, 199), span(150, 199));
+  // Two and a half ticks a pixel: a pixel shows every column it touches.
+  const q = picture(roll, 0, 400, 160);
+  assert.deepEqual(painted(q, 67, 0, 159), [0, 1], 'ticks 0 to 2: pixel 1 begins at 2.5');
+  assert.deepEqual(painted(q, 69, 0, 159), [0, 1, 2, 3], 'ticks 2 to 9: pixel 0 ends at 2.5');
+  assert.deepEqual(painted(q, 60, 0, 159), span(0, 39));
+  // The lowest and highest key at the first and last tick, at every level
+  // of the summary (columns of 4, 16 and 64 ticks).
+  const edges = new Roll(notesOf([[1, 0, 0, 0, 1], [1, 1, 127, 400, 400]]), { track: null, channel: null }, [], 1);
+  assert.deepEqual([edges.lo, edges.hi, edges.last], [0, 127, 401]);
+  for (const w of [100, 25, 4, 2, 1]) {
+    const e = picture(edges, 0, 401, w);
+    assert.deepEqual(painted(e, 0, 0, w - 1), [0], `key 0 at tick 0, ${w} pixels`);
+    assert.deepEqual(painted(e, 127, 0, w - 1), [w - 1], `key 127 at tick 400, ${w} pixels`);
+  }
+});
+
+test('the roll\'s keys, span and filters', () => {
+  const one = new Roll(notesOf([[1, 0, 60, 10, 20]]), { track: null, channel: null }, [], 1);
+  assert.deepEqual([one.lo, one.hi, one.first, one.last], [59, 70, 0, 21], 'an octave at the least');
+  const early = new Roll(notesOf([[1, 0, 60, -5, 3]]), { track: null, channel: null }, [], 1);
+  assert.deepEqual([early.first, early.last], [-5, 4]);
+  // Tracks 0 and 1, channels 0, 1 and 9.
+  const notes = notesOf([[0, 0, 60, 0, 10], [0, 1, 61, 0, 10], [1, 0, 62, 0, 10], [1, 9, 36, 5, 5]]);
+  const shown = (filter) => [...new Roll(notes, filter, [], 1).keep].flatMap((k, i) => (k ? [i] : []));
+  assert.deepEqual(shown({ track: null, channel: null }), [0, 1, 2, 3]);
+  assert.deepEqual(shown({ track: 0, channel: null }), [0, 1]);
+  assert.deepEqual(shown({ track: 1, channel: null }), [2, 3]);
+  assert.deepEqual(shown({ track: null, channel: 0 }), [0, 2]);
+  assert.deepEqual(shown({ track: null, channel: 9 }), [3]);
+  assert.deepEqual(shown({ track: null, channel: CHANNEL_MESSAGES }), [0, 1, 2, 3], 'channel messages only: every note');
+  assert.deepEqual(shown({ track: 1, channel: 0 }), [2]);
+  // Tempos and signatures: a format-2 file's track shows its own only.
+  const marks = [{ tick: 0, tempo: 1, track: 0 }, { tick: 0, numerator: 3, power: 2, track: 1 }];
+  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, marks, 2).timeEvents, [marks[1]]);
+  assert.deepEqual(new Roll(notes, { track: null, channel: null }, marks, 2).timeEvents, marks);
+  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, marks, 1).timeEvents, marks);
+});
+
+test('notes of track 0, of the lowest and highest key and velocity; keys as the listing names them', () => {
+  const events = [
+    [1, 0, 0x90, 0, 127, 0], [2, 10, 0x80, 0, 0, 0], // track 0, key 0, velocity 127
+    [3, 0, 0x91, 127, 1, 0], [4, 20, 0x91, 127, 0, 0], // key 127, ended by velocity 0
+    [5, 0, 0x92, 128, 1, 0], [6, 0, 0x92, 60, 128, 0], // a key and a velocity past 127: no note
+  ];
+  assert.deepEqual(paired(pairNotes(noteEvents(events, { 0: 50 }))), [[0, 0, 0, 0, 10, 1, 2], [0, 1, 127, 0, 20, 3, 4]]);
+  assert.deepEqual([60, 61, 71, 0, 127].map(keyName), ['C 4', 'C#4', 'B 4', 'C -1', 'G 9']);
 });
