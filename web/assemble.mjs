@@ -63,7 +63,7 @@ const replacements = {
   '@STYLE@': inline(source('page.css'), 'page.css'),
   '@MODULE@': inline(moduleText, 'smfscan.mjs'),
   '@WORKER@': inline(workerScript, 'worker.js'),
-  '@PAGE@': inline(joined('page_text.js', 'page.js'), 'page.js'),
+  '@PAGE@': inline(joined('page_text.js', 'page_view.js', 'page.js'), 'page.js'),
   '@VERSION@': version,
   // Text, so that nothing in it is markup.
   '@MANUAL@': readFileSync(manual, 'utf8').replace(/&/g, '&amp;').replace(/</g, '&lt;'),

@@ -287,6 +287,21 @@ export class Listing {
   }
 }
 
+// The position among the lines in view (`lines`, in order; null for all of
+// them) of a line, or of the first line after it in view when the filters
+// hide it (the number in view when none is after it).
+export function viewPosition(lines, line) {
+  if (!lines) return line;
+  let lo = 0;
+  let hi = lines.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (lines[mid] < line) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 // The positions, among the lines in view (`lines`, null for all `count` of
 // them), of those that `hits` marks.
 export function matchPositions(hits, lines, count) {

@@ -537,18 +537,12 @@ async function drawRoll() {
   }
 }
 
-// The view [t0, t1), kept within the span and at least 8 ticks wide.
+// The view [t0, t1), kept within the span and at least 8 ticks wide (see
+// rollView).
 function setRollView(t0, t1) {
   const s = state.rollShown;
   if (!s) return;
-  const span = s.last - s.first;
-  let width = Math.max(8, Math.min(span, t1 - t0));
-  if (width >= span) {
-    state.rollView = null;
-  } else {
-    const from = Math.max(s.first, Math.min(s.last - width, t0));
-    state.rollView = { t0: from, t1: from + width };
-  }
+  state.rollView = rollView(s.first, s.last, t0, t1);
   drawRoll();
 }
 
@@ -562,14 +556,13 @@ function zoomRoll(factor, atX = null) {
   const { t0, t1 } = rollRange();
   const w = ui.rollCanvas.width;
   const at = atX === null ? (t0 + t1) / 2 : t0 + ((t1 - t0) * atX) / w;
-  setRollView(at - (at - t0) * factor, at + (t1 - at) * factor);
+  setRollView(...zoomedView(t0, t1, factor, at));
 }
 
 function panRoll(fraction) {
   if (!state.rollShown) return;
   const { t0, t1 } = rollRange();
-  const d = (t1 - t0) * fraction;
-  setRollView(t0 + d, t1 + d);
+  setRollView(...pannedView(t0, t1, fraction));
 }
 
 $('roll-in').addEventListener('click', () => zoomRoll(0.5));

@@ -144,18 +144,8 @@ function sendRoll(id, { filter, t0, t1, w, h }) {
   post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown, seconds, bars }, [pixels.buffer]);
 }
 
-// The view position of a line, or of the first line after it in view.
-function positionOf(line) {
-  if (!view.lines) return line;
-  let lo = 0;
-  let hi = view.lines.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >>> 1;
-    if (view.lines[mid] < line) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
-}
+// The view position of a line (see viewPosition).
+const positionOf = (line) => viewPosition(view.lines, line);
 
 // What lies at (x, y) in a picture: a note, with its lines and their
 // positions in view, or a tempo or signature mark; and its hover text.

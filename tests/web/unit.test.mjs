@@ -5,7 +5,8 @@
 // milliseconds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
+import { CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle, viewPosition } from '../../web/listing.js';
+import { LEAST_VIEW, pannedView, rollView, zoomedView } from '../../web/page_view.js';
 import { downloadName, dropIgnored, highlights, kindFilter, kindOf, lineCount, listedText, matchCount, minutesSecondsMs, numberDigits, summaryRows, tooLargeText, trackLabel } from '../../web/page_text.js';
 import { DRUM_CHANNEL, PALETTE, Roll, TOP, barBeatTick, barTicks, keyName, pairNotes, tickToMs } from '../../web/roll.js';
 
@@ -172,6 +173,37 @@ test('matches within a filter, and the walk from match to match going round', ()
   ])
     assert.deepEqual(nextMatch(matches, from, forward), { position, index }, `from ${from} ${forward ? 'on' : 'back'}`);
   assert.deepEqual(nextMatch(new Uint32Array(0), 0, true), { position: -1, index: -1 });
+});
+
+test('a line\'s place in view, or the next line\'s the filters leave', () => {
+  const lines = Uint32Array.from([2, 5, 6, 9]);
+  for (const [line, want] of [[0, 0], [2, 0], [3, 1], [5, 1], [6, 2], [7, 3], [9, 3], [10, 4]])
+    assert.equal(viewPosition(lines, line), want, `line ${line}`);
+  assert.equal(viewPosition(null, 7), 7, 'no filter: every line in view');
+  assert.equal(viewPosition(new Uint32Array(0), 7), 0);
+});
+
+test('the roll\'s view: zoomed about a tick, panned, and kept inside the span', () => {
+  // Zoom about the tick under the pointer: it stays where it was.
+  assert.deepEqual(zoomedView(0, 100, 0.5, 20), [10, 60]);
+  assert.deepEqual(zoomedView(10, 60, 2, 20), [0, 100]);
+  assert.deepEqual(pannedView(10, 60, 0.2), [20, 70]);
+  assert.deepEqual(pannedView(10, 60, -0.2), [0, 50]);
+  // Inside [0, 1000): moved back at either end, never narrower than the least.
+  for (const [t0, t1, want] of [
+    [100, 200, { t0: 100, t1: 200 }],
+    [-50, 50, { t0: 0, t1: 100 }],
+    [950, 1050, { t0: 900, t1: 1000 }],
+    [500, 501, { t0: 500, t1: 500 + LEAST_VIEW }],
+    [998, 999, { t0: 1000 - LEAST_VIEW, t1: 1000 }],
+    [0, 999, { t0: 0, t1: 999 }],
+    [0, 1000, null],
+    [-10, 2000, null],
+    [-Infinity, Infinity, null],
+  ])
+    assert.deepEqual(rollView(0, 1000, t0, t1), want, `${t0} to ${t1}`);
+  assert.equal(rollView(0, 5, 1, 2), null, 'a span narrower than the least view is shown whole');
+  assert.deepEqual(rollView(-20, 100, -100, -50), { t0: -20, t1: 30 }, 'a span from a negative tick');
 });
 
 test('the marks of a search in a line: each match, the next looked for right after it', () => {
@@ -380,6 +412,11 @@ test('track names and the summary\'s rows', () => {
     "the listing stopped: can't read",
     '1 note is never ended (drawn to the end of its track)',
   ]);
+  // One tempo, and two tracks missing.
+  const one = Object.fromEntries(summaryRows({ ...demo, tempos: 1, bpm: [120, 120, 120], tracks: 4, tracks_read: 2, warnings: { tracks_missing: 2 } }));
+  assert.equal(one.Tempos, '1: 120 beats per minute');
+  assert.deepEqual(one.Warnings, ['2 of the 4 tracks the header announces are missing']);
+  assert.equal(Object.fromEntries(summaryRows({ ...demo, warnings: { tracks_missing: 1 } })).Warnings[0], '1 of the 3 tracks the header announces is missing');
   const none = { ...demo, container: null, size: 4, format: null, tracks: null, tracks_read: null, division: null, smpte: null, ms: null, ticks: null,
     events: 0, notes: 0, channels: [], programs: {}, drums: false, tempos: 0, bpm: null, lyrics: 0, sysex: 0, names: [] };
   assert.deepEqual(summaryRows(none).slice(0, 9).map(([, v]) => v), [
