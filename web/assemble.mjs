@@ -8,6 +8,7 @@
 // MANUAL_TXT: the manual page as text (cmake/man_to_text.cmake), shown by
 // the page's Manual button.
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { gzipSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -20,6 +21,31 @@ if (!manual) {
 }
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => readFileSync(join(here, name), 'utf8');
+
+// The page's copy of a script without its comments: the page carries every
+// script inline, and its size is pinned (the sources and smfscan.mjs keep
+// them). acorn, the JavaScript parser emscripten's own tools use (found
+// through NODE_PATH, as for them), tells where each comment is; a comment
+// alone on its lines goes with them, one after code leaves the line's end.
+const { parse } = createRequire(import.meta.url)('acorn');
+function uncommented(text, what) {
+  const comments = [];
+  parse(text, { ecmaVersion: 'latest', sourceType: 'module', allowAwaitOutsideFunction: true, onComment: comments, sourceFile: what });
+  let out = '';
+  let at = 0;
+  for (const { start, end, type } of comments) {
+    const lineStart = text.lastIndexOf('\n', start - 1) + 1;
+    const alone = text.slice(lineStart, start).trim() === '' && /^[ \t]*(\n|$)/.test(text.slice(end));
+    if (alone) {
+      out += text.slice(at, lineStart);
+      at = end + (/^[ \t]*\n/.exec(text.slice(end)) || [''])[0].length;
+    } else {
+      out += text.slice(at, start).replace(/[ \t]+$/, '') + (type === 'Block' ? ' ' : '');
+      at = end;
+    }
+  }
+  return out + text.slice(at);
+}
 
 const moduleText = [
   '// smfscan.mjs: the smfscan listing as an ES module, built from smfscan\'s',
@@ -46,7 +72,7 @@ function inline(text, what) {
 function joined(...names) {
   return names
     .map((name) => {
-      const text = source(name).replace(/^export (?=(?:const|let|function|class) )/gm, '');
+      const text = uncommented(source(name), name).replace(/^export (?=(?:const|let|function|class) )/gm, '');
       if (/^\s*(?:export|import)\b/m.test(text)) throw new Error(`${name}: only 'export const/let/function/class' can be joined`);
       return text.trim();
     })
@@ -57,11 +83,13 @@ function joined(...names) {
 // them stops the whole script before it runs, and the page would wait for
 // its answers for ever. Compiled here, such a slip stops the build instead.
 const workerScript = joined('listing.js', 'roll.js', 'page_text.js', 'worker.js');
-new Script(`${moduleText.replace(/^export \{[^}]*\};?\s*$/m, '')}\n${workerScript}`, { filename: 'the worker (module and scripts joined)' });
+// The page's copy of the module: its API without comments.
+const pageModuleText = moduleText.replace(source('smfscan_api.js').trim(), () => uncommented(source('smfscan_api.js'), 'smfscan_api.js').trim());
+new Script(`${pageModuleText.replace(/^export \{[^}]*\};?\s*$/m, '')}\n${workerScript}`, { filename: 'the worker (module and scripts joined)' });
 
 const replacements = {
   '@STYLE@': inline(source('page.css'), 'page.css'),
-  '@MODULE@': inline(moduleText, 'smfscan.mjs'),
+  '@MODULE@': inline(pageModuleText, 'smfscan.mjs'),
   '@WORKER@': inline(workerScript, 'worker.js'),
   '@PAGE@': inline(joined('page_text.js', 'page_view.js', 'page.js'), 'page.js'),
   '@VERSION@': version,

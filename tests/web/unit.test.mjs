@@ -92,8 +92,97 @@ test('search: UTF-8 text, and other bytes than ASCII letters, compared as they a
   const edges = kept(['AZ', 'az', '@[', '`{'], { arenaBits: 3 });
   assert.deepEqual(found(edges, 'az'), [0, 1]);
   assert.deepEqual(found(edges, 'AZ'), [0, 1]);
+  assert.deepEqual(found(edges, 'z'), [0, 1], 'the last letter first');
   assert.deepEqual(found(edges, '@['), [2]);
   assert.deepEqual(found(edges, '`{'), [3]);
+});
+
+test('the marks as the module hands them, before each block, classify every line: tracks, kinds, ticks, notes, tempos, signatures, the header', async () => {
+  // A header mark, then tracks of events; every fourth event a note, every
+  // 97th a tempo, every 101st a signature. Blocks of 1 to 4096 bytes, each
+  // after the marks of the lines that begin in it, in hand-overs of up to
+  // 700 marks (the queue is emptied and compacted on the way).
+  const texts = ['filename=x.mid'];
+  const marks = [];
+  const want = [[-1, 0, -1, 0]];
+  const notes = [];
+  const timeEvents = [];
+  let at = texts[0].length + 1;
+  const mark = (what, value) => marks.push(at, 0, what, value);
+  mark.header = () => marks.push(0, 0, -6, (1 << 16) | 480);
+  mark.header();
+  for (let track = 0; track < 3; ++track) {
+    mark(-1, track);
+    texts.push(`track ${track} data length=1`);
+    want.push([track, 0, -1, 0]);
+    at += texts.at(-1).length + 1;
+    for (let e = 0; e < 9000; ++e) {
+      const line = texts.length;
+      const kind = e % 7;
+      const channel = kind < 4 ? e % 16 : -1;
+      mark(kind, channel);
+      mark(-2, e * 10);
+      if (kind === 0) {
+        mark(-3, (0x90 << 18) | ((e % 128) + 1) << 9 | 101);
+        notes.push([line, e * 10]);
+      }
+      if (e % 97 === 0) {
+        mark(-4, 500000 + e);
+        timeEvents.push({ line, track, tick: e * 10, tempo: 500000 + e });
+      }
+      if (e % 101 === 0) {
+        mark(-5, (3 << 8) | 2);
+        timeEvents.push({ line, track, tick: e * 10, numerator: 3, power: 2 });
+      }
+      texts.push(`${e} event ${kind}`);
+      want.push([track, kind + 1, channel, e * 10]);
+      at += texts.at(-1).length + 1;
+    }
+    texts.push(`---------- track ${track} end`);
+    want.push([track, 0, -1, 0]);
+    at += texts.at(-1).length + 1;
+  }
+  const bytes = utf8.encode(texts.map((t) => `${t}\n`).join(''));
+  const listing = new Listing(12);
+  let given = 0;
+  let seed = 7;
+  const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2 ** 31), seed % n);
+  for (let from = 0; from < bytes.length; ) {
+    const to = Math.min(bytes.length, from + 1 + random(4096));
+    let upTo = given;
+    while (upTo < marks.length && marks[upTo] < to) upTo += 4;
+    while (given < upTo) {
+      const n = Math.min(upTo - given, 4 * (1 + random(700)));
+      listing.addMarks(Int32Array.from(marks.slice(given, given + n)));
+      given += n;
+    }
+    listing.append(bytes.subarray(from, to));
+    from = to;
+  }
+  listing.finish();
+  assert.equal(listing.lines, texts.length);
+  const got = (i) => [listing.track[i], listing.kind[i], listing.channel[i], listing.tick[i]];
+  const wrong = want.flatMap((w, i) => (String(got(i)) === String(w) ? [] : [`line ${i}: ${got(i)}, not ${w}`]));
+  assert.deepEqual(wrong.slice(0, 5), []);
+  assert.deepEqual([...listing.noteLine.subarray(0, listing.notes)], notes.map((n) => n[0]));
+  assert.deepEqual([...listing.noteTick.subarray(0, listing.notes)], notes.map((n) => n[1]));
+  assert.deepEqual(listing.timeEvents, timeEvents);
+  assert.deepEqual(listing.header, { format: 1, ticksPerQuarter: 480 });
+  assert.deepEqual(listing.tracks, [0, 1, 2]);
+  // The download: the whole listing, whatever the arenas.
+  assert.deepEqual(new Uint8Array(await listing.blob().arrayBuffer()), bytes);
+});
+
+test('a listing whose last line has no LF: the line, a match at its very end, its download', async () => {
+  const listing = new Listing(2);
+  const bytes = utf8.encode('first\nsecond line ends in xyz');
+  for (const b of [bytes.subarray(0, 5), bytes.subarray(5)]) listing.append(b);
+  listing.finish();
+  assert.equal(listing.lines, 2);
+  assert.deepEqual([listing.text(0), listing.text(1)], ['first', 'second line ends in xyz']);
+  assert.deepEqual(found(listing, 'xyz'), [1]);
+  assert.deepEqual(found(listing, 'z'), [1], 'a letter z first');
+  assert.deepEqual(new Uint8Array(await listing.blob().arrayBuffer()), bytes);
 });
 
 test('the listing grows past its first arrays: lines, marks and notes by the ten thousand', () => {
@@ -159,6 +248,7 @@ test('matches within a filter, and the walk from match to match going round', ()
   assert.deepEqual([...matchPositions(hits, null, 7)], [1, 2, 4, 6]);
   // The view holds lines 0, 2, 3, 4: positions 1 and 3 hold matches.
   assert.deepEqual([...matchPositions(hits, Uint32Array.from([0, 2, 3, 4]), 4)], [1, 3]);
+  assert.deepEqual([...matchPositions(Uint8Array.from([1, 0, 1]), null, 3)], [0, 2], 'the first line a match');
   const matches = Uint32Array.from([1, 2, 4, 6]);
   for (const [from, forward, position, index] of [
     [-1, true, 1, 0],
@@ -170,6 +260,7 @@ test('matches within a filter, and the walk from match to match going round', ()
     [1, false, 6, 3], // round from the first
     [0, false, 6, 3],
     [5, false, 4, 2],
+    [2, false, 1, 0], // back from the second match to the first
   ])
     assert.deepEqual(nextMatch(matches, from, forward), { position, index }, `from ${from} ${forward ? 'on' : 'back'}`);
   assert.deepEqual(nextMatch(new Uint32Array(0), 0, true), { position: -1, index: -1 });
@@ -526,6 +617,12 @@ test('the roll zoomed in: each note from its start pixel to the one before its e
   assert.equal(at(200, 10), null);
   assert.equal(at(250, 10).timeEvent.numerator, 3);
   assert.equal(at(250, 3), null);
+  // A tempo and a signature at one tick: the strip's upper rows, 0 to 6, are
+  // the tempo's, the lower ones the signature's.
+  const both = new Roll(notes, { track: null, channel: null }, [{ tick: 300, tempo: 400000, track: 1 }, { tick: 300, numerator: 6, power: 3, track: 1 }], 1);
+  assert.deepEqual([0, 6, 7, TOP - 1].map((y) => Object.keys(both.at(0, 400, 400, p.h, 300, y).timeEvent).sort().join()), [
+    'tempo,tick,track', 'tempo,tick,track', 'numerator,power,tick,track', 'numerator,power,tick,track',
+  ]);
 });
 
 test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, nothing of a file\'s first or last tick or key is lost', () => {
@@ -552,6 +649,14 @@ test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, n
   assert.deepEqual(painted(q, 67, 0, 159), [0, 1], 'ticks 0 to 2: pixel 1 begins at 2.5');
   assert.deepEqual(painted(q, 69, 0, 159), [0, 1, 2, 3], 'ticks 2 to 9: pixel 0 ends at 2.5');
   assert.deepEqual(painted(q, 60, 0, 159), span(0, 39));
+  // A file longer than the summary's finest columns: columns of 3 ticks, a
+  // pixel of 3 columns. A note is in every column it sounds in, its first
+  // and its last.
+  const long = new Roll(notesOf([[1, 0, 72, 0, 10], [1, 1, 74, 8, 30], [1, 2, 76, 49150, 49151]]), { track: null, channel: null }, [], 1);
+  assert.deepEqual([long.last, long.levels[0].columns, long.levels[0].width], [49152, 16384, 3]);
+  const l = picture(long, 0, 900, 100);
+  assert.deepEqual(painted(l, 72, 0, 99), [0, 1], 'ticks 0 to 9: the column of ticks 9 to 11 is in pixel 1');
+  assert.deepEqual(painted(l, 74, 0, 99), [0, 1, 2, 3], 'ticks 8 to 29: from the column of ticks 6 to 8');
   // The lowest and highest key at the first and last tick, at every level
   // of the summary (columns of 4, 16 and 64 ticks).
   const edges = new Roll(notesOf([[1, 0, 0, 0, 1], [1, 1, 127, 400, 400]]), { track: null, channel: null }, [], 1);
@@ -560,6 +665,13 @@ test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, n
     const e = picture(edges, 0, 401, w);
     assert.deepEqual(painted(e, 0, 0, w - 1), [0], `key 0 at tick 0, ${w} pixels`);
     assert.deepEqual(painted(e, 127, 0, w - 1), [w - 1], `key 127 at tick 400, ${w} pixels`);
+  }
+  // Fewer pixels than keys: each note still a pixel high, zoomed in or out.
+  for (const w of [401, 4]) {
+    const { pixels } = edges.draw(0, 401, w, TOP + 64, []);
+    const colours = new Set();
+    for (let p = 0; p < pixels.length; p += 4) colours.add(String([pixels[p], pixels[p + 1], pixels[p + 2]]));
+    assert.ok(colours.has(String(PALETTE[0])) && colours.has(String(PALETTE[1])), `half a pixel a key, ${w} pixels across`);
   }
 });
 
