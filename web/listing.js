@@ -16,6 +16,8 @@ const LF = 10;
 export const CHANNEL_MESSAGES = -2;
 
 const decoder = new TextDecoder('utf-8');
+// A track-name meta event's line, after its time: its text.
+const TRACK_NAME = / meta t=x 3 l=.*?track_n=(.*)$/;
 
 // A growable typed array.
 function grow(array, need) {
@@ -211,6 +213,27 @@ export class Listing {
     this.noteLine[this.notes] = line;
     this.noteTick[this.notes] = tick;
     this.noteData[this.notes++] = data;
+  }
+
+  // Of each track that has events: the tick of its last event, and its name,
+  // the text of its first track-name meta event (FF 03) as its line shows it.
+  // meta: the number of the meta lines' kind (kindOf). { names, lastTick }.
+  trackFacts(meta) {
+    const lastTick = new Map();
+    const names = {};
+    for (let i = 0; i < this.lines; ++i) {
+      const t = this.track[i];
+      if (t < 0 || this.kind[i] === NO_EVENT) continue;
+      lastTick.set(t, this.tick[i]);
+      if (this.kind[i] === meta && names[t] === undefined) {
+        const head = decoder.decode(this.bytes(this.starts[i], Math.min(this.end(i), this.starts[i] + 48)));
+        if (head.includes(' meta t=x 3 ')) {
+          const m = TRACK_NAME.exec(this.text(i));
+          if (m) names[t] = m[1].trim();
+        }
+      }
+    }
+    return { names, lastTick };
   }
 
   // Whether `needle` (see searchNeedle) stands at byte i of arena a, ASCII

@@ -72,29 +72,12 @@ function list(id, time) {
   });
 }
 
-const TRACK_NAME = / meta t=x 3 l=.*?track_n=(.*)$/;
-
 // The notes, tempos, signatures and track names of the roll, from the marks
 // (the header's format and ticks per quarter note among them).
 function readMusic(kept) {
   const format = kept.header ? kept.header.format : null;
   const division = kept.header ? kept.header.ticksPerQuarter : 0;
-  const meta = kindOf(smfscan.EVENT_KINDS, 'meta');
-  const lastTick = new Map();
-  const names = {};
-  for (let i = 0; i < kept.lines; ++i) {
-    const t = kept.track[i];
-    if (t < 0 || kept.kind[i] === NO_EVENT) continue;
-    lastTick.set(t, kept.tick[i]);
-    // A track's name: its first track-name text.
-    if (kept.kind[i] === meta && names[t] === undefined) {
-      const head = decoder.decode(kept.bytes(kept.starts[i], Math.min(kept.end(i), kept.starts[i] + 48)));
-      if (head.includes(' meta t=x 3 ')) {
-        const m = TRACK_NAME.exec(kept.text(i));
-        if (m) names[t] = m[1].trim();
-      }
-    }
-  }
+  const { names, lastTick } = kept.trackFacts(kindOf(smfscan.EVENT_KINDS, 'meta'));
   const notes = pairNotes({ ...kept, trackOf: (line) => kept.track[line], lastTick });
   let hanging = 0;
   for (let i = 0; i < notes.count; ++i) if (notes.offLine[i] < 0) ++hanging;

@@ -29,7 +29,8 @@ import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { DRUM_CHANNEL, PALETTE } from '../../web/roll.js';
+import { DRUM_CHANNEL, PALETTE, tickToMs } from '../../web/roll.js';
+import { minutesSecondsMs } from '../../web/page_text.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const bigSmfCommand =
@@ -269,9 +270,19 @@ const rows = () =>
   );
 
 // The line numbers' column of the rows drawn: each number's box, and
-// whether its text fits in it.
+// whether its digits fit between its paddings.
 const gutter = () =>
-  page.$$eval('#rows .row .n', (ns) => ns.map((n) => ({ width: n.getBoundingClientRect().width, text: n.nextSibling ? n.getBoundingClientRect().right : null, fits: n.scrollWidth <= n.clientWidth })));
+  page.$$eval('#rows .row .n', (ns) =>
+    ns.map((n) => {
+      const box = n.getBoundingClientRect();
+      const style = getComputedStyle(n);
+      const digits = document.createRange();
+      digits.selectNodeContents(n);
+      const text = digits.getBoundingClientRect();
+      const fits = text.left >= box.left + parseFloat(style.paddingLeft) - 0.5 && text.right <= box.right - parseFloat(style.paddingRight) + 0.5;
+      return { width: box.width, fits };
+    }),
+  );
 
 async function setFilters({ track = '', channel = '', kinds = [1, 2, 3, 4, 5, 6, 7] } = {}) {
   await page.selectOption('#track', track);
@@ -306,6 +317,41 @@ test('the demo: its listing in the UTF-8 view, the status, and the screenshot', 
   // The screenshot: the roll above the listing, track 1 of the demo by its
   // name, middle C searched, the legend open beside the listing.
   await page.setViewportSize({ width: 1100, height: 860 });
+  await page.waitForTimeout(200);
+  await settle();
+  // The rows drawn reach the listing's foot, scrolled by part of a row so
+  // that the rows a screen holds, whole, would end a pixel short of it.
+  await page.$eval('#listing', (l) => {
+    l.scrollTop = Math.ceil(l.clientHeight / 18) * 18 - l.clientHeight + 1;
+  });
+  await settle();
+  const edges = await page.evaluate(() => {
+    const listing = document.getElementById('listing').getBoundingClientRect();
+    const drawn = [...document.querySelectorAll('#rows .row')];
+    return { top: listing.top, foot: listing.bottom, first: drawn[0].getBoundingClientRect().top, last: drawn.at(-1).getBoundingClientRect().bottom };
+  });
+  assert.ok(edges.last >= edges.foot, `the last row drawn ends at ${edges.last}, above the listing's foot at ${edges.foot}`);
+  assert.ok(edges.first <= edges.top, `the first row drawn begins at ${edges.first}, below the listing's top at ${edges.top}`);
+  assert.equal((await rows())[0].n, 1, 'the row the listing\'s top cuts is the first line');
+  await page.$eval('#listing', (l) => { l.scrollTop = 0; });
+  await settle();
+  // A new search goes to its first match, on the first line too.
+  assert.equal(await search('demo'), '1 of 2 lines');
+  assert.equal(await page.$eval('#rows .row.current .n', (n) => Number(n.textContent)), 1);
+  // A match on the line the listing's foot cuts, or just below it, is
+  // scrolled into view whole.
+  const whole = await page.$eval('#listing', (l) => Math.floor(l.clientHeight / 18));
+  const lower = lines.map((l) => l.toLowerCase());
+  const at = lines.findIndex((l, k) => k >= whole && l.trim().length > 8 && lower.filter((x) => x.includes(lower[k].trim())).length === 1);
+  await search(lines[at].trim());
+  const current = await page.evaluate(() => {
+    const listing = document.getElementById('listing').getBoundingClientRect();
+    const row = document.querySelector('#rows .row.current').getBoundingClientRect();
+    return { top: listing.top, foot: listing.bottom, rowTop: row.top, rowFoot: row.bottom };
+  });
+  assert.ok(current.rowTop >= current.top && current.rowFoot <= current.foot + 0.5, `line ${at + 1} found at ${current.rowTop} to ${current.rowFoot}, the listing ${current.top} to ${current.foot}`);
+  await page.fill('#search', '');
+  await page.waitForTimeout(400);
   await page.selectOption('#track', '1');
   assert.equal(await page.$eval('#track', (s) => s.selectedOptions[0].textContent), 'track 1: Piano');
   await page.fill('#search', 'c 4');
@@ -614,15 +660,31 @@ test('every control has a label and the keyboard reaches each of them', async ()
   );
   for (const id of ['file', 'time=delta', 'seconds', 'bars', 'search', 'previous', 'next', 'track', 'channel', 'kind 1', 'kind 7', 'download-cp932', 'download-utf8', 'download-json', 'listing'])
     assert.ok(reached.has(id), `${id} not reached by Tab: ${[...reached].join(', ')}`);
-  // The listing scrolls by keys.
+  // The listing scrolls by keys: End puts the last line at its foot, Page
+  // Down moves a screen less a line, the arrows a line.
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await settle();
   await page.focus('#listing');
   await page.keyboard.press('End');
   await settle();
   const lines = native(['/u'], 'demo.mid', join(root, 'examples')).output.toString('utf8').split('\n').slice(0, -1);
   assert.equal((await rows()).at(-1).text, lines.at(-1));
+  const feet = await page.evaluate(() => [document.getElementById('listing').getBoundingClientRect().bottom, [...document.querySelectorAll('#rows .row')].at(-1).getBoundingClientRect().bottom]);
+  assert.ok(Math.abs(feet[0] - feet[1]) <= 1, `the last line ends at ${feet[1]}, the listing at ${feet[0]}`);
   await page.keyboard.press('Home');
   await settle();
   assert.equal((await rows())[0].text, lines[0]);
+  const height = await page.$eval('#listing', (l) => l.clientHeight);
+  assert.ok(lines.length * 18 > 2 * height, 'the listing is two screens long');
+  await page.keyboard.press('PageDown');
+  await settle();
+  assert.equal((await rows())[0].n, Math.floor((height - 18) / 18) + 1, 'a screen less a line down');
+  await page.keyboard.press('ArrowUp');
+  await settle();
+  assert.equal((await rows())[0].n, Math.floor((height - 36) / 18) + 1, 'a line up');
+  await page.keyboard.press('Home');
+  await page.setViewportSize({ width: 1280, height: 1400 });
+  await settle();
   assertQuiet();
 });
 
@@ -847,7 +909,8 @@ test('a click on a note scrolls the listing to its note-on line, marked with its
   // Hover texts: the note's key, channel, track, ticks, and its line; a drum's name.
   await page.mouse.move(box.x + xOf(p.g, 236), box.y + yOf(p.g, 72));
   await page.waitForFunction(() => /key 72/.test(document.getElementById('roll-tip').textContent));
-  assert.match(await page.textContent('#roll-tip'), /^C 5 \(key 72\), ch=0, track 1: Lead\nticks 150 to 240 \(never ended\), velocity 100\nline \d+: 30 ch=0 nt_on k=x48 v=x64  C 5$/);
+  const [c5] = linesHolding(rollFixture, 'k=x48 v=x64');
+  assert.equal(await page.textContent('#roll-tip'), `C 5 (key 72), ch=0, track 1: Lead\nticks 150 to 240 (never ended), velocity 100\nline ${c5}: 30 ch=0 nt_on k=x48 v=x64  C 5`);
   await page.mouse.move(box.x + xOf(p.g, 48), box.y + yOf(p.g, 36));
   await page.waitForFunction(() => /Bass Drum 1/.test(document.getElementById('roll-tip').textContent));
   // The listing's place: the current match's tick, as a line across the roll.
@@ -900,6 +963,12 @@ test('the roll zooms and pans by buttons, keys, wheel and drag, and goes back to
   await setTime({ seconds: true });
   await page.waitForFunction(() => /^0:/.test(document.getElementById('roll-span').textContent));
   assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, 7 notes');
+  // Zoomed in, the span's ends are the times of the whole ticks about it.
+  const zoomed = await step(() => page.click('#roll-in'));
+  assert.ok(!Number.isInteger(zoomed.t0) && !Number.isInteger(zoomed.t1), `${zoomed.t0} to ${zoomed.t1}`);
+  const ms = tickToMs([{ tick: 0, tempo: 500000 }, { tick: 384, tempo: 1000000 }], 96);
+  assert.equal(await page.textContent('#roll-span'), `${minutesSecondsMs(ms(Math.floor(zoomed.t0)))} to ${minutesSecondsMs(ms(Math.ceil(zoomed.t1)))} of 0:01.255, 7 notes`);
+  await step(() => page.click('#roll-whole'));
   await setTime({ seconds: true, bars: true });
   await page.waitForFunction(() => /bars/.test(document.getElementById('roll-span').textContent));
   assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, bars 1:01:000 to 1:03:049 of 1:03:049, 7 notes');
@@ -1142,6 +1211,12 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
     }));
     waits.push(Date.now() - asked);
     if (state.progress !== null) progress.push(state.progress);
+    // The status line's percentage is the bar's, in whole percent.
+    const percent = /^Listing mix\.mid: (\d+)%$/.exec(state.message);
+    if (percent && state.progress !== null) {
+      const shown = Number(percent[1]);
+      assert.ok(shown <= 100 * state.progress + 1e-9 && shown > 100 * state.progress - 1, `${state.message} at ${state.progress}`);
+    }
     if (/(read to the end|stopped: .*|too large.*)$/.test(state.message)) {
       t.diagnostic(`listed in ${((Date.now() - start) / 1000).toFixed(1)} s: ${state.message}`);
       assert.match(state.message, new RegExp(`^mix\\.mid: ${statSync(big).size.toLocaleString('en')} bytes, [\\d,]+ lines, read to the end$`));
@@ -1216,7 +1291,8 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
   await watchBusy();
   const asked = Date.now();
   await page.fill('#search', 'yamaha');
-  await page.waitForFunction(() => /lines?$/.test(document.getElementById('matches').value), null, { timeout: 120_000 });
+  // The count, then the first match gone to: "1 of 10,665 lines".
+  await page.waitForFunction(() => /^[\d,]+ of [\d,]+ lines?$/.test(document.getElementById('matches').value), null, { timeout: 120_000 });
   t.diagnostic(`search: ${await page.$eval('#matches', (o) => o.value)} in ${Date.now() - asked} ms`);
   await page.waitForFunction(() => !document.body.classList.contains('working'));
   assert.ok(await page.evaluate(() => window.seenBusy), 'busy while searching');

@@ -459,6 +459,19 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
   assert.equal(barBeatTick([], 1, 5), '2:02:000', 'a tick a quarter note');
 });
 
+test('each track\'s name is its first track-name text, and its last tick its last event\'s', () => {
+  // Kinds from 0 as EVENT_KINDS: 4 is meta, 0 note; the meta kind's number is 5.
+  const lines = ['track 0 data length=9', '      0 meta t=x 3 l=x 4 track_n=Lead', '      0 meta t=x 3 l=x 3 track_n=Two', '     96 ch=0 nt_on k=x3c v=x64  C 4',
+    'track 1 data length=9', '      0 meta t=x 1 l=x 2 text   =hi', '     10 meta t=x 3 l=x 5 track_n= Bass ', '---------- track 1 end', 'track 2 data length=9', '      0 meta t=x 1 l=x 3 text   =abc'];
+  const marks = [['track', 0], [4, -1], [4, -1], [0, 0], ['track', 1], [4, -1], [4, -1], null, ['track', 2], [4, -1]];
+  const listing = kept(lines, { marks });
+  // The ticks: as the marks give them, one a line here.
+  lines.forEach((_, i) => { listing.tick[i] = i * 10; });
+  const { names, lastTick } = listing.trackFacts(5);
+  assert.deepEqual(names, { 0: 'Lead', 1: 'Bass' });
+  assert.deepEqual([...lastTick], [[0, 30], [1, 60], [2, 90]]);
+});
+
 test('track names and the summary\'s rows', () => {
   assert.equal(trackLabel(1, 'Piano'), 'track 1: Piano');
   assert.equal(trackLabel(2, undefined), 'track 2');
