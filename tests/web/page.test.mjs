@@ -669,8 +669,16 @@ test('every control has a label and the keyboard reaches each of them', async ()
   await settle();
   const lines = native(['/u'], 'demo.mid', join(root, 'examples')).output.toString('utf8').split('\n').slice(0, -1);
   assert.equal((await rows()).at(-1).text, lines.at(-1));
-  const feet = await page.evaluate(() => [document.getElementById('listing').getBoundingClientRect().bottom, [...document.querySelectorAll('#rows .row')].at(-1).getBoundingClientRect().bottom]);
-  assert.ok(Math.abs(feet[0] - feet[1]) <= 1, `the last line ends at ${feet[1]}, the listing at ${feet[0]}`);
+  // At the foot it stays, a line down asked for or not.
+  for (const key of [null, 'ArrowDown', 'PageDown']) {
+    if (key) {
+      await page.keyboard.press(key);
+      await settle();
+    }
+    const feet = await page.evaluate(() => [document.getElementById('listing').getBoundingClientRect().bottom, [...document.querySelectorAll('#rows .row')].at(-1).getBoundingClientRect().bottom]);
+    assert.ok(Math.abs(feet[0] - feet[1]) <= 1, `the last line ends at ${feet[1]}, the listing at ${feet[0]}${key ? ` after ${key}` : ''}`);
+    assert.equal((await rows()).at(-1).n, lines.length);
+  }
   await page.keyboard.press('Home');
   await settle();
   assert.equal((await rows())[0].text, lines[0]);
