@@ -10,7 +10,9 @@
 # Node must be installed, see the README), then times both in the same
 # rounds on a mix file of SIZE MiB in a temporary directory.
 #
-# Environment: SIZE=30 (MiB of the mix), RUNS=5 (rounds), JOBS=3 (build jobs).
+# Environment: SIZE=30 (MiB of the mix), RUNS=5 (rounds), JOBS=3 (build jobs),
+# BASELINE: the smfscan.mjs of another build (copy one aside before a change),
+# timed in the same rounds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -31,4 +33,4 @@ printf 'page: %s bytes, %s gzipped (gzip -9); module: %s bytes\n' \
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/smfscan-web-bench.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 build-bench/bench/make_big_smf "$size" "$tmp/mix.mid" mix > /dev/null
-node bench/web_speed.mjs build-web/web/smfscan.mjs build-bench/smfscan "$tmp/mix.mid" "$runs"
+node bench/web_speed.mjs build-web/web/smfscan.mjs build-bench/smfscan "$tmp/mix.mid" "$runs" ${BASELINE:+"$BASELINE"}

@@ -173,8 +173,9 @@ TEST(EventMarks, OtherChunksAreNoEvents)
         << lines;
 }
 
-// What a front end that draws the music is told: each event's tick, each
-// note's status, key and velocity, each tempo and time signature read whole;
+// What a front end that draws the music is told: the header's format and
+// division, each event's tick, each note's status, key and velocity, each
+// tempo and time signature read whole;
 // as "tick: what" per line, for the listing with and without the
 // musical-time columns (two instantiations of the event loop).
 class MusicMarks final : public PageMarks {
@@ -196,6 +197,10 @@ public:
             break;
         case page_mark::signature:
             lines[at] += " signature " + std::to_string(value >> 8) + "/" + std::to_string(value & 0xFF);
+            break;
+        case page_mark::header:
+            lines[at] += "header: format " + std::to_string(value >> 16) + ", " + std::to_string(value & 0xFFFF) +
+                         " ticks a quarter note";
             break;
         default:
             lines[at];
@@ -225,7 +230,8 @@ TEST(EventMarks, TicksNotesTemposAndSignaturesForTheRoll)
                        track(hex(R"(00 90 3C 64 | 81 00 3C 00 | 10 80 3E 40   # on, on of velocity 0, off
                                     00 B0 07 64 | 00 99 24 7F
                                     00 90 3C)")); // the input ends inside the event: its tick alone
-    const std::string want = "0: tempo 500000\n"
+    const std::string want = "header: format 1, 96 ticks a quarter note\n"
+                             "0: tempo 500000\n"
                              "96: signature 3/2\n"
                              "112:\n"
                              "112:\n"

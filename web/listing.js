@@ -8,15 +8,16 @@
 const MAX_LISTING = 2 ** 32 - 1;
 
 // Kinds of lines, as the filters name them: the module's EVENT_KINDS from
-// 1 on; 0 is "no event", which every kind filter lets through.
+// 1 on (kindOf, page_text.js); 0 is "no event", which every kind filter
+// lets through.
 export const NO_EVENT = 0;
-// Every kind let through (bit 0, no event, and the seven kinds).
-export const ALL_KINDS = 0xff;
 const LF = 10;
 // The channel filter that leaves every channel message and nothing else.
 export const CHANNEL_MESSAGES = -2;
 
 const decoder = new TextDecoder('utf-8');
+// A track-name meta event's line, after its time: its text.
+const TRACK_NAME = / meta t=x 3 l=.*?track_n=(.*)$/;
 
 // A growable typed array.
 function grow(array, need) {
@@ -64,6 +65,10 @@ export class Listing {
     // Tempos and time signatures: { line, track, tick, tempo } or
     // { line, track, tick, numerator, power }.
     this.timeEvents = [];
+    // The header as the marks tell it: its format, and its ticks per
+    // quarter note (0: no bars or beats); null before the mark, or for a
+    // file with no whole header.
+    this.header = null;
     this.tracks = []; // the track numbers of the track lines, in order
     this.currentTrack = -1; // of the last track line so far
     // The reader's marks of the lines (see onMarks), queued until their
@@ -187,6 +192,8 @@ export class Listing {
         this.timeEvents.push({ line, track: this.currentTrack, tick, tempo: value >>> 0 });
       } else if (what === -5) {
         this.timeEvents.push({ line, track: this.currentTrack, tick, numerator: value >> 8, power: value & 0xff });
+      } else if (what === -6) {
+        this.header = { format: value >>> 16, ticksPerQuarter: value & 0xffff };
       }
       this.markHead += 4;
     }
@@ -206,6 +213,27 @@ export class Listing {
     this.noteLine[this.notes] = line;
     this.noteTick[this.notes] = tick;
     this.noteData[this.notes++] = data;
+  }
+
+  // Of each track that has events: the tick of its last event, and its name,
+  // the text of its first track-name meta event (FF 03) as its line shows it.
+  // meta: the number of the meta lines' kind (kindOf). { names, lastTick }.
+  trackFacts(meta) {
+    const lastTick = new Map();
+    const names = {};
+    for (let i = 0; i < this.lines; ++i) {
+      const t = this.track[i];
+      if (t < 0 || this.kind[i] === NO_EVENT) continue;
+      lastTick.set(t, this.tick[i]);
+      if (this.kind[i] === meta && names[t] === undefined) {
+        const head = decoder.decode(this.bytes(this.starts[i], Math.min(this.end(i), this.starts[i] + 48)));
+        if (head.includes(' meta t=x 3 ')) {
+          const m = TRACK_NAME.exec(this.text(i));
+          if (m) names[t] = m[1].trim();
+        }
+      }
+    }
+    return { names, lastTick };
   }
 
   // Whether `needle` (see searchNeedle) stands at byte i of arena a, ASCII
@@ -254,11 +282,12 @@ export class Listing {
 
   // The lines a filter leaves, as line numbers in order, or null for all of
   // them. filter: { track, channel } (null: any) and kinds, a bit per kind
-  // let through. A line of no track (the header block) or of no channel is
-  // left by the track or channel filter; a line of no event by any kinds.
-  // The channel CHANNEL_MESSAGES leaves the lines of channel messages only.
+  // let through (null: every kind). A line of no track (the header block) or
+  // of no channel is left by the track or channel filter; a line of no
+  // event by any kinds. The channel CHANNEL_MESSAGES leaves the lines of
+  // channel messages only.
   filter({ track, channel, kinds }) {
-    if (track === null && channel === null && kinds === ALL_KINDS) return null;
+    if (track === null && channel === null && kinds === null) return null;
     const keep = new Uint32Array(this.lines);
     let count = 0;
     for (let i = 0; i < this.lines; ++i) {
@@ -267,7 +296,7 @@ export class Listing {
       const c = this.channel[i];
       if (channel === CHANNEL_MESSAGES ? c === -1 : channel !== null && c !== -1 && c !== channel) continue;
       const k = this.kind[i];
-      if (k !== NO_EVENT && !(kinds & (1 << k))) continue;
+      if (k !== NO_EVENT && kinds !== null && !(kinds & (1 << k))) continue;
       keep[count++] = i;
     }
     return keep.subarray(0, count);
@@ -279,6 +308,21 @@ export class Listing {
       parts.push(this.arenas[at >>> this.arenaBits].subarray(0, Math.min(this.arenaSize, this.length - at)));
     return new Blob(parts, { type: 'text/plain;charset=utf-8' });
   }
+}
+
+// The position among the lines in view (`lines`, in order; null for all of
+// them) of a line, or of the first line after it in view when the filters
+// hide it (the number in view when none is after it).
+export function viewPosition(lines, line) {
+  if (!lines) return line;
+  let lo = 0;
+  let hi = lines.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (lines[mid] < line) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
 }
 
 // The positions, among the lines in view (`lines`, null for all `count` of

@@ -26,7 +26,7 @@ const ui = {
   matches: $('matches'),
   track: $('track'),
   channel: $('channel'),
-  kinds: [...$('kinds').querySelectorAll('input')],
+  kinds: [], // the kind boxes, made once the module names the kinds (kindBoxes)
   seconds: $('seconds'),
   bars: $('bars'),
   cp932: $('download-cp932'),
@@ -46,6 +46,36 @@ const ui = {
   rollSpan: $('roll-span'),
   showSummary: $('show-summary'),
 };
+
+// The kind boxes' labels, by the module's names of the kinds; a kind the
+// module names and this table does not is shown by its name.
+const KIND_LABELS = {
+  note: 'notes',
+  controller: 'controllers',
+  program: 'programs',
+  pressure_bend: 'pressure and bend',
+  meta: 'meta events',
+  sysex: 'system exclusive',
+  system: 'system common and real time',
+};
+
+// A box for each kind of event line the module names, its value the kind's
+// number as the worker's listing numbers them (from 1), all ticked.
+function kindBoxes(eventKinds) {
+  const fieldset = $('kinds');
+  ui.kinds = eventKinds.map((name) => {
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.value = String(kindOf(eventKinds, name));
+    box.dataset.kind = name;
+    box.checked = true;
+    box.addEventListener('change', applyView);
+    const label = document.createElement('label');
+    label.append(box, ` ${KIND_LABELS[name] ?? name}`);
+    fieldset.append(label);
+    return box;
+  });
+}
 
 for (let c = 0; c < 16; ++c) {
   const option = document.createElement('option');
@@ -115,7 +145,7 @@ const state = {
   name: '',
   time: { total: false, seconds: false, bars: false }, // the time columns of that listing
   busy: false, // a listing is being made
-  listed: null, // what the worker said of it: { status, lines, bytes, tracks, failure }
+  listed: null, // what the worker said of it: { status, size, lines, bytes, tracks, failure }
   count: 0, // lines in view
   matches: 0, // lines in view that hold the searched text
   current: -1, // the view position of the current match
@@ -153,8 +183,7 @@ function say(text, failed = false) {
 
 function summary() {
   const m = state.listed;
-  const text = `${state.name}: ${lineCount(m.lines)}, ${number(m.bytes)} bytes, status ${m.status}`;
-  say(m.failure ? `${text}; ${m.failure}` : text, m.status !== 0);
+  say(listedText(state.name, m), m.status !== 0);
 }
 
 function fail(text) {
@@ -249,6 +278,9 @@ async function list(message, ignored = null) {
   }
   state.listed = m;
   state.time = message.time;
+  // The line numbers' column is as wide as the last line's number, so that
+  // no row widens it as the listing scrolls.
+  ui.rows.style.setProperty('--number-digits', String(numberDigits(m.lines)));
   fillTracks(m.tracks, m.names);
   summary();
   if (ignored) say(`${ui.message.textContent}; ${ignored}`, m.status !== 0);
@@ -278,7 +310,7 @@ function filter() {
   return {
     track: ui.track.value === '' ? null : Number(ui.track.value),
     channel: ui.channel.value === '' ? null : Number(ui.channel.value), // CHANNEL_MESSAGES: -2
-    kinds: kindBits(ui.kinds.filter((box) => box.checked).map((box) => box.value)),
+    kinds: kindFilter(ui.kinds),
   };
 }
 
@@ -332,7 +364,6 @@ ui.next.addEventListener('click', () => goToMatch(true));
 ui.previous.addEventListener('click', () => goToMatch(false));
 ui.track.addEventListener('change', applyView);
 ui.channel.addEventListener('change', applyView);
-for (const box of ui.kinds) box.addEventListener('change', applyView);
 for (const radio of document.querySelectorAll('input[name=time]')) radio.addEventListener('change', relist);
 for (const box of [ui.seconds, ui.bars]) box.addEventListener('change', relist);
 
@@ -454,7 +485,10 @@ function row(text, number, hit, isCurrent, query) {
 // The worker draws the roll (it keeps the notes and their summary); the
 // page shows the pictures, and asks what lies under the pointer.
 
-const ROLL_HEIGHT = () => Math.max(120, Math.min(260, Math.floor(window.innerHeight * 0.3)));
+// A fifth of a narrow screen (the page's layout for one, see page.css), so
+// that the listing begins on the first screen; else nearly a third.
+const ROLL_HEIGHT = () =>
+  Math.max(120, Math.min(260, Math.floor(window.innerHeight * (window.matchMedia('(max-width: 600px)').matches ? 0.2 : 0.3))));
 
 function rollSize() {
   const w = Math.max(1, Math.floor(ui.rollFrame.clientWidth));
@@ -503,18 +537,12 @@ async function drawRoll() {
   }
 }
 
-// The view [t0, t1), kept within the span and at least 8 ticks wide.
+// The view [t0, t1), kept within the span and at least 8 ticks wide (see
+// rollView).
 function setRollView(t0, t1) {
   const s = state.rollShown;
   if (!s) return;
-  const span = s.last - s.first;
-  let width = Math.max(8, Math.min(span, t1 - t0));
-  if (width >= span) {
-    state.rollView = null;
-  } else {
-    const from = Math.max(s.first, Math.min(s.last - width, t0));
-    state.rollView = { t0: from, t1: from + width };
-  }
+  state.rollView = rollView(s.first, s.last, t0, t1);
   drawRoll();
 }
 
@@ -528,14 +556,13 @@ function zoomRoll(factor, atX = null) {
   const { t0, t1 } = rollRange();
   const w = ui.rollCanvas.width;
   const at = atX === null ? (t0 + t1) / 2 : t0 + ((t1 - t0) * atX) / w;
-  setRollView(at - (at - t0) * factor, at + (t1 - at) * factor);
+  setRollView(...zoomedView(t0, t1, factor, at));
 }
 
 function panRoll(fraction) {
   if (!state.rollShown) return;
   const { t0, t1 } = rollRange();
-  const d = (t1 - t0) * fraction;
-  setRollView(t0 + d, t1 + d);
+  setRollView(...pannedView(t0, t1, fraction));
 }
 
 $('roll-in').addEventListener('click', () => zoomRoll(0.5));
@@ -728,10 +755,16 @@ async function download(charset) {
   const utf8 = charset === 'utf8';
   const json = charset === 'json';
   say(json ? `Making the JSON records of ${state.name} ...` : `Making the ${utf8 ? 'UTF-8' : 'code page 932'} listing of ${state.name} ...`);
-  const m = await link.ask('download', { type: 'download', charset });
+  // A test may ask for a smaller limit than the browser's.
+  const limit = Number(document.documentElement.dataset.downloadLimit) || undefined;
+  const m = await link.ask('download', { type: 'download', charset, limit });
   if (m === null) return;
   if (m.type === 'failed') {
     fail(m.message);
+    return;
+  }
+  if (m.type === 'tooLarge') {
+    say(tooLargeText(state.name, state.time, charset, m.size, m.limit), true);
     return;
   }
   const a = document.createElement('a');
@@ -743,6 +776,12 @@ async function download(charset) {
   setTimeout(() => URL.revokeObjectURL(a.href), 60_000);
   summary();
 }
+// The controls folded away on a narrow screen, shown and hidden again.
+$('show-controls').addEventListener('click', (e) => {
+  const open = $('controls').classList.toggle('open');
+  e.currentTarget.setAttribute('aria-expanded', String(open));
+});
+
 ui.cp932.addEventListener('click', () => download('cp932'));
 ui.utf8.addEventListener('click', () => download('utf8'));
 ui.json.addEventListener('click', () => download('json'));
@@ -775,6 +814,7 @@ link.restart();
 try {
   const { loadSmfscan } = await import(moduleUrl);
   window.smfscan = await loadSmfscan();
+  kindBoxes(window.smfscan.EVENT_KINDS);
   document.documentElement.dataset.ready = 'true';
 } catch (e) {
   say(`The module did not load: ${e.message}`, true);

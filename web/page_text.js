@@ -11,6 +11,16 @@ export const lineCount = (n) => `${number(n)} ${n === 1 ? 'line' : 'lines'}`;
 // The search count at a match: "3 of 174,762 lines" (index from 0).
 export const matchCount = (index, count) => `${number(index + 1)} of ${lineCount(count)}`;
 
+// The status line of a listing: the file's name and size, the listing's
+// lines, and how the listing ended: "demo.mid: 322 bytes, 64 lines, read to
+// the end", or the failure message that ends it.
+export const listedText = (name, { size, lines, status, failure }) =>
+  `${name}: ${plural(size, 'byte')}, ${lineCount(lines)}, ${status === 0 ? 'read to the end' : `stopped: ${failure ?? `status ${status}`}`}`;
+
+// The digits of the widest line number of a listing of `lines` lines, the
+// width of the line number column from the first line on.
+export const numberDigits = (lines) => String(Math.max(1, lines)).length;
+
 // The name of a download: the file's name, then the time mode, the columns
 // shown and the charset, as the switches stand on the command line:
 // song.mid.txt, song.mid.total.txt, song.mid.seconds.bars.utf8.txt,
@@ -19,6 +29,23 @@ export const downloadName = (name, { total = false, seconds = false, bars = fals
   `${name}${total ? '.total' : ''}${seconds ? '.seconds' : ''}${bars ? '.bars' : ''}${utf8 ? '.utf8' : ''}.txt`;
 // The records of `smfscan /j`, JSON Lines: one name whatever the time mode.
 export const recordsName = (name) => `${name}.jsonl`;
+
+// A file name in a shell command: quoted where it holds more than letters,
+// digits and . _ - (a quote inside closed, escaped and opened again).
+const shellWord = (word) => (/^[\w.-]+$/.test(word) ? word : `'${word.replace(/'/g, `'\\''`)}'`);
+
+// What the page says of a download too large for the browser, before any of
+// it is saved: what it is, its size, the most a download may hold (null: the
+// browser refused to hold it), and the command line that writes it.
+// charset: 'json' for the records, 'utf8' or 'cp932' for the listing.
+export function tooLargeText(name, time, charset, size, limit) {
+  const json = charset === 'json';
+  const what = json ? `The JSON records of ${name} are` : `The ${charset === 'utf8' ? 'UTF-8 ' : ''}listing of ${name} is`;
+  const switches = json ? ['/j'] : [time.total ? '/t' : null, time.seconds ? '/s' : null, time.bars ? '/b' : null, charset === 'utf8' ? '/u' : null].filter(Boolean);
+  const saved = json ? recordsName(name) : downloadName(name, time, charset === 'utf8');
+  const room = limit === null ? 'more than this browser could hold for a download' : `more than one download of this browser holds (${number(limit)} bytes)`;
+  return `${what} ${number(size)} bytes, ${room}: the command line writes ${json ? 'them' : 'it'}, smfscan ${[...switches, shellWord(name)].join(' ')} > ${shellWord(saved)}`;
+}
 
 // Lower case of the ASCII letters only, so that offsets stay those of the text.
 export const asciiLower = (s) => s.replace(/[A-Z]/g, (c) => String.fromCharCode(c.charCodeAt(0) | 0x20));
@@ -34,11 +61,23 @@ export function highlights(text, query) {
   return found;
 }
 
-// The filter's bits of kinds from the values of the boxes ticked (1 to 7);
-// bit 0, the lines that are no event, is always set.
-export function kindBits(ticked) {
+// The number of a kind of event line the module names ('meta') as the
+// listing and the filters number the kinds: its place in EVENT_KINDS from 1
+// on, 0 being the lines that are no event.
+export const kindOf = (eventKinds, name) => {
+  const i = eventKinds.indexOf(name);
+  if (i < 0) throw new Error(`the module names no event kind ${name}`);
+  return i + 1;
+};
+
+// The filter's kinds from the kind boxes ({ value, checked }, one a kind of
+// the module's EVENT_KINDS, its value the kind's number from 1): null when
+// every box is ticked (no filter), else a bit per kind ticked and bit 0, the
+// lines that are no event.
+export function kindFilter(boxes) {
+  if (boxes.every((box) => box.checked)) return null;
   let kinds = 1;
-  for (const value of ticked) kinds |= 1 << Number(value);
+  for (const box of boxes) if (box.checked) kinds |= 1 << Number(box.value);
   return kinds;
 }
 

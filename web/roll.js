@@ -280,12 +280,13 @@ export class Roll {
 
 // The ticks where bars begin in [t0, t1), from the time signatures (4/4 until
 // the first), with `division` ticks in a quarter note; none where bars would
-// be closer than minGap ticks, or where the division is not in ticks per
-// quarter note.
+// be closer than minGap ticks, or where the division is 0 (none in ticks
+// per quarter note). The signatures are those the module's marks give,
+// which are the ones that count for the bars.
 export function barTicks(signatures, division, t0, t1, minGap) {
   if (!(division > 0)) return [];
   const out = [];
-  const list = signatures.filter((e) => e.tick >= 0 && signatureCounts(e, division)).sort((a, b) => a.tick - b.tick);
+  const list = signatures.filter((e) => e.tick >= 0).sort((a, b) => a.tick - b.tick);
   let at = 0;
   let bar = 4 * division;
   let next = 0;
@@ -346,18 +347,13 @@ export function tickToMs(tempos, division) {
 }
 
 
-// Whether a time signature counts for the bars, as the /b column has it: a
-// numerator of 1 or more, and whole beats of the division (4 * division
-// divisible by the denominator).
-const signatureCounts = (s, division) => s.numerator >= 1 && s.power <= 31 && (4 * division) % 2 ** s.power === 0;
-
 // The bar:beat:tick of a tick as the /b column writes it ("3:02:120"),
-// bars and beats from 1: 4/4 until the first signature that counts, each
-// one starting a new bar at its tick (a bar it cuts short still counts);
-// "-" for a negative tick or a division that is no count of ticks.
+// bars and beats from 1: 4/4 until the first signature (of the marks', which
+// count for the bars), each one starting a new bar at its tick (a bar it
+// cuts short still counts); "-" for a negative tick or a division of 0.
 export function barBeatTick(signatures, division, tick) {
   if (!(division > 0) || tick < 0) return '-';
-  const list = signatures.filter((e) => e.tick >= 0 && signatureCounts(e, division)).sort((a, b) => a.tick - b.tick);
+  const list = signatures.filter((e) => e.tick >= 0).sort((a, b) => a.tick - b.tick);
   let start = 0;
   let beat = division;
   let bar = 4 * division;

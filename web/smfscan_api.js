@@ -11,8 +11,9 @@
 //               /u /s /b listing with the bytes it owns (see the README);
 //               'summary': the line of `smfscan /i NAME` for a file of
 //               these bytes, one JSON object of the file's figures. Those
-//               views carry every time and the UTF-8 text, so total, utf8,
-//               seconds, bars and onMarks are refused with them (a TypeError)
+//               views carry every time and the UTF-8 text, so they take
+//               total, utf8, seconds and bars only as false and no onMarks
+//               (another value is a TypeError)
 //   total       true: the time column is the running total (/t)
 //   utf8        true: the UTF-8 view (/u); else code page 932
 //   seconds     true: the minutes:seconds column after the time column (/s)
@@ -28,13 +29,17 @@
 //               of four numbers per mark: the low and high 32 bits of the
 //               line's offset in the listing, then -1 and the track number
 //               for a "track N data length=" line, or the event's kind (an
-//               index into EVENT_KINDS) and its channel (0..15, -1 for none).
+//               index into EVENT_KINDS, the reader's own names of them) and
+//               its channel (0..15, -1 for none).
 //               After an event's mark come the roll's marks of its line:
 //               -2 and the tick; -3 and status << 18 | (key + 1) << 9 |
 //               (velocity + 1) for a note on or off (0: the input ended
 //               before the byte); -4 and the microseconds per quarter note
 //               of a tempo; -5 and numerator << 8 | the denominator's power
-//               of 2 of a time signature.
+//               of 2 of a time signature that counts for the bars. First
+//               of all, at offset 0, -6 and the header's format << 16 | its
+//               ticks per quarter note (0 for a division in frames, or 0),
+//               when the file has a whole header.
 //               A line with no mark is no event (the header block, end lines,
 //               running status errors, undefined statuses, what follows the
 //               last track) and belongs to the track line above it.
@@ -53,9 +58,6 @@
 // module's wasm, gzipped and then in base64 as SMFSCAN_WASM, by
 // assemble.mjs: gzip takes the wasm to less than half, and a page that holds
 // it is smaller, gzipped or not, than one that holds the wasm in base64.
-
-// The kinds of event lines, as onMarks numbers them.
-const EVENT_KINDS = Object.freeze(['note', 'controller', 'program', 'pressure_bend', 'meta', 'sysex', 'system']);
 
 class SmfscanMemoryError extends Error {
   constructor(message) {
@@ -90,14 +92,26 @@ const LIST_OPTIONS = {
   onMarks: { type: 'function', absent: null },
 };
 
-// A value as a message shows it: the string 'false', the number 5.
+// The article a word takes by its sound: "an Object", "an HTMLElement",
+// "a Uint16Array", "a URL", "a one-off".
+function article(word) {
+  if (/^[A-Z]{2,}/.test(word)) return /^[AEFHILMNORSX]/.test(word) ? 'an' : 'a'; // letters spelt out
+  if (/^(u[bcdfgjklmnpqrstvwxyz][aeiou]|ui|uni|eu|one)/i.test(word) && !/^un[bcdfghjklmnpqrstvwxyz]/i.test(word)) return 'a';
+  return /^[aeiou]/i.test(word) ? 'an' : 'a';
+}
+
+// A value as a message shows it: the string 'false', the number 5, null,
+// undefined, a Uint16Array.
 function described(value) {
-  if (value === null) return 'null';
+  if (value === null || value === undefined) return String(value);
   if (typeof value === 'string') return `the string ${JSON.stringify(value)}`;
   if (typeof value === 'number' || typeof value === 'boolean' || typeof value === 'bigint') return `the ${typeof value} ${String(value)}`;
   const kind = typeof value === 'object' ? (value.constructor && value.constructor.name) || 'object' : typeof value;
-  return `${/^[aeiou]/i.test(kind) ? 'an' : 'a'} ${kind}`;
+  return `${article(kind)} ${kind}`;
 }
+
+// Names in a sentence: "a", "a and b", "a, b and c".
+const listed = (names) => (names.length <= 1 ? names.join('') : `${names.slice(0, -1).join(', ')} and ${names[names.length - 1]}`);
 
 // The options checked against LIST_OPTIONS, each there, with its type.
 function checkedOptions(options) {
@@ -187,6 +201,21 @@ function firstBuffer(n, size) {
   return new Collected(n);
 }
 
+// The zero-terminated text at `at` in the module's memory.
+function textAt(heap, at) {
+  let end = at;
+  while (heap[end] !== 0) ++end;
+  return new TextDecoder().decode(heap.subarray(at, end));
+}
+
+// The kinds of event lines as the reader names them, in the order onMarks
+// numbers them.
+function eventKinds(core) {
+  const kinds = [];
+  for (let at; (at = core._smfscan_event_kind(kinds.length)) !== 0; ) kinds.push(textAt(core.HEAPU8, at));
+  return Object.freeze(kinds);
+}
+
 function tooLarge(what) {
   return new SmfscanMemoryError(`${what} does not fit in memory.`);
 }
@@ -200,6 +229,7 @@ async function loadSmfscan() {
     printErr: () => {},
   });
   const encoder = new TextEncoder();
+  const EVENT_KINDS = eventKinds(core);
   let busy = false;
 
   function list(input, options) {
@@ -209,13 +239,18 @@ async function loadSmfscan() {
     if (input instanceof Uint8Array) bytes = input;
     else if (input instanceof ArrayBuffer) bytes = new Uint8Array(input);
     else throw new TypeError(`smfscan.list: bytes must be a Uint8Array or an ArrayBuffer, not ${described(input)}`);
-    const { name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks } = checkedOptions(options);
+    const checked = checkedOptions(options);
+    const { name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks } = checked;
     if (!LIST_VIEWS.includes(view))
       throw new TypeError(`smfscan.list: options.view must be one of ${LIST_VIEWS.map((v) => `'${v}'`).join(', ')}, not ${described(view)}`);
     if (view !== 'listing') {
-      const refused = ['total', 'utf8', 'seconds', 'bars', 'onMarks'].filter((key) => options[key] !== undefined);
+      // These views have every time and the UTF-8 text whatever is asked:
+      // an option at its default asks nothing else of them.
+      const refused = ['total', 'utf8', 'seconds', 'bars', 'onMarks'].filter((key) => checked[key] !== LIST_OPTIONS[key].absent);
       if (refused.length > 0)
-        throw new TypeError(`smfscan.list: the ${view} view carries every time and the UTF-8 text; options.${refused.join(', options.')} cannot go with it`);
+        throw new TypeError(
+          `smfscan.list: the ${view} view carries every time and the UTF-8 text; ${listed(refused.map((key) => `options.${key} (${described(checked[key])})`))} cannot go with it: total, utf8, seconds and bars only as false, and no onMarks`,
+        );
     }
     const nameBytes = encoder.encode(name);
     const size = bytes.length;

@@ -62,6 +62,7 @@ function list(id, time) {
     type: 'listed',
     id,
     status: result.status,
+    size: file.bytes.length,
     lines: kept.lines,
     bytes: kept.length,
     tracks: kept.tracks,
@@ -71,37 +72,12 @@ function list(id, time) {
   });
 }
 
-// The header's figures as the listing shows them ("format  =1").
-function headerFigure(kept, label) {
-  for (let i = 0; i < Math.min(kept.lines, 12); ++i) {
-    const text = kept.text(i);
-    if (text.startsWith(label)) return text.slice(label.length).trim();
-  }
-  return null;
-}
-
-const TRACK_NAME = / meta t=x 3 l=.*?track_n=(.*)$/;
-
 // The notes, tempos, signatures and track names of the roll, from the marks
-// and the header.
+// (the header's format and ticks per quarter note among them).
 function readMusic(kept) {
-  const format = Number(headerFigure(kept, 'format  =') ?? NaN);
-  const division = Number(headerFigure(kept, 'division=') ?? NaN);
-  const lastTick = new Map();
-  const names = {};
-  for (let i = 0; i < kept.lines; ++i) {
-    const t = kept.track[i];
-    if (t < 0 || kept.kind[i] === NO_EVENT) continue;
-    lastTick.set(t, kept.tick[i]);
-    // A track's name: its first track-name text.
-    if (kept.kind[i] === 5 && names[t] === undefined) {
-      const head = decoder.decode(kept.bytes(kept.starts[i], Math.min(kept.end(i), kept.starts[i] + 48)));
-      if (head.includes(' meta t=x 3 ')) {
-        const m = TRACK_NAME.exec(kept.text(i));
-        if (m) names[t] = m[1].trim();
-      }
-    }
-  }
+  const format = kept.header ? kept.header.format : null;
+  const division = kept.header ? kept.header.ticksPerQuarter : 0;
+  const { names, lastTick } = kept.trackFacts(kindOf(smfscan.EVENT_KINDS, 'meta'));
   const notes = pairNotes({ ...kept, trackOf: (line) => kept.track[line], lastTick });
   let hanging = 0;
   for (let i = 0; i < notes.count; ++i) if (notes.offLine[i] < 0) ++hanging;
@@ -151,18 +127,8 @@ function sendRoll(id, { filter, t0, t1, w, h }) {
   post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown, seconds, bars }, [pixels.buffer]);
 }
 
-// The view position of a line, or of the first line after it in view.
-function positionOf(line) {
-  if (!view.lines) return line;
-  let lo = 0;
-  let hi = view.lines.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >>> 1;
-    if (view.lines[mid] < line) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
-}
+// The view position of a line (see viewPosition).
+const positionOf = (line) => viewPosition(view.lines, line);
 
 // What lies at (x, y) in a picture: a note, with its lines and their
 // positions in view, or a tempo or signature mark; and its hover text.
@@ -224,24 +190,65 @@ function findMatch(id, from, forward) {
   post({ type: 'match', id, ...nextMatch(view.matches, from, forward) });
 }
 
-function download(id, charset) {
-  if (charset === 'json') {
+// The most one download may hold. Chromium keeps at most 2 GiB of a page's
+// blobs, and the download of a larger one fails without a word to the page
+// (the 30 MB file of the README has 2.7 GB of JSON records).
+const DOWNLOAD_LIMIT = 2 ** 31 - 1;
+
+// The blocks of a listing or of the records as they come, copied, as long as
+// they hold no more than `limit` bytes in all; past that only counted, so
+// that the page can say how large the download would be.
+class DownloadParts {
+  constructor(limit) {
+    this.limit = limit;
+    this.parts = [];
+    this.size = 0;
+  }
+
+  add(block) {
+    this.size += block.length;
+    if (this.size <= this.limit) this.parts.push(block.slice());
+    else this.parts.length = 0;
+  }
+}
+
+// Whether the browser holds the whole of a blob: one it could not store
+// (short of memory, or of its own room for blobs) cannot be read, and its
+// download would fail without a word.
+async function readable(blob) {
+  try {
+    if (blob.size > 0) await blob.slice(blob.size - 1).arrayBuffer();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// A download of the open file, as the page asks for it: the records
+// (charset 'json'), the listing in UTF-8 as it is kept, or the command
+// line's own listing in code page 932, made once more. One too large for
+// the browser is not made: the page says so, with its size.
+async function download(id, charset, limit = DOWNLOAD_LIMIT) {
+  let size;
+  let blob = null;
+  if (charset === 'utf8') {
+    size = listing.length;
+    if (size <= limit) blob = listing.blob();
+  } else {
+    const kept = new DownloadParts(limit);
+    const onOutput = (b) => kept.add(b);
     // The records carry both time columns and the UTF-8 text: one download
     // whatever the mode shown.
-    const parts = [];
-    const result = smfscan.list(file.bytes, { name: file.name, view: 'json', onOutput: (b) => parts.push(b.slice()) });
-    post({ type: 'download', id, charset, status: result.status, blob: new Blob(parts, { type: 'application/x-ndjson' }) });
+    if (charset === 'json') smfscan.list(file.bytes, { name: file.name, view: 'json', onOutput });
+    else smfscan.list(file.bytes, { name: file.name, ...listing.time, utf8: false, onOutput });
+    size = kept.size;
+    if (size <= limit) blob = new Blob(kept.parts, { type: charset === 'json' ? 'application/x-ndjson' : 'application/octet-stream' });
+  }
+  if (blob === null || !(await readable(blob))) {
+    post({ type: 'tooLarge', id, charset, size, limit: blob === null ? limit : null });
     return;
   }
-  if (charset === 'utf8') {
-    post({ type: 'download', id, charset, blob: listing.blob() });
-    return;
-  }
-  // The command line's own listing, code page 932, made once more.
-  const parts = [];
-  const { total, seconds, bars } = listing.time;
-  const result = smfscan.list(file.bytes, { name: file.name, total, seconds, bars, utf8: false, onOutput: (b) => parts.push(b.slice()) });
-  post({ type: 'download', id, charset, status: result.status, blob: new Blob(parts, { type: 'application/octet-stream' }) });
+  post({ type: 'download', id, charset, blob });
 }
 
 async function handle(message) {
@@ -277,7 +284,7 @@ async function handle(message) {
     } else if (type === 'rollAt') {
       sendRollAt(id, message);
     } else if (type === 'download') {
-      download(id, message.charset);
+      await download(id, message.charset, message.limit);
     } else if (type === 'summary') {
       sendSummary(id);
     }

@@ -2,6 +2,13 @@
 
 namespace smfscan {
 
+void PageMarks::header(const HeaderFacts& h)
+{
+    division_ = h.division;
+    const bool metrical = division_ > 0 && division_ < 0x8000;
+    mark(0, page_mark::header, h.format << 16 | (metrical ? division_ : 0));
+}
+
 void PageMarks::track_line(std::uint64_t at, std::uint64_t, std::int32_t track)
 {
     mark(at, page_mark::track, track);

@@ -31,6 +31,10 @@ inline constexpr std::int32_t tempo = -4;
 // A time signature that makes bars in the bar:beat:tick column: its
 // numerator << 8 | the denominator's power of 2.
 inline constexpr std::int32_t signature = -5;
+// The header, at 0 before every other mark, when the header block was read:
+// its format << 16 | its ticks per quarter note (0 for a division in frames,
+// or of 0: no bars, no beats).
+inline constexpr std::int32_t header = -6;
 } // namespace page_mark
 
 class PageMarks : public ReadingFacts {
@@ -38,7 +42,7 @@ public:
     // Takes one mark.
     virtual void mark(std::uint64_t at, std::int32_t what, std::int32_t value) = 0;
 
-    void header(const HeaderFacts& h) override { division_ = h.division; }
+    void header(const HeaderFacts& h) override;
     void track_line(std::uint64_t at, std::uint64_t offset, std::int32_t track) override;
     void event(const Event& e) override;
 

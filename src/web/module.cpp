@@ -5,19 +5,21 @@
 // standard output, so the module's memory does not grow with the listing.
 // Asked for them, the marks of the lines (where tracks and events begin, and
 // what they are) come before each block, through smfscan_take_marks.
+// smfscan_event_kind names the kinds of event lines the marks number.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 
-#include "core/run_record.h"
+#include "core/midi.h"
 #include "io/input.h"
+#include "io/output.h"
 #include "io/writer.h"
 #include "smf/listing.h"
 #include "smf/records.h"
-#include "smf/summary.h"
 #include "smf/page_marks.h"
+#include "smf/summary.h"
 
 // Defined in JavaScript (web/library.js): takes n bytes of the listing at
 // `data`, valid during the call only; `bytes_read` is how far the reader has
@@ -36,7 +38,10 @@ namespace {
 // full and before each block of the listing, so that JavaScript has every
 // mark of a block's lines when it gets the block. A mark is four numbers:
 // the low and high 32 bits of where its line begins (bytes of the listing
-// before it), then what it says and its value (smf/page_marks.h).
+// before it), then what it says and its value (smf/page_marks.h: -1 a track
+// line, an EventKind and the channel an event line, then -2 its tick, -3 a
+// note, -4 a tempo, -5 a time signature that counts for the bars, and at 0,
+// before them all, -6 the header's format and ticks per quarter note).
 class BufferedMarks final : public PageMarks {
 public:
     void mark(std::uint64_t at, std::int32_t what, std::int32_t value) override { add(at, what, value); }
@@ -161,4 +166,18 @@ extern "C" int smfscan_summary(const std::uint8_t* bytes, std::size_t size, cons
     } catch (const PipeClosed&) {
         return -1;
     }
+}
+
+// The name of the kind of event line of this number, as the marks number
+// them (EventKind), for JavaScript's EVENT_KINDS; null past the last. Every
+// kind has its case, so that one added to EventKind without a name here is
+// a warning (-Wswitch).
+extern "C" const char* smfscan_event_kind(int index)
+{
+    using namespace smfscan;
+    // The kinds of the lines the marks make: every kind but `other`, whose
+    // lines get no mark.
+    if (index < 0 || index >= static_cast<int>(event_kind_count) || index == static_cast<int>(EventKind::other))
+        return nullptr;
+    return event_kind_names[static_cast<std::size_t>(index)];
 }

@@ -199,11 +199,15 @@ test('the name is written on the first line as its UTF-8 bytes, in both characte
 test('list() refuses what is not bytes, a missing name, an option of the wrong type and an unknown option', () => {
   const demo = readFileSync(join(root, 'examples/demo.mid'));
   for (const [bytes, options, message] of [
-    [demo, undefined, /options must be an object/],
+    [demo, undefined, /options must be an object with at least a name, not undefined$/],
+    [demo, null, /options must be an object with at least a name, not null$/],
     [demo, {}, /options\.name, a string, is required/],
     [demo, { name: 7 }, /options\.name must be a string, not the number 7/],
     ['MThd', { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not the string "MThd"/],
-    [Array.from(demo), { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not an Array/],
+    [Array.from(demo), { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not an Array$/],
+    [new Uint16Array(4), { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not a Uint16Array$/],
+    [new Int8Array(4), { name: 'a.mid' }, /not an Int8Array$/],
+    [undefined, { name: 'a.mid' }, /bytes must be a Uint8Array or an ArrayBuffer, not undefined$/],
     [demo, { name: 'a.mid', utf8: 'false' }, /options\.utf8 must be a boolean, not the string "false"/],
     [demo, { name: 'a.mid', total: 1 }, /options\.total must be a boolean, not the number 1/],
     [demo, { name: 'a.mid', total: null }, /options\.total must be a boolean, not null/],
@@ -214,14 +218,29 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
     [demo, { name: 'a.mid', onProgress: 'log' }, /options\.onProgress must be a function/],
     [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks\)/],
     [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', 'summary', not the string "csv"/],
-    [demo, { name: 'a.mid', view: 'summary', seconds: true }, /the summary view .*; options\.seconds cannot go with it/],
-    [demo, { name: 'a.mid', view: 'json', total: false }, /the json view .*; options\.total cannot go with it/],
-    [demo, { name: 'a.mid', view: 'json', utf8: true, bars: true, onMarks: () => {} }, /options\.utf8, options\.bars, options\.onMarks cannot go with it/],
+    [demo, { name: 'a.mid', view: 'summary', seconds: true }, /the summary view .*; options\.seconds \(the boolean true\) cannot go with it/],
+    [demo, { name: 'a.mid', view: 'json', total: true, utf8: false }, /the json view .*; options\.total \(the boolean true\) cannot go with it/],
+    [demo, { name: 'a.mid', view: 'json', utf8: true, bars: true, onMarks: () => {} },
+      /options\.utf8 \(the boolean true\), options\.bars \(the boolean true\) and options\.onMarks \(a function\) cannot go with it/],
     [demo, { name: 'a.mid', UTF8: true, output: [] }, /unknown options UTF8, output /],
   ])
     assert.throws(() => smfscan.list(bytes, options), (e) => e instanceof TypeError && message.test(e.message), String(message));
   // An option given as undefined is an option not given.
   assert.equal(smfscan.list(demo, { name: 'a.mid', total: undefined, onOutput: undefined }).status, 0);
+});
+
+test('the json and summary views take every option at its default, and list as without it', () => {
+  const demo = readFileSync(join(root, 'examples/demo.mid'));
+  const defaults = { total: false, utf8: false, seconds: false, bars: false, onMarks: undefined };
+  for (const view of ['json', 'summary']) {
+    const want = sha256(smfscan.list(demo, { name: 'demo.mid', view }).output);
+    for (const [key, value] of Object.entries(defaults)) {
+      const { output, status } = smfscan.list(demo, { name: 'demo.mid', view, [key]: value });
+      assert.equal(status, 0, `${view} with ${key}`);
+      assert.equal(sha256(output), want, `${view} with ${key}: ${value}`);
+    }
+    assert.equal(sha256(smfscan.list(demo, { name: 'demo.mid', view, ...defaults }).output), want, `${view} with every default`);
+  }
 });
 
 // The json view is `smfscan /j NAME` and the summary view `smfscan /i NAME`,
@@ -403,6 +422,62 @@ const kindPatterns = {
   system: /^(?!ch=|meta |F[07]_sts )\S/,
 };
 
+test('the kinds of event lines are the reader\'s, named as the README says', () => {
+  assert.deepEqual(smfscan.EVENT_KINDS, ['note', 'controller', 'program', 'pressure_bend', 'meta', 'sysex', 'system']);
+  assert.ok(Object.isFrozen(smfscan.EVENT_KINDS));
+  // Each has its pattern of text for the test below.
+  assert.deepEqual(Object.keys(kindPatterns), [...smfscan.EVENT_KINDS]);
+});
+
+// A file of one track of time signatures (hex of FF 58 bodies, the last
+// bytes of each ignored by the bars), with the division given.
+function signaturesFile(division, signatures, format = 1) {
+  const events = signatures.map(([nn, dd]) => [0x00, 0xff, 0x58, 0x04, nn, dd, 0x18, 0x08]).flat();
+  const track = Buffer.from([...events, 0x00, 0xff, 0x2f, 0x00]);
+  const head = Buffer.from([0x4d, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, format, 0, 1, division >> 8, division & 0xff]);
+  const chunk = Buffer.from([0x4d, 0x54, 0x72, 0x6b, 0, 0, 0, track.length]);
+  return Buffer.concat([head, chunk, track]);
+}
+// The -6 and -5 marks of a listing: [format, ticks per quarter] and the
+// signatures [numerator, power].
+function timeMarks(bytes) {
+  let header = null;
+  const signatures = [];
+  smfscan.list(bytes, { name: 'x.mid', onMarks: (m) => {
+    for (let i = 0; i < m.length; i += 4) {
+      if (m[i + 2] === -6) header = [m[i + 3] >>> 16, m[i + 3] & 0xffff];
+      if (m[i + 2] === -5) signatures.push([m[i + 3] >> 8, m[i + 3] & 0xff]);
+    }
+  } });
+  return { header, signatures };
+}
+
+test('the marks give the header\'s format and ticks per quarter, and only the time signatures that count for the bars', () => {
+  // A signature counts with a numerator of 1 or more and a beat of whole
+  // ticks (4 * division divisible by 2 ** power, a power of 31 at most); a
+  // division in frames (SMPTE) has no bars at all.
+  const all = [[3, 2], [0, 2], [3, 7], [3, 8], [1, 31], [1, 32], [255, 0], [2, 255]];
+  for (const [division, format, want, what] of [
+    [480, 1, [[3, 2], [3, 7], [255, 0]], '480 ticks: 1920 is 15 * 2 ** 7'],
+    [1, 0, [[3, 2], [255, 0]], '1 tick: beats of a quarter at the shortest'],
+    [0x4000, 2, [[3, 2], [3, 7], [3, 8], [255, 0]], '16384 ticks, format 2'],
+    [0xe728, 1, [], 'SMPTE: 25 frames of 40 ticks'],
+    [0, 1, [], 'a division of 0'],
+  ]) {
+    const marks = timeMarks(signaturesFile(division, all, format));
+    assert.deepEqual(marks.header, [format, division < 0x8000 ? division : 0], what);
+    assert.deepEqual(marks.signatures, want, what);
+  }
+  // A header of 5 bytes: the division is its fifth byte and a stale zero,
+  // 0x0200 ticks, as the header block shows it; 4 * 512 is 2 ** 11.
+  const full = signaturesFile(480, [[3, 11], [3, 12]]);
+  const short = Buffer.concat([Buffer.from('MThd\0\0\0\x05\0\x01\0\x01\x02', 'latin1'), full.subarray(14)]);
+  assert.match(Buffer.from(smfscan.list(short, { name: 'x.mid' }).output).toString('latin1'), /\ndivision=512\n/);
+  assert.deepEqual(timeMarks(short), { header: [1, 512], signatures: [[3, 11]] });
+  // No header, no header mark.
+  assert.deepEqual(timeMarks(Buffer.from('not a MIDI file at all')), { header: null, signatures: [] });
+});
+
 test('the marks of the lines agree with their text on every corpus file, with and without the columns', () => {
   if (!existsSync(corpusDir)) return;
   const { EVENT_KINDS } = smfscan;
@@ -438,6 +513,16 @@ test('the marks of the lines agree with their text on every corpus file, with an
             ++faults;
             if (wrong.length < 20) wrong.push(`${path}${withColumns ? ' (columns)' : ''} at ${at}: ${why}: ${JSON.stringify(line.slice(0, 80))}`);
           };
+          if (m[i + 2] === -6) {
+            // The header's figures, the first mark of all, at 0: the format
+            // and division the header block shows (no ticks for frames).
+            const header = text.toString('latin1', 0, Math.min(text.length, 400));
+            const format = Number((/\nformat  =(\d+)\n/.exec(header) || [])[1]);
+            const division = Number((/\ndivision=(\d+)\n/.exec(header) || [])[1]);
+            if (i !== 0 || kept[0] !== m || at !== 0) fault('header mark not first');
+            if (m[i + 3] >>> 16 !== format || (m[i + 3] & 0xffff) !== (division < 0x8000 ? division : 0)) fault(`header mark ${m[i + 3]}`);
+            continue;
+          }
           if (m[i + 2] <= -2) {
             // The roll's marks of an event line (tick, note, tempo, signature)
             // follow that line's own mark.
@@ -495,10 +580,11 @@ test('the roll\'s minutes:seconds and bar:beat:tick from the marks equal the /s 
     const kept = [];
     const { output } = smfscan.list(bytes, { name: path, total: true, utf8: true, seconds: true, bars: true, onMarks: (m) => kept.push(m.slice()) });
     const text = Buffer.from(output.buffer, output.byteOffset, output.length);
-    const header = text.toString('utf8', 0, Math.min(text.length, 400));
-    const division = Number((/\ndivision=(\d+)\n/.exec(header) || [])[1]);
-    const format = Number((/\nformat  =(\d+)\n/.exec(header) || [])[1]);
-    if (!(division > 0) || division >= 0x8000) continue; // SMPTE or none: no bars, seconds of their own
+    // The header's figures as the first mark gives them.
+    if (kept.length === 0 || kept[0][2] !== -6) continue; // no whole header
+    const format = kept[0][3] >>> 16;
+    const division = kept[0][3] & 0xffff;
+    if (division === 0) continue; // SMPTE or none: no bars, seconds of their own
     // The events: [track, tick, line start], and the tempos and signatures.
     const events = [];
     const tempos = [];

@@ -23,13 +23,14 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { DRUM_CHANNEL, PALETTE } from '../../web/roll.js';
+import { DRUM_CHANNEL, PALETTE, tickToMs } from '../../web/roll.js';
+import { minutesSecondsMs } from '../../web/page_text.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const bigSmfCommand =
@@ -268,6 +269,21 @@ const rows = () =>
     divs.map((d) => ({ n: Number(d.querySelector('.n').textContent), text: d.textContent.slice(d.querySelector('.n').textContent.length) })),
   );
 
+// The line numbers' column of the rows drawn: each number's box, and
+// whether its digits fit between its paddings.
+const gutter = () =>
+  page.$$eval('#rows .row .n', (ns) =>
+    ns.map((n) => {
+      const box = n.getBoundingClientRect();
+      const style = getComputedStyle(n);
+      const digits = document.createRange();
+      digits.selectNodeContents(n);
+      const text = digits.getBoundingClientRect();
+      const fits = text.left >= box.left + parseFloat(style.paddingLeft) - 0.5 && text.right <= box.right - parseFloat(style.paddingRight) + 0.5;
+      return { width: box.width, fits };
+    }),
+  );
+
 async function setFilters({ track = '', channel = '', kinds = [1, 2, 3, 4, 5, 6, 7] } = {}) {
   await page.selectOption('#track', track);
   await page.selectOption('#channel', channel);
@@ -282,7 +298,8 @@ test('the demo: its listing in the UTF-8 view, the status, and the screenshot', 
   const message = await choose(join(root, 'examples/demo.mid'));
   const want = native(['/u'], 'demo.mid', join(root, 'examples'));
   const lines = want.output.toString('utf8').split('\n').slice(0, -1);
-  assert.match(message, new RegExp(`demo.mid: ${lines.length} lines, ${want.output.length.toLocaleString('en')} bytes, status 0`));
+  // The file's size (not the listing's), the listing's lines and its end.
+  assert.equal(message, `demo.mid: ${readFileSync(join(root, 'examples/demo.mid')).length} bytes, ${lines.length} lines, read to the end`);
   const shown = await rows();
   assert.ok(shown.length > 30, `${shown.length} rows drawn`);
   assert.deepEqual(
@@ -290,12 +307,51 @@ test('the demo: its listing in the UTF-8 view, the status, and the screenshot', 
     lines.slice(0, shown.length),
   );
   assert.ok(lines.some((l) => l.includes('lyric  =さくら')));
+  // Every line number fits its column, which is as wide in every row.
+  const numbers = await gutter();
+  assert.ok(numbers.every((n) => n.fits), 'a line number wider than its column');
+  assert.equal(new Set(numbers.map((n) => n.width)).size, 1, 'rows with columns of numbers of other widths');
   // The file chosen is named; the browser's own "No file chosen" is not shown.
   assert.equal(await page.textContent('#file-name'), 'demo.mid');
   assert.ok(!(await page.isVisible('#file')) || (await page.$eval('#file', (e) => getComputedStyle(e).opacity)) === '0');
   // The screenshot: the roll above the listing, track 1 of the demo by its
   // name, middle C searched, the legend open beside the listing.
   await page.setViewportSize({ width: 1100, height: 860 });
+  await page.waitForTimeout(200);
+  await settle();
+  // The rows drawn reach the listing's foot, scrolled by part of a row so
+  // that the rows a screen holds, whole, would end a pixel short of it.
+  await page.$eval('#listing', (l) => {
+    l.scrollTop = Math.ceil(l.clientHeight / 18) * 18 - l.clientHeight + 1;
+  });
+  await settle();
+  const edges = await page.evaluate(() => {
+    const listing = document.getElementById('listing').getBoundingClientRect();
+    const drawn = [...document.querySelectorAll('#rows .row')];
+    return { top: listing.top, foot: listing.bottom, first: drawn[0].getBoundingClientRect().top, last: drawn.at(-1).getBoundingClientRect().bottom };
+  });
+  assert.ok(edges.last >= edges.foot, `the last row drawn ends at ${edges.last}, above the listing's foot at ${edges.foot}`);
+  assert.ok(edges.first <= edges.top, `the first row drawn begins at ${edges.first}, below the listing's top at ${edges.top}`);
+  assert.equal((await rows())[0].n, 1, 'the row the listing\'s top cuts is the first line');
+  await page.$eval('#listing', (l) => { l.scrollTop = 0; });
+  await settle();
+  // A new search goes to its first match, on the first line too.
+  assert.equal(await search('demo'), '1 of 2 lines');
+  assert.equal(await page.$eval('#rows .row.current .n', (n) => Number(n.textContent)), 1);
+  // A match on the line the listing's foot cuts, or just below it, is
+  // scrolled into view whole.
+  const whole = await page.$eval('#listing', (l) => Math.floor(l.clientHeight / 18));
+  const lower = lines.map((l) => l.toLowerCase());
+  const at = lines.findIndex((l, k) => k >= whole && l.trim().length > 8 && lower.filter((x) => x.includes(lower[k].trim())).length === 1);
+  await search(lines[at].trim());
+  const current = await page.evaluate(() => {
+    const listing = document.getElementById('listing').getBoundingClientRect();
+    const row = document.querySelector('#rows .row.current').getBoundingClientRect();
+    return { top: listing.top, foot: listing.bottom, rowTop: row.top, rowFoot: row.bottom };
+  });
+  assert.ok(current.rowTop >= current.top && current.rowFoot <= current.foot + 0.5, `line ${at + 1} found at ${current.rowTop} to ${current.rowFoot}, the listing ${current.top} to ${current.foot}`);
+  await page.fill('#search', '');
+  await page.waitForTimeout(400);
   await page.selectOption('#track', '1');
   assert.equal(await page.$eval('#track', (s) => s.selectedOptions[0].textContent), 'track 1: Piano');
   await page.fill('#search', 'c 4');
@@ -319,7 +375,7 @@ test('time column: total time lists the file as /t /u does', async () => {
   assert.deepEqual(shown.map((r) => r.text), want.slice(0, shown.length));
   assert.ok(shown.some((r) => r.text === 'mode    =total time'));
   await page.check('input[name=time][value=delta]');
-  await page.waitForFunction(() => /status/.test(document.getElementById('message').textContent));
+  await page.waitForFunction(() => /read to the end$/.test(document.getElementById('message').textContent));
   await settle();
   assert.ok((await rows()).some((r) => r.text === 'mode    =delta time'));
   assertQuiet();
@@ -528,7 +584,11 @@ test('a damaged file shows its listing as far as it goes, a file that is no MIDI
     const base = path.split('/').pop();
     const want = native(['/u'], base, dirname(path));
     const lines = want.output.toString('utf8').split('\n').slice(0, -1);
-    assert.ok(message.includes(`status ${want.status}`), `${c.name}: ${message}`);
+    // The file's size, the listing's lines, and how the listing ended.
+    const size = readFileSync(path).length;
+    const head = `${base}: ${size.toLocaleString('en')} ${size === 1 ? 'byte' : 'bytes'}, ${lines.length.toLocaleString('en')} ${lines.length === 1 ? 'line' : 'lines'}, `;
+    assert.ok(message.startsWith(head), `${c.name}: ${message}, not ${head}`);
+    assert.equal(message.slice(head.length), want.status === 0 ? 'read to the end' : `stopped: ${lines.at(-1)}`, c.name);
     if (c.failure) {
       assert.equal(want.status, 1, c.name);
       assert.ok(message.endsWith(c.failure), `${c.name}: ${message}`);
@@ -553,7 +613,7 @@ test('a file too large for the browser\'s memory gets a message, and the next fi
   } finally {
     rmSync(huge);
   }
-  assert.match(await choose(fixturePath(kindsFixture)), /status 0/);
+  assert.match(await choose(fixturePath(kindsFixture)), /read to the end$/);
   assertQuiet();
 });
 
@@ -591,17 +651,48 @@ test('every control has a label and the keyboard reaches each of them', async ()
       return e.id || (e.name && `${e.name}=${e.value}`) || (e.type === 'checkbox' && `kind ${e.value}`) || e.tagName;
     }));
   }
+  // A kind box for each kind of event line the module names, in its order.
+  assert.deepEqual(
+    await page.$$eval('#kinds input', (boxes) => boxes.map((b) => [b.dataset.kind, b.value, b.parentElement.textContent.trim()])),
+    await page.evaluate(() => window.smfscan.EVENT_KINDS).then((kinds) =>
+      kinds.map((kind, i) => [kind, String(i + 1), ['notes', 'controllers', 'programs', 'pressure and bend', 'meta events', 'system exclusive', 'system common and real time'][i]]),
+    ),
+  );
   for (const id of ['file', 'time=delta', 'seconds', 'bars', 'search', 'previous', 'next', 'track', 'channel', 'kind 1', 'kind 7', 'download-cp932', 'download-utf8', 'download-json', 'listing'])
     assert.ok(reached.has(id), `${id} not reached by Tab: ${[...reached].join(', ')}`);
-  // The listing scrolls by keys.
+  // The listing scrolls by keys: End puts the last line at its foot, Page
+  // Down moves a screen less a line, the arrows a line.
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await settle();
   await page.focus('#listing');
   await page.keyboard.press('End');
   await settle();
   const lines = native(['/u'], 'demo.mid', join(root, 'examples')).output.toString('utf8').split('\n').slice(0, -1);
   assert.equal((await rows()).at(-1).text, lines.at(-1));
+  // At the foot it stays, a line down asked for or not.
+  for (const key of [null, 'ArrowDown', 'PageDown']) {
+    if (key) {
+      await page.keyboard.press(key);
+      await settle();
+    }
+    const feet = await page.evaluate(() => [document.getElementById('listing').getBoundingClientRect().bottom, [...document.querySelectorAll('#rows .row')].at(-1).getBoundingClientRect().bottom]);
+    assert.ok(Math.abs(feet[0] - feet[1]) <= 1, `the last line ends at ${feet[1]}, the listing at ${feet[0]}${key ? ` after ${key}` : ''}`);
+    assert.equal((await rows()).at(-1).n, lines.length);
+  }
   await page.keyboard.press('Home');
   await settle();
   assert.equal((await rows())[0].text, lines[0]);
+  const height = await page.$eval('#listing', (l) => l.clientHeight);
+  assert.ok(lines.length * 18 > 2 * height, 'the listing is two screens long');
+  await page.keyboard.press('PageDown');
+  await settle();
+  assert.equal((await rows())[0].n, Math.floor((height - 18) / 18) + 1, 'a screen less a line down');
+  await page.keyboard.press('ArrowUp');
+  await settle();
+  assert.equal((await rows())[0].n, Math.floor((height - 36) / 18) + 1, 'a line up');
+  await page.keyboard.press('Home');
+  await page.setViewportSize({ width: 1280, height: 1400 });
+  await settle();
   assertQuiet();
 });
 
@@ -621,7 +712,7 @@ test('a file dropped on the page is listed, and the page names the files of the 
     await settle();
     return page.textContent('#message');
   };
-  assert.match(await drop(['first.mid', 'second.mid']), /^first\.mid: 64 lines, .*; one file at a time: second\.mid was not listed$/);
+  assert.match(await drop(['first.mid', 'second.mid']), /^first\.mid: 322 bytes, 64 lines, read to the end; one file at a time: second\.mid was not listed$/);
   assert.equal(await page.textContent('#file-name'), 'first.mid');
   const before = await page.evaluate(() => Number(document.body.dataset.listings || 0));
   await page.evaluate((b) => {
@@ -633,7 +724,7 @@ test('a file dropped on the page is listed, and the page names the files of the 
   }, bytes);
   await page.waitForFunction((b) => Number(document.body.dataset.listings || 0) > b, before);
   await settle();
-  assert.match(await page.textContent('#message'), /^dropped\.mid: 64 lines/);
+  assert.match(await page.textContent('#message'), /^dropped\.mid: 322 bytes, 64 lines, read to the end$/);
   assert.equal((await rows())[0].text, 'filename=dropped.mid');
   assert.equal(await page.textContent('#file-name'), 'dropped.mid');
   assert.ok(!(await page.$eval('body', (b) => b.classList.contains('dragging'))));
@@ -667,7 +758,7 @@ test('from a static web server: the page lists, and a module worker imports smfs
     await served.waitForFunction(() => document.documentElement.dataset.ready === 'true');
     await served.setInputFiles('#file', fixturePath(kindsFixture));
     await served.waitForFunction(() => Number(document.body.dataset.listings || 0) > 0);
-    assert.match(await served.textContent('#message'), /^kinds\.mid: 46 lines, .* status 0$/);
+    assert.equal(await served.textContent('#message'), `kinds.mid: ${kindsFixture.bytes.length} bytes, 46 lines, read to the end`);
     // A module worker of the caller's own, importing the module beside the page.
     const bytes = [...kindsFixture.bytes];
     const got = await served.evaluate(async (b) => {
@@ -826,7 +917,8 @@ test('a click on a note scrolls the listing to its note-on line, marked with its
   // Hover texts: the note's key, channel, track, ticks, and its line; a drum's name.
   await page.mouse.move(box.x + xOf(p.g, 236), box.y + yOf(p.g, 72));
   await page.waitForFunction(() => /key 72/.test(document.getElementById('roll-tip').textContent));
-  assert.match(await page.textContent('#roll-tip'), /^C 5 \(key 72\), ch=0, track 1: Lead\nticks 150 to 240 \(never ended\), velocity 100\nline \d+: 30 ch=0 nt_on k=x48 v=x64  C 5$/);
+  const [c5] = linesHolding(rollFixture, 'k=x48 v=x64');
+  assert.equal(await page.textContent('#roll-tip'), `C 5 (key 72), ch=0, track 1: Lead\nticks 150 to 240 (never ended), velocity 100\nline ${c5}: 30 ch=0 nt_on k=x48 v=x64  C 5`);
   await page.mouse.move(box.x + xOf(p.g, 48), box.y + yOf(p.g, 36));
   await page.waitForFunction(() => /Bass Drum 1/.test(document.getElementById('roll-tip').textContent));
   // The listing's place: the current match's tick, as a line across the roll.
@@ -879,6 +971,12 @@ test('the roll zooms and pans by buttons, keys, wheel and drag, and goes back to
   await setTime({ seconds: true });
   await page.waitForFunction(() => /^0:/.test(document.getElementById('roll-span').textContent));
   assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, 7 notes');
+  // Zoomed in, the span's ends are the times of the whole ticks about it.
+  const zoomed = await step(() => page.click('#roll-in'));
+  assert.ok(!Number.isInteger(zoomed.t0) && !Number.isInteger(zoomed.t1), `${zoomed.t0} to ${zoomed.t1}`);
+  const ms = tickToMs([{ tick: 0, tempo: 500000 }, { tick: 384, tempo: 1000000 }], 96);
+  assert.equal(await page.textContent('#roll-span'), `${minutesSecondsMs(ms(Math.floor(zoomed.t0)))} to ${minutesSecondsMs(ms(Math.ceil(zoomed.t1)))} of 0:01.255, 7 notes`);
+  await step(() => page.click('#roll-whole'));
   await setTime({ seconds: true, bars: true });
   await page.waitForFunction(() => /bars/.test(document.getElementById('roll-span').textContent));
   assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, bars 1:01:000 to 1:03:049 of 1:03:049, 7 notes');
@@ -997,10 +1095,77 @@ test('every text on the page has the contrast WCAG AA asks for', async () => {
   assertQuiet();
 });
 
+test('at 390 px wide the listing begins on the first screen, the other controls a button away', async () => {
+  await page.setViewportSize({ width: 390, height: 844 });
+  await choose(join(root, 'examples/demo.mid'));
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await settle();
+  const bottoms = await page.$$eval('#rows .row', (r) => r.slice(0, 3).map((x) => x.getBoundingClientRect().bottom));
+  assert.equal(bottoms.length, 3);
+  assert.ok(bottoms[2] <= 844, `the third line of the listing ends ${bottoms[2]} px down a screen of 844`);
+  // The search and the file stay; the rest is folded away behind a button.
+  for (const id of ['#file-name', '#search', '#show-controls']) assert.ok(await page.isVisible(id), `${id} shown`);
+  for (const id of ['#track', '#seconds', '#download-json', '#kinds']) assert.ok(await page.isHidden(id), `${id} folded away`);
+  assert.equal(await page.getAttribute('#show-controls', 'aria-expanded'), 'false');
+  await page.click('#show-controls');
+  assert.equal(await page.getAttribute('#show-controls', 'aria-expanded'), 'true');
+  for (const id of ['#track', '#seconds', '#download-json', '#kinds']) assert.ok(await page.isVisible(id), `${id} shown on asking`);
+  await page.click('#show-controls');
+  assert.ok(await page.isHidden('#track'));
+  // A wide page shows every control, and no such button.
+  await page.setViewportSize({ width: 1280, height: 1400 });
+  await settle();
+  assert.ok(await page.isHidden('#show-controls'));
+  for (const id of ['#track', '#seconds', '#download-json', '#kinds']) assert.ok(await page.isVisible(id), `${id} shown on a wide page`);
+  assertQuiet();
+});
+
+test('a download larger than one the browser holds is not made: the page says so first, with its size and the command that writes it', async () => {
+  await choose(fixturePath(kindsFixture));
+  const setLimit = (limit) => page.evaluate((l) => { document.documentElement.dataset.downloadLimit = String(l); }, limit);
+  let downloads = 0;
+  const counted = () => ++downloads;
+  page.on('download', counted);
+  try {
+    for (const [button, args, what, saved] of [
+      ['#download-json', ['/j'], 'The JSON records of kinds.mid are', 'kinds.mid.jsonl'],
+      ['#download-utf8', ['/u'], 'The UTF-8 listing of kinds.mid is', 'kinds.mid.utf8.txt'],
+      ['#download-cp932', [], 'The listing of kinds.mid is', 'kinds.mid.txt'],
+    ]) {
+      const want = native(args, kindsFixture.name).output;
+      const n = (x) => x.toLocaleString('en');
+      // A byte more than the limit: nothing is saved, and the page says why.
+      await setLimit(want.length - 1);
+      const before = downloads;
+      await page.click(button);
+      await page.waitForFunction(() => /^The /.test(document.getElementById('message').textContent));
+      assert.equal(
+        await page.textContent('#message'),
+        `${what} ${n(want.length)} bytes, more than one download of this browser holds (${n(want.length - 1)} bytes): the command line writes ${args[0] === '/j' ? 'them' : 'it'}, smfscan ${[...args, 'kinds.mid'].join(' ')} > ${saved}`,
+      );
+      assert.ok(await page.$eval('.status', (st) => st.classList.contains('failed')));
+      assert.equal(downloads, before, `${button}: a download started`);
+      // At the limit exactly, it is saved whole.
+      await setLimit(want.length);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+      const path = join(dir, `limit-${saved}`);
+      await download.saveAs(path);
+      assert.ok(readFileSync(path).equals(want), `${button} at the limit`);
+      assert.match(await page.textContent('#message'), /read to the end$/);
+    }
+  } finally {
+    page.off('download', counted);
+    await page.evaluate(() => delete document.documentElement.dataset.downloadLimit);
+  }
+  assertQuiet();
+});
+
 test('at 390, 800 and 1400 px wide nothing overlaps and nothing is cut', async () => {
   await choose(join(root, 'examples/demo.mid'));
-  for (const width of [390, 800, 1400]) {
+  // At 390 px with the folded controls shown, and without.
+  for (const [width, unfolded] of [[390, false], [390, true], [800, false], [1400, false]]) {
     await page.setViewportSize({ width, height: 900 });
+    if (width === 390 && (await page.getAttribute('#show-controls', 'aria-expanded')) !== String(unfolded)) await page.click('#show-controls');
     await page.waitForTimeout(200);
     await settle();
     const found = await page.evaluate(() => {
@@ -1021,8 +1186,8 @@ test('at 390, 800 and 1400 px wide nothing overlaps and nothing is cut', async (
         }
       return { cut, overlaps, scroll: document.documentElement.scrollWidth, canvas: document.getElementById('roll-canvas').width, frame: document.getElementById('roll-frame').clientWidth };
     });
-    assert.deepEqual(found.cut, [], `${width} px: cut`);
-    assert.deepEqual(found.overlaps, [], `${width} px: overlapping`);
+    assert.deepEqual(found.cut, [], `${width} px${unfolded ? ', unfolded' : ''}: cut`);
+    assert.deepEqual(found.overlaps, [], `${width} px${unfolded ? ', unfolded' : ''}: overlapping`);
     assert.ok(found.scroll <= width, `${width} px: the page scrolls sideways (${found.scroll} px)`);
     assert.equal(found.canvas, found.frame, `${width} px: the roll fills its frame`);
   }
@@ -1054,9 +1219,15 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
     }));
     waits.push(Date.now() - asked);
     if (state.progress !== null) progress.push(state.progress);
-    if (/status \d/.test(state.message) || /too large/.test(state.message)) {
+    // The status line's percentage is the bar's, in whole percent.
+    const percent = /^Listing mix\.mid: (\d+)%$/.exec(state.message);
+    if (percent && state.progress !== null) {
+      const shown = Number(percent[1]);
+      assert.ok(shown <= 100 * state.progress + 1e-9 && shown > 100 * state.progress - 1, `${state.message} at ${state.progress}`);
+    }
+    if (/(read to the end|stopped: .*|too large.*)$/.test(state.message)) {
       t.diagnostic(`listed in ${((Date.now() - start) / 1000).toFixed(1)} s: ${state.message}`);
-      assert.match(state.message, /mix\.mid: [\d,]+ lines, [\d,]+ bytes, status 0/);
+      assert.match(state.message, new RegExp(`^mix\\.mid: ${statSync(big).size.toLocaleString('en')} bytes, [\\d,]+ lines, read to the end$`));
       break;
     }
     assert.ok(Date.now() - start < 240_000, 'the listing took more than 4 minutes');
@@ -1090,12 +1261,20 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
   assert.ok((await page.$eval('#spacer', (s) => s.offsetHeight)) <= 8_000_000);
   // The end of the listing, as the command line ends it.
   const tail = (await tailOf(nativePath, ['/u', 'mix.mid'], dir, 4000)).toString('utf8').split('\n').slice(0, -1);
+  // The rows at the top of the listing, numbers of one digit to two.
+  const top = await gutter();
+  assert.equal((await rows())[0].n, 1);
   await page.focus('#listing');
   await page.keyboard.press('End');
   await settle();
   const shown = await rows();
   assert.deepEqual(shown.map((r) => r.text), tail.slice(-shown.length));
   assert.equal(shown.at(-1).n, lines);
+  // The line numbers' column was as wide at the first line as at the last,
+  // of eight digits: no row is shifted on the way down.
+  const end = await gutter();
+  assert.ok(end.every((n) => n.fits), 'a line number wider than its column at the end');
+  assert.deepEqual([...new Set(end.map((n) => n.width))], [...new Set(top.map((n) => n.width))]);
   // Halfway down by the scroll bar, then a line at a time.
   await page.$eval('#listing', (l) => { l.scrollTop = (l.scrollHeight - l.clientHeight) / 2; });
   await settle();
@@ -1120,7 +1299,8 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
   await watchBusy();
   const asked = Date.now();
   await page.fill('#search', 'yamaha');
-  await page.waitForFunction(() => /lines?$/.test(document.getElementById('matches').value), null, { timeout: 120_000 });
+  // The count, then the first match gone to: "1 of 10,665 lines".
+  await page.waitForFunction(() => /^[\d,]+ of [\d,]+ lines?$/.test(document.getElementById('matches').value), null, { timeout: 120_000 });
   t.diagnostic(`search: ${await page.$eval('#matches', (o) => o.value)} in ${Date.now() - asked} ms`);
   await page.waitForFunction(() => !document.body.classList.contains('working'));
   assert.ok(await page.evaluate(() => window.seenBusy), 'busy while searching');
@@ -1134,5 +1314,25 @@ test('a 30 MB file lists and scrolls while the page goes on answering', { timeou
   await page.setChecked('#kinds input[value="1"]', true);
   await page.fill('#search', '');
   await page.waitForFunction(() => !document.body.classList.contains('working'), null, { timeout: 120_000 });
+  // Its JSON records, 2.7 GB, are more than a download of the browser
+  // holds: the page says so with their size, and saves nothing.
+  const records = await new Promise((resolveSize, reject) => {
+    let size = 0;
+    const child = spawn(nativePath, ['/j', 'mix.mid'], { cwd: dir });
+    child.stdout.on('data', (d) => { size += d.length; });
+    child.on('error', reject);
+    child.on('close', () => resolveSize(size));
+  });
+  let saved = 0;
+  const counted = () => ++saved;
+  page.on('download', counted);
+  await page.click('#download-json');
+  await page.waitForFunction(() => /^The JSON records/.test(document.getElementById('message').textContent), null, { timeout: 180_000 });
+  page.off('download', counted);
+  assert.equal(
+    await page.textContent('#message'),
+    `The JSON records of mix.mid are ${records.toLocaleString('en')} bytes, more than one download of this browser holds (2,147,483,647 bytes): the command line writes them, smfscan /j mix.mid > mix.mid.jsonl`,
+  );
+  assert.equal(saved, 0);
   assertQuiet();
 });

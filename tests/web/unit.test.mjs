@@ -5,9 +5,10 @@
 // milliseconds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { ALL_KINDS, CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle } from '../../web/listing.js';
-import { downloadName, dropIgnored, highlights, kindBits, lineCount, matchCount, minutesSecondsMs, summaryRows, trackLabel } from '../../web/page_text.js';
-import { DRUM_CHANNEL, PALETTE, Roll, barBeatTick, barTicks, pairNotes, tickToMs } from '../../web/roll.js';
+import { CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle, viewPosition } from '../../web/listing.js';
+import { LEAST_VIEW, pannedView, rollView, zoomedView } from '../../web/page_view.js';
+import { downloadName, dropIgnored, highlights, kindFilter, kindOf, lineCount, listedText, matchCount, minutesSecondsMs, numberDigits, summaryRows, tooLargeText, trackLabel } from '../../web/page_text.js';
+import { DRUM_CHANNEL, PALETTE, Roll, TOP, barBeatTick, barTicks, keyName, pairNotes, tickToMs } from '../../web/roll.js';
 
 const utf8 = new TextEncoder();
 
@@ -87,6 +88,127 @@ test('search: UTF-8 text, and other bytes than ASCII letters, compared as they a
   assert.deepEqual(found(listing, '[x]'), [2]); // '[' is not '{' in another case
   assert.deepEqual(found(listing, '{x}'), [3]);
   assert.deepEqual(found(listing, ''), []);
+  // The first and last letters fold, the bytes beside them do not.
+  const edges = kept(['AZ', 'az', '@[', '`{'], { arenaBits: 3 });
+  assert.deepEqual(found(edges, 'az'), [0, 1]);
+  assert.deepEqual(found(edges, 'AZ'), [0, 1]);
+  assert.deepEqual(found(edges, 'z'), [0, 1], 'the last letter first');
+  assert.deepEqual(found(edges, '@['), [2]);
+  assert.deepEqual(found(edges, '`{'), [3]);
+});
+
+test('the marks as the module hands them, before each block, classify every line: tracks, kinds, ticks, notes, tempos, signatures, the header', async () => {
+  // A header mark, then tracks of events; every fourth event a note, every
+  // 97th a tempo, every 101st a signature. Blocks of 1 to 4096 bytes, each
+  // after the marks of the lines that begin in it, in hand-overs of up to
+  // 700 marks (the queue is emptied and compacted on the way).
+  const texts = ['filename=x.mid'];
+  const marks = [];
+  const want = [[-1, 0, -1, 0]];
+  const notes = [];
+  const timeEvents = [];
+  let at = texts[0].length + 1;
+  const mark = (what, value) => marks.push(at, 0, what, value);
+  mark.header = () => marks.push(0, 0, -6, (1 << 16) | 480);
+  mark.header();
+  for (let track = 0; track < 3; ++track) {
+    mark(-1, track);
+    texts.push(`track ${track} data length=1`);
+    want.push([track, 0, -1, 0]);
+    at += texts.at(-1).length + 1;
+    for (let e = 0; e < 9000; ++e) {
+      const line = texts.length;
+      const kind = e % 7;
+      const channel = kind < 4 ? e % 16 : -1;
+      mark(kind, channel);
+      mark(-2, e * 10);
+      if (kind === 0) {
+        mark(-3, (0x90 << 18) | ((e % 128) + 1) << 9 | 101);
+        notes.push([line, e * 10]);
+      }
+      if (e % 97 === 0) {
+        mark(-4, 500000 + e);
+        timeEvents.push({ line, track, tick: e * 10, tempo: 500000 + e });
+      }
+      if (e % 101 === 0) {
+        mark(-5, (3 << 8) | 2);
+        timeEvents.push({ line, track, tick: e * 10, numerator: 3, power: 2 });
+      }
+      texts.push(`${e} event ${kind}`);
+      want.push([track, kind + 1, channel, e * 10]);
+      at += texts.at(-1).length + 1;
+    }
+    texts.push(`---------- track ${track} end`);
+    want.push([track, 0, -1, 0]);
+    at += texts.at(-1).length + 1;
+  }
+  const bytes = utf8.encode(texts.map((t) => `${t}\n`).join(''));
+  const listing = new Listing(12);
+  let given = 0;
+  let seed = 7;
+  const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2 ** 31), seed % n);
+  for (let from = 0; from < bytes.length; ) {
+    const to = Math.min(bytes.length, from + 1 + random(4096));
+    let upTo = given;
+    while (upTo < marks.length && marks[upTo] < to) upTo += 4;
+    while (given < upTo) {
+      const n = Math.min(upTo - given, 4 * (1 + random(700)));
+      listing.addMarks(Int32Array.from(marks.slice(given, given + n)));
+      given += n;
+    }
+    listing.append(bytes.subarray(from, to));
+    from = to;
+  }
+  listing.finish();
+  assert.equal(listing.lines, texts.length);
+  const got = (i) => [listing.track[i], listing.kind[i], listing.channel[i], listing.tick[i]];
+  const wrong = want.flatMap((w, i) => (String(got(i)) === String(w) ? [] : [`line ${i}: ${got(i)}, not ${w}`]));
+  assert.deepEqual(wrong.slice(0, 5), []);
+  assert.deepEqual([...listing.noteLine.subarray(0, listing.notes)], notes.map((n) => n[0]));
+  assert.deepEqual([...listing.noteTick.subarray(0, listing.notes)], notes.map((n) => n[1]));
+  assert.deepEqual(listing.timeEvents, timeEvents);
+  assert.deepEqual(listing.header, { format: 1, ticksPerQuarter: 480 });
+  assert.deepEqual(listing.tracks, [0, 1, 2]);
+  // The download: the whole listing, whatever the arenas.
+  assert.deepEqual(new Uint8Array(await listing.blob().arrayBuffer()), bytes);
+});
+
+test('a listing whose last line has no LF: the line, a match at its very end, its download', async () => {
+  const listing = new Listing(2);
+  const bytes = utf8.encode('first\nsecond line ends in xyz');
+  for (const b of [bytes.subarray(0, 5), bytes.subarray(5)]) listing.append(b);
+  listing.finish();
+  assert.equal(listing.lines, 2);
+  assert.deepEqual([listing.text(0), listing.text(1)], ['first', 'second line ends in xyz']);
+  assert.deepEqual(found(listing, 'xyz'), [1]);
+  assert.deepEqual(found(listing, 'z'), [1], 'a letter z first');
+  assert.deepEqual(new Uint8Array(await listing.blob().arrayBuffer()), bytes);
+});
+
+test('the listing grows past its first arrays: lines, marks and notes by the ten thousand', () => {
+  // More lines than the first 65,536 places, more marks than the first
+  // 16,384, more notes than the first 4,096, given in blocks of 1 MiB.
+  const count = 70_000;
+  const texts = Array.from({ length: count }, (_, i) => (i === 0 ? 'track 0 data length=1' : `${i} ch=${(i % 16).toString(16)} nt_on`));
+  const bytes = utf8.encode(texts.map((t) => `${t}\n`).join(''));
+  const listing = new Listing(16);
+  const marks = [0, 0, -1, 0];
+  let at = 0;
+  texts.forEach((t, i) => {
+    if (i > 0) marks.push(at, 0, 0, i % 16, at, 0, -2, i, at, 0, -3, (0x90 << 18) | ((i % 128) + 1) << 9 | 65);
+    at += t.length + 1;
+  });
+  for (let from = 0; from < marks.length; from += 4 * 10_000) listing.addMarks(Int32Array.from(marks.slice(from, from + 4 * 10_000)));
+  for (let from = 0; from < bytes.length; from += 2 ** 20) listing.append(bytes.subarray(from, from + 2 ** 20));
+  listing.finish();
+  assert.equal(listing.lines, count);
+  assert.equal(listing.notes, count - 1);
+  for (const i of [1, 65_535, 65_536, count - 1]) {
+    assert.equal(listing.text(i), texts[i], `line ${i}`);
+    assert.deepEqual([listing.track[i], listing.kind[i], listing.channel[i], listing.tick[i]], [0, 1, i % 16, i], `line ${i}'s marks`);
+    assert.deepEqual([listing.noteLine[i - 1], listing.noteTick[i - 1]], [i, i], `note ${i}`);
+  }
+  assert.deepEqual(found(listing, '65536 ch=0 '), [65_536]);
 });
 
 test('filters: track, channel and kinds leave the lines they say', () => {
@@ -95,9 +217,11 @@ test('filters: track, channel and kinds leave the lines they say', () => {
   const marks = [null, ['track', 0], [4, -1], [0, 0], null, ['track', 1], [0, 1], [1, 1], [0, 2], [5, -1]];
   const listing = kept(lines, { marks });
   const left = (filter) => {
-    const kept_ = listing.filter({ track: null, channel: null, kinds: ALL_KINDS, ...filter });
+    const kept_ = listing.filter({ track: null, channel: null, kinds: null, ...filter });
     return kept_ === null ? 'all' : [...kept_].map((i) => lines[i]);
   };
+  // The kind boxes of the page, 1 to 7, these ticked.
+  const kindBits = (ticked) => kindFilter([1, 2, 3, 4, 5, 6, 7].map((value) => ({ value: String(value), checked: ticked.includes(value) })));
   assert.equal(left({}), 'all');
   assert.deepEqual(left({ track: 1 }), ['filename=f.mid', 'track 1', 'ch=1 note', 'ch=1 contc', 'ch=2 note', 'F0_sts']);
   assert.deepEqual(left({ channel: 1 }), ['filename=f.mid', 'track 0', 'meta tempo', 'end', 'track 1', 'ch=1 note', 'ch=1 contc', 'F0_sts']);
@@ -107,10 +231,16 @@ test('filters: track, channel and kinds leave the lines they say', () => {
   assert.deepEqual(listing.tracks, [0, 1]);
 });
 
-test('kind boxes: all seven ticked is every kind, which a filter takes as no filter', () => {
-  assert.equal(kindBits(['1', '2', '3', '4', '5', '6', '7']), ALL_KINDS);
-  assert.equal(kindBits([]), 1);
-  assert.equal(kindBits(['3']), 0b1001);
+test('kind boxes: every box ticked is no filter; else a bit per kind ticked, and the lines of no event', () => {
+  const boxes = (ticked) => ['1', '2', '3', '4', '5', '6', '7'].map((value) => ({ value, checked: ticked.includes(value) }));
+  assert.equal(kindFilter(boxes(['1', '2', '3', '4', '5', '6', '7'])), null);
+  assert.equal(kindFilter(boxes(['1', '2', '3', '4', '5', '6'])), 0b01111111);
+  assert.equal(kindFilter(boxes([])), 1);
+  assert.equal(kindFilter(boxes(['3'])), 0b1001);
+  // The numbers of the kinds the module names, from 1.
+  assert.equal(kindOf(['note', 'meta'], 'note'), 1);
+  assert.equal(kindOf(['note', 'meta'], 'meta'), 2);
+  assert.throws(() => kindOf(['note'], 'meta'), /no event kind meta/);
 });
 
 test('matches within a filter, and the walk from match to match going round', () => {
@@ -118,6 +248,7 @@ test('matches within a filter, and the walk from match to match going round', ()
   assert.deepEqual([...matchPositions(hits, null, 7)], [1, 2, 4, 6]);
   // The view holds lines 0, 2, 3, 4: positions 1 and 3 hold matches.
   assert.deepEqual([...matchPositions(hits, Uint32Array.from([0, 2, 3, 4]), 4)], [1, 3]);
+  assert.deepEqual([...matchPositions(Uint8Array.from([1, 0, 1]), null, 3)], [0, 2], 'the first line a match');
   const matches = Uint32Array.from([1, 2, 4, 6]);
   for (const [from, forward, position, index] of [
     [-1, true, 1, 0],
@@ -129,9 +260,41 @@ test('matches within a filter, and the walk from match to match going round', ()
     [1, false, 6, 3], // round from the first
     [0, false, 6, 3],
     [5, false, 4, 2],
+    [2, false, 1, 0], // back from the second match to the first
   ])
     assert.deepEqual(nextMatch(matches, from, forward), { position, index }, `from ${from} ${forward ? 'on' : 'back'}`);
   assert.deepEqual(nextMatch(new Uint32Array(0), 0, true), { position: -1, index: -1 });
+});
+
+test('a line\'s place in view, or the next line\'s the filters leave', () => {
+  const lines = Uint32Array.from([2, 5, 6, 9]);
+  for (const [line, want] of [[0, 0], [2, 0], [3, 1], [5, 1], [6, 2], [7, 3], [9, 3], [10, 4]])
+    assert.equal(viewPosition(lines, line), want, `line ${line}`);
+  assert.equal(viewPosition(null, 7), 7, 'no filter: every line in view');
+  assert.equal(viewPosition(new Uint32Array(0), 7), 0);
+});
+
+test('the roll\'s view: zoomed about a tick, panned, and kept inside the span', () => {
+  // Zoom about the tick under the pointer: it stays where it was.
+  assert.deepEqual(zoomedView(0, 100, 0.5, 20), [10, 60]);
+  assert.deepEqual(zoomedView(10, 60, 2, 20), [0, 100]);
+  assert.deepEqual(pannedView(10, 60, 0.2), [20, 70]);
+  assert.deepEqual(pannedView(10, 60, -0.2), [0, 50]);
+  // Inside [0, 1000): moved back at either end, never narrower than the least.
+  for (const [t0, t1, want] of [
+    [100, 200, { t0: 100, t1: 200 }],
+    [-50, 50, { t0: 0, t1: 100 }],
+    [950, 1050, { t0: 900, t1: 1000 }],
+    [500, 501, { t0: 500, t1: 500 + LEAST_VIEW }],
+    [998, 999, { t0: 1000 - LEAST_VIEW, t1: 1000 }],
+    [0, 999, { t0: 0, t1: 999 }],
+    [0, 1000, null],
+    [-10, 2000, null],
+    [-Infinity, Infinity, null],
+  ])
+    assert.deepEqual(rollView(0, 1000, t0, t1), want, `${t0} to ${t1}`);
+  assert.equal(rollView(0, 5, 1, 2), null, 'a span narrower than the least view is shown whole');
+  assert.deepEqual(rollView(-20, 100, -100, -50), { t0: -20, t1: 30 }, 'a span from a negative tick');
 });
 
 test('the marks of a search in a line: each match, the next looked for right after it', () => {
@@ -167,6 +330,19 @@ test('the texts the page writes: counts alike, download names after the mode, wh
     [{ total: false, seconds: false, bars: true }, false, 'song.mid.bars.txt'],
   ])
     assert.equal(downloadName('song.mid', time, utf8), name, JSON.stringify(time));
+  // The status line: the file's size, the listing's lines, how it ended.
+  assert.equal(listedText('demo.mid', { size: 322, lines: 64, status: 0, failure: null }), 'demo.mid: 322 bytes, 64 lines, read to the end');
+  assert.equal(listedText('x.mid', { size: 1, lines: 1, status: 1, failure: "smfscan:can't read" }), "x.mid: 1 byte, 1 line, stopped: smfscan:can't read");
+  assert.equal(listedText('x.mid', { size: 1234, lines: 12, status: 1, failure: null }), 'x.mid: 1,234 bytes, 12 lines, stopped: status 1');
+  // The line numbers' column: the digits of the last line's number.
+  assert.deepEqual([0, 1, 9, 10, 99_999, 100_000, 10_072_824].map(numberDigits), [1, 1, 1, 2, 5, 6, 8]);
+  // A download too large: what it is, its size, the limit, the command.
+  assert.equal(tooLargeText('mix.mid', { total: true, seconds: true }, 'json', 2698391002, 2 ** 31 - 1),
+    'The JSON records of mix.mid are 2,698,391,002 bytes, more than one download of this browser holds (2,147,483,647 bytes): the command line writes them, smfscan /j mix.mid > mix.mid.jsonl');
+  assert.equal(tooLargeText('a b.mid', { total: true, seconds: true, bars: true }, 'utf8', 10, null),
+    "The UTF-8 listing of a b.mid is 10 bytes, more than this browser could hold for a download: the command line writes it, smfscan /t /s /b /u 'a b.mid' > 'a b.mid.total.seconds.bars.utf8.txt'");
+  assert.equal(tooLargeText("it's.mid", { bars: true }, 'cp932', 10, 9),
+    "The listing of it's.mid is 10 bytes, more than one download of this browser holds (9 bytes): the command line writes it, smfscan /b 'it'\\''s.mid' > 'it'\\''s.mid.bars.txt'");
   assert.equal(dropIgnored(['a.mid']), null);
   assert.equal(dropIgnored(['a.mid', 'b.mid']), 'one file at a time: b.mid was not listed');
   assert.equal(dropIgnored(['a.mid', 'b.mid', 'c.mid', 'd.mid']), 'one file at a time: b.mid, c.mid and d.mid were not listed');
@@ -251,7 +427,11 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
   assert.deepEqual(barTicks([sig(0, 3, 2)], 96, 0, 1000, 1), [0, 288, 576, 864]);
   assert.deepEqual(barTicks([sig(0, 4, 2), sig(384, 6, 3)], 96, 300, 1000, 1), [384, 672, 960]);
   assert.deepEqual(barTicks([], 96, 0, 1000, 500), [], 'bars too close together are not drawn');
-  assert.deepEqual(barTicks([], -1, 0, 1000, 1), [], 'no bars in a division of frames');
+  assert.deepEqual(barTicks([], 0, 0, 1000, 1), [], 'no bars where the division has no ticks per quarter note');
+  assert.deepEqual(barTicks([], 96, 384, 768, 1), [384], 'from t0 on, up to before t1');
+  assert.deepEqual(barTicks([], 96, 0, 1000, 384), [0, 384, 768], 'bars as far apart as the least gap are drawn');
+  assert.deepEqual(barTicks([], 1, 0, 10, 1), [0, 4, 8], 'a tick a quarter note');
+  assert.deepEqual(barTicks([sig(100, 3, 2)], 96, 0, 700, 1), [0, 100, 388, 676], 'a signature mid-bar starts a bar');
   const ms = tickToMs([{ tick: 480, tempo: 1000000 }], 480);
   assert.deepEqual([0, 240, 480, 960, 1].map(ms), [0, 250, 500, 1500, 1]);
   assert.equal(tickToMs([], 3)(1), 167, 'rounded half up, as /s rounds');
@@ -267,14 +447,29 @@ test('bars from the time signatures, and milliseconds from the tempos, exactly',
     [[sig(0, 6, 3)], 1500, '2:01:060', '6/8: beats of an eighth'],
     [[sig(720, 3, 2)], 1440, '2:02:240', 'mid-bar: the short bar counts'],
     [[sig(0, 3, 2), sig(0, 2, 2)], 960, '2:01:000', 'two at one tick: the last holds'],
-    [[sig(0, 0, 2)], 960, '1:03:000', 'numerator 0: ignored'],
-    [[sig(0, 3, 12)], 960, '1:03:000', 'beats of no whole tick: ignored'],
     [[sig(-10, 3, 2)], 960, '1:03:000', 'at a negative tick: ignored'],
     [[], -1, '-', 'a negative tick has no time'],
+    [[], 0, '1:01:000', 'the first tick'],
+    [[sig(720, 3, 2)], 720, '2:01:000', 'a signature at the very tick starts its bar'],
+    [[sig(0, 3, 2)], 1439, '1:03:479', 'the last tick of a bar'],
     [[], 480 * 4 * 1000 + 7, '1001:01:007', 'past 999 bars, written whole'],
   ])
     assert.equal(barBeatTick(signatures, 480, tick), want, what);
   assert.equal(barBeatTick([], 0, 10), '-', 'division 0');
+  assert.equal(barBeatTick([], 1, 5), '2:02:000', 'a tick a quarter note');
+});
+
+test('each track\'s name is its first track-name text, and its last tick its last event\'s', () => {
+  // Kinds from 0 as EVENT_KINDS: 4 is meta, 0 note; the meta kind's number is 5.
+  const lines = ['track 0 data length=9', '      0 meta t=x 3 l=x 4 track_n=Lead', '      0 meta t=x 3 l=x 3 track_n=Two', '     96 ch=0 nt_on k=x3c v=x64  C 4',
+    'track 1 data length=9', '      0 meta t=x 1 l=x 2 text   =hi', '     10 meta t=x 3 l=x 5 track_n= Bass ', '---------- track 1 end', 'track 2 data length=9', '      0 meta t=x 1 l=x 3 text   =abc'];
+  const marks = [['track', 0], [4, -1], [4, -1], [0, 0], ['track', 1], [4, -1], [4, -1], null, ['track', 2], [4, -1]];
+  const listing = kept(lines, { marks });
+  // The ticks: as the marks give them, one a line here.
+  lines.forEach((_, i) => { listing.tick[i] = i * 10; });
+  const { names, lastTick } = listing.trackFacts(5);
+  assert.deepEqual(names, { 0: 'Lead', 1: 'Bass' });
+  assert.deepEqual([...lastTick], [[0, 30], [1, 60], [2, 90]]);
 });
 
 test('track names and the summary\'s rows', () => {
@@ -321,6 +516,11 @@ test('track names and the summary\'s rows', () => {
     "the listing stopped: can't read",
     '1 note is never ended (drawn to the end of its track)',
   ]);
+  // One tempo, and two tracks missing.
+  const one = Object.fromEntries(summaryRows({ ...demo, tempos: 1, bpm: [120, 120, 120], tracks: 4, tracks_read: 2, warnings: { tracks_missing: 2 } }));
+  assert.equal(one.Tempos, '1: 120 beats per minute');
+  assert.deepEqual(one.Warnings, ['2 of the 4 tracks the header announces are missing']);
+  assert.equal(Object.fromEntries(summaryRows({ ...demo, warnings: { tracks_missing: 1 } })).Warnings[0], '1 of the 3 tracks the header announces is missing');
   const none = { ...demo, container: null, size: 4, format: null, tracks: null, tracks_read: null, division: null, smpte: null, ms: null, ticks: null,
     events: 0, notes: 0, channels: [], programs: {}, drums: false, tempos: 0, bpm: null, lyrics: 0, sysex: 0, names: [] };
   assert.deepEqual(summaryRows(none).slice(0, 9).map(([, v]) => v), [
@@ -332,6 +532,190 @@ test('the channel filter "channel messages only" leaves the lines with a channel
   const listing = kept(['header', 'track 0', 'meta', 'note 0', 'note 3', 'end'], {
     marks: [null, ['track', 0], [4, -1], [0, 0], [0, 3], null],
   });
-  assert.deepEqual([...listing.filter({ track: null, channel: CHANNEL_MESSAGES, kinds: ALL_KINDS })], [3, 4]);
-  assert.deepEqual([...listing.filter({ track: null, channel: 3, kinds: ALL_KINDS })], [0, 1, 2, 4, 5]);
+  assert.deepEqual([...listing.filter({ track: null, channel: CHANNEL_MESSAGES, kinds: null })], [3, 4]);
+  assert.deepEqual([...listing.filter({ track: null, channel: 3, kinds: null })], [0, 1, 2, 4, 5]);
+});
+
+// --- the roll's pixels, exactly ----------------------------------------------
+
+// Notes as pairNotes gives them: [track, channel, key, start, end] each.
+function notesOf(list) {
+  const column = (i, Type) => Type.from(list.map((n) => n[i]));
+  return {
+    count: list.length,
+    track: column(0, Int32Array),
+    channel: column(1, Uint8Array),
+    key: column(2, Uint8Array),
+    start: column(3, Int32Array),
+    end: column(4, Int32Array),
+    velocity: Uint8Array.from(list.map(() => 100)),
+    onLine: Uint32Array.from(list.map((_, i) => i)),
+    offLine: Int32Array.from(list.map((_, i) => i)),
+  };
+}
+const WHITE = [0xff, 0xff, 0xff];
+const BLACK_KEY_ROW = [0xf1, 0xf3, 0xf6];
+const STRIP = [0xf7, 0xf7, 0xf7];
+const BAR_LINE = [0xd5, 0xd9, 0xe0];
+const TEMPO_MARK = [0xb3, 0x26, 0x1e];
+const SIGNATURE_MARK = [0x1f, 0x4e, 0x9a];
+
+// A picture of a roll, four pixel rows a key: the colour at (x, y), and at x
+// in the middle of a key's row.
+function picture(roll, t0, t1, w, bars = []) {
+  const h = TOP + 4 * (roll.hi - roll.lo + 1);
+  const { pixels, geometry } = roll.draw(t0, t1, w, h, bars);
+  const at = (x, y) => [...pixels.subarray((y * w + x) * 4, (y * w + x) * 4 + 3)];
+  const g = roll.geometry(t0, t1, w, h);
+  return { h, geometry, g, at, key: (x, key) => at(x, g.y(key) + 2), row: (key) => [g.y(key), g.y(key - 1)] };
+}
+// The pixels of a key's row, from x0 to x1, that hold a colour of the palette.
+const painted = (p, key, x0, x1) => {
+  const xs = [];
+  for (let x = x0; x <= x1; ++x) if (PALETTE.some((c) => String(c) === String(p.key(x, key)))) xs.push(x);
+  return xs;
+};
+const span = (a, b) => Array.from({ length: b - a + 1 }, (_, i) => a + i);
+
+test('the roll zoomed in: each note from its start pixel to the one before its end, a drum three pixels about its start, each key its rows', () => {
+  const notes = notesOf([
+    [1, 0, 60, 24, 120],
+    [1, 9, 36, 50, 50], // a drum
+    [1, 1, 62, 0, 1], // one tick long
+    [1, 2, 64, 300, 300], // no tick long
+    [1, 4, 69, 25, 31],
+    [1, 5, 71, 10, 40], // two of one key that overlap
+    [1, 5, 71, 30, 60],
+  ]);
+  const roll = new Roll(notes, { track: null, channel: null }, [{ tick: 200, tempo: 500000, track: 1 }, { tick: 250, numerator: 3, power: 2, track: 1 }], 1);
+  assert.deepEqual([roll.lo, roll.hi, roll.first, roll.last], [35, 72, 0, 301], 'a key of room each side, the span to past the last end');
+  // A tick a pixel.
+  const p = picture(roll, 0, 400, 400, [96]);
+  assert.deepEqual(painted(p, 60, 0, 399), span(24, 119));
+  assert.deepEqual(painted(p, 36, 0, 399), [49, 50, 51]);
+  assert.deepEqual(painted(p, 62, 0, 399), [0], 'a note of one tick is a pixel');
+  assert.deepEqual(painted(p, 64, 0, 399), [300], 'a note of no ticks is a pixel still');
+  assert.deepEqual(painted(p, 69, 0, 399), span(25, 30));
+  assert.deepEqual(p.key(24, 60), PALETTE[0]);
+  assert.deepEqual(p.key(50, 36), PALETTE[DRUM_CHANNEL]);
+  // Each key's rows, the lowest ending at the picture's bottom.
+  const [top60, below60] = p.row(60);
+  for (let y = top60 - 1; y <= below60; ++y)
+    assert.deepEqual(p.at(70, y), y < top60 ? BLACK_KEY_ROW : y < below60 ? PALETTE[0] : WHITE, `row ${y}, key 60 in ${top60} to ${below60}`);
+  assert.deepEqual([p.g.y(roll.hi), p.g.y(roll.lo - 1)], [TOP, p.h]);
+  // The strip along the top with a tempo and a signature, a bar line.
+  for (const [x, y, colour] of [
+    [0, 0, STRIP], [0, TOP - 1, STRIP], [0, TOP, WHITE], [399, p.h - 1, WHITE],
+    [199, 1, TEMPO_MARK], [201, 6, TEMPO_MARK], [198, 3, STRIP], [202, 3, STRIP], [200, 0, STRIP], [200, 7, STRIP],
+    [249, 7, SIGNATURE_MARK], [251, TOP - 2, SIGNATURE_MARK], [248, 10, STRIP], [252, 10, STRIP], [250, 6, STRIP], [250, TOP - 1, STRIP],
+    [96, p.g.y(62) + 2, BAR_LINE], [95, p.g.y(62) + 2, WHITE], [97, p.g.y(62) + 2, WHITE],
+  ])
+    assert.deepEqual(p.at(x, y), colour, `(${x}, ${y})`);
+  // Three ticks in four pixels: a note's ends at the pixels their ticks fall in.
+  const q = picture(roll, 0, 400, 300);
+  assert.deepEqual(painted(q, 60, 0, 299), span(18, 89));
+  assert.deepEqual(painted(q, 69, 0, 299), span(18, 22));
+  assert.deepEqual(painted(q, 36, 0, 299), [36, 37, 38]);
+  // What a click finds: a note from a pixel before its start to its last
+  // pixel; a drum within three pixels; of two, the one that started last;
+  // a tempo in the top half of the strip, a signature in the bottom half.
+  const at = (x, y) => roll.at(0, 400, 400, p.h, x, y);
+  for (const [x, key, note] of [
+    [22, 60, null], [23, 60, 0], [119, 60, 0], [120, 60, null],
+    [46, 36, null], [47, 36, 1], [52, 36, 1], [53, 36, null],
+    [15, 71, 5], [35, 71, 6], [59, 71, 6], [60, 71, null],
+  ])
+    assert.deepEqual(at(x, p.g.y(key) + 2), note === null ? null : { note }, `pixel ${x} of key ${key}`);
+  assert.equal(at(200, 3).timeEvent.tempo, 500000);
+  assert.equal(at(200, 10), null);
+  assert.equal(at(250, 10).timeEvent.numerator, 3);
+  assert.equal(at(250, 3), null);
+  // A tempo and a signature at one tick: the strip's upper rows, 0 to 6, are
+  // the tempo's, the lower ones the signature's.
+  const both = new Roll(notes, { track: null, channel: null }, [{ tick: 300, tempo: 400000, track: 1 }, { tick: 300, numerator: 6, power: 3, track: 1 }], 1);
+  assert.deepEqual([0, 6, 7, TOP - 1].map((y) => Object.keys(both.at(0, 400, 400, p.h, 300, y).timeEvent).sort().join()), [
+    'tempo,tick,track', 'tempo,tick,track', 'numerator,power,tick,track', 'numerator,power,tick,track',
+  ]);
+});
+
+test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, nothing of a file\'s first or last tick or key is lost', () => {
+  const notes = notesOf([
+    [1, 0, 60, 0, 100],
+    [1, 1, 62, 0, 99],
+    [1, 2, 64, 0, 97],
+    [1, 9, 36, 200, 200], // a drum
+    [1, 3, 65, 300, 400],
+    [1, 4, 67, 0, 3],
+    [1, 6, 69, 2, 10],
+  ]);
+  const roll = new Roll(notes, { track: null, channel: null }, [], 1);
+  assert.deepEqual([roll.first, roll.last], [0, 401]);
+  // Two ticks a pixel: the summary's finest columns, a tick each.
+  const p = picture(roll, 0, 400, 200);
+  assert.deepEqual(painted(p, 60, 0, 199), span(0, 49), 'a note to tick 100 is no longer than pixel 49');
+  assert.deepEqual(painted(p, 62, 0, 199), span(0, 49), 'a note to tick 99 reaches pixel 49');
+  assert.deepEqual(painted(p, 64, 0, 199), span(0, 48), 'a note to tick 97 ends with pixel 48');
+  assert.deepEqual(painted(p, 36, 0, 199), [100], 'a drum is a pixel');
+  assert.deepEqual(painted(p, 65, 0, 199), span(150, 199));
+  // Two and a half ticks a pixel: a pixel shows every column it touches.
+  const q = picture(roll, 0, 400, 160);
+  assert.deepEqual(painted(q, 67, 0, 159), [0, 1], 'ticks 0 to 2: pixel 1 begins at 2.5');
+  assert.deepEqual(painted(q, 69, 0, 159), [0, 1, 2, 3], 'ticks 2 to 9: pixel 0 ends at 2.5');
+  assert.deepEqual(painted(q, 60, 0, 159), span(0, 39));
+  // A file longer than the summary's finest columns: columns of 3 ticks, a
+  // pixel of 3 columns. A note is in every column it sounds in, its first
+  // and its last.
+  const long = new Roll(notesOf([[1, 0, 72, 0, 10], [1, 1, 74, 8, 30], [1, 2, 76, 49150, 49151]]), { track: null, channel: null }, [], 1);
+  assert.deepEqual([long.last, long.levels[0].columns, long.levels[0].width], [49152, 16384, 3]);
+  const l = picture(long, 0, 900, 100);
+  assert.deepEqual(painted(l, 72, 0, 99), [0, 1], 'ticks 0 to 9: the column of ticks 9 to 11 is in pixel 1');
+  assert.deepEqual(painted(l, 74, 0, 99), [0, 1, 2, 3], 'ticks 8 to 29: from the column of ticks 6 to 8');
+  // The lowest and highest key at the first and last tick, at every level
+  // of the summary (columns of 4, 16 and 64 ticks).
+  const edges = new Roll(notesOf([[1, 0, 0, 0, 1], [1, 1, 127, 400, 400]]), { track: null, channel: null }, [], 1);
+  assert.deepEqual([edges.lo, edges.hi, edges.last], [0, 127, 401]);
+  for (const w of [100, 25, 4, 2, 1]) {
+    const e = picture(edges, 0, 401, w);
+    assert.deepEqual(painted(e, 0, 0, w - 1), [0], `key 0 at tick 0, ${w} pixels`);
+    assert.deepEqual(painted(e, 127, 0, w - 1), [w - 1], `key 127 at tick 400, ${w} pixels`);
+  }
+  // Fewer pixels than keys: each note still a pixel high, zoomed in or out.
+  for (const w of [401, 4]) {
+    const { pixels } = edges.draw(0, 401, w, TOP + 64, []);
+    const colours = new Set();
+    for (let p = 0; p < pixels.length; p += 4) colours.add(String([pixels[p], pixels[p + 1], pixels[p + 2]]));
+    assert.ok(colours.has(String(PALETTE[0])) && colours.has(String(PALETTE[1])), `half a pixel a key, ${w} pixels across`);
+  }
+});
+
+test('the roll\'s keys, span and filters', () => {
+  const one = new Roll(notesOf([[1, 0, 60, 10, 20]]), { track: null, channel: null }, [], 1);
+  assert.deepEqual([one.lo, one.hi, one.first, one.last], [59, 70, 0, 21], 'an octave at the least');
+  const early = new Roll(notesOf([[1, 0, 60, -5, 3]]), { track: null, channel: null }, [], 1);
+  assert.deepEqual([early.first, early.last], [-5, 4]);
+  // Tracks 0 and 1, channels 0, 1 and 9.
+  const notes = notesOf([[0, 0, 60, 0, 10], [0, 1, 61, 0, 10], [1, 0, 62, 0, 10], [1, 9, 36, 5, 5]]);
+  const shown = (filter) => [...new Roll(notes, filter, [], 1).keep].flatMap((k, i) => (k ? [i] : []));
+  assert.deepEqual(shown({ track: null, channel: null }), [0, 1, 2, 3]);
+  assert.deepEqual(shown({ track: 0, channel: null }), [0, 1]);
+  assert.deepEqual(shown({ track: 1, channel: null }), [2, 3]);
+  assert.deepEqual(shown({ track: null, channel: 0 }), [0, 2]);
+  assert.deepEqual(shown({ track: null, channel: 9 }), [3]);
+  assert.deepEqual(shown({ track: null, channel: CHANNEL_MESSAGES }), [0, 1, 2, 3], 'channel messages only: every note');
+  assert.deepEqual(shown({ track: 1, channel: 0 }), [2]);
+  // Tempos and signatures: a format-2 file's track shows its own only.
+  const marks = [{ tick: 0, tempo: 1, track: 0 }, { tick: 0, numerator: 3, power: 2, track: 1 }];
+  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, marks, 2).timeEvents, [marks[1]]);
+  assert.deepEqual(new Roll(notes, { track: null, channel: null }, marks, 2).timeEvents, marks);
+  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, marks, 1).timeEvents, marks);
+});
+
+test('notes of track 0, of the lowest and highest key and velocity; keys as the listing names them', () => {
+  const events = [
+    [1, 0, 0x90, 0, 127, 0], [2, 10, 0x80, 0, 0, 0], // track 0, key 0, velocity 127
+    [3, 0, 0x91, 127, 1, 0], [4, 20, 0x91, 127, 0, 0], // key 127, ended by velocity 0
+    [5, 0, 0x92, 128, 1, 0], [6, 0, 0x92, 60, 128, 0], // a key and a velocity past 127: no note
+  ];
+  assert.deepEqual(paired(pairNotes(noteEvents(events, { 0: 50 }))), [[0, 0, 0, 0, 10, 1, 2], [0, 1, 127, 0, 20, 3, 4]]);
+  assert.deepEqual([60, 61, 71, 0, 127].map(keyName), ['C 4', 'C#4', 'B 4', 'C -1', 'G 9']);
 });
