@@ -50,8 +50,17 @@ struct JsonValue {
     std::int64_t number = 0;
     std::string text; // a string, its escapes decoded
     bool flag = false;
-    std::vector<JsonRecord> items; // an array's objects
+    std::vector<JsonRecord> items;    // an array's objects
     std::vector<std::string> strings; // or its strings
+
+    // Made where JsonRecord is complete (below): a value holds records,
+    // which hold values.
+    JsonValue();
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+    ~JsonValue();
 };
 
 struct JsonRecord {
@@ -63,6 +72,13 @@ struct JsonRecord {
         return nullptr;
     }
 };
+
+inline JsonValue::JsonValue() = default;
+inline JsonValue::JsonValue(const JsonValue&) = default;
+inline JsonValue::JsonValue(JsonValue&&) noexcept = default;
+inline JsonValue& JsonValue::operator=(const JsonValue&) = default;
+inline JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+inline JsonValue::~JsonValue() = default;
 
 // A strict reader of one flat JSON object, written from the JSON grammar
 // (RFC 8259) and not from the code under test; false on anything else.
