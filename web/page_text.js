@@ -122,6 +122,12 @@ function warningText(code, n, f) {
       return `${plural(n, 'RIFF chunk')} besides the MIDI data (such as INFO texts)`;
     case 'header_short':
       return 'the header chunk is shorter than 6 bytes';
+    case 'end_of_track_missing':
+      return `${plural(n, 'track has', 'tracks have')} no End of Track at its end`;
+    case 'note_unterminated':
+      return `${plural(n, 'note is', 'notes are')} never ended (drawn to the end of ${n === 1 ? 'its' : 'their'} track)`;
+    case 'note_off_unmatched':
+      return `${plural(n, 'note-off')} with no note sounding`;
     default:
       return `${code}: ${n}`;
   }
@@ -140,7 +146,9 @@ export function summaryRows(f, hanging = 0) {
   else if (f.tempos > 0) tempos = `${number(f.tempos)}: first ${f.bpm[0]}, lowest ${f.bpm[1]}, highest ${f.bpm[2]} beats per minute`;
   const warnings = Object.entries(f.warnings).map(([code, n]) => warningText(code, n, f));
   if (f.failure !== null) warnings.push(`the listing stopped: ${f.failure.replace(/^smfscan:/, '')}`);
-  if (hanging > 0) warnings.push(`${plural(hanging, 'note is', 'notes are')} never ended (drawn to the end of ${hanging === 1 ? 'its' : 'their'} track)`);
+  // The summary counts the notes never ended by the one pairing; the roll's
+  // own count is for a summary without that code.
+  if (hanging > 0 && !('note_unterminated' in f.warnings)) warnings.push(`${plural(hanging, 'note is', 'notes are')} never ended (drawn to the end of ${hanging === 1 ? 'its' : 'their'} track)`);
   return [
     ['File', `${f.size === null ? 'unread' : plural(f.size, 'byte')}, ${container}`],
     ['Format', f.format === null ? 'unknown' : `${f.format} (${FORMATS[f.format] ?? 'not a known format'})`],
