@@ -28,15 +28,17 @@ EventFields fields_of(const Event& e, std::int32_t division)
     EventFields f;
     if (!e.status_read) return f;
     f.status_end = e.status_at() + 1;
+    f.status = static_cast<std::uint8_t>(e.status);
+    f.running = e.running;
+    f.data1 = static_cast<std::int16_t>(e.data1);
+    f.data2 = static_cast<std::int16_t>(e.data2);
+    f.data_first = e.running || (e.data1 >= 0 && !is_channel_status(e.status));
+    f.no_status = e.running_status_error;
     switch (e.kind) {
     case EventKind::note:
     case EventKind::controller:
     case EventKind::program:
     case EventKind::pressure_bend:
-        f.status = static_cast<std::uint8_t>(e.status);
-        f.running = e.running;
-        f.data1 = static_cast<std::int16_t>(e.data1);
-        f.data2 = static_cast<std::int16_t>(e.data2);
         break;
     case EventKind::meta: {
         const MetaRead& m = e.meta;
@@ -123,7 +125,8 @@ void RecordLines::note_of(const Event& e, LineNote& n) const
     n.tick = e.tick;
     n.times = e.times;
     n.note = note_role(e);
-    if (n.fields) n.event = fields_of(e, division_);
+    // Every event's, though only a record with fields shows them.
+    n.event = fields_of(e, division_);
 }
 
 // The note of an event's line that begins at `at`: among the notes of lines

@@ -69,8 +69,18 @@ struct EventFields {
     std::int16_t data1 = -1; // -1: not read
     std::int16_t data2 = -1;
     std::int16_t type = -1;  // a meta event's
+    // The status, running, data1 and data2 of every kind of event, though
+    // the records show them for channel messages only (the module's table
+    // of events shows them all): the status byte read, or the one in effect
+    // under running status.
     std::uint8_t status = 0;
     bool running = false;
+    // data1 is the byte after the delta time, where a status byte was due: a
+    // channel message's under running status, a repeated F5's, or a data
+    // byte where no running status holds (no_status: the listing's "running
+    // status error", whose status is no status of its own).
+    bool data_first = false;
+    bool no_status = false;
     bool length_read = false;
     Formed formed = Formed::none;
     // What was formed: a text at text_at in the listing; a tempo; a time
