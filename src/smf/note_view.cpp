@@ -107,17 +107,14 @@ private:
         json::put_key(w, "flags");
         w.put_char('[');
         bool first = true;
-        auto flag = [&](std::uint8_t bit, const char* name) {
-            if ((n.flags & bit) == 0) return;
+        for (const note_flag::Named& flag : note_flag::names) {
+            if ((n.flags & flag.bit) == 0) continue;
             if (!first) w.put_char(',');
             first = false;
             w.put_char('"');
-            w.put_text(name);
+            w.put_text(flag.name);
             w.put_char('"');
-        };
-        flag(note_flag::overlap, "overlap");
-        flag(note_flag::unterminated, "unterminated");
-        flag(note_flag::zero_length, "zero_length");
+        }
         w.put_text("]}\n");
     }
     void unmatched(const Event&, std::uint64_t, std::uint64_t, std::int64_t) override {}
