@@ -253,12 +253,21 @@ void RecordLines::line_done(std::string_view text, bool borrowed)
     }
     const std::uint64_t start = line_start_;
     line_start_ = taken_;
+    // A line told by a note of its own owns its bytes from there: the lines
+    // before it go now, and it is the first to wait.
+    const bool owns = own_note != nullptr && own_note->owns;
+    if (owns) {
+        const std::uint64_t offset = std::max(own_note->offset, last_offset_);
+        flush_lines(offset);
+        last_offset_ = offset;
+    }
     // The waiting lines keep their texts' room from line to line.
     if (waiting_ == lines_.size()) lines_.emplace_back();
     RecordLine& l = lines_[waiting_];
     LineNote& own = l.note;
     if (own_note != nullptr) {
         own = *own_note;
+        if (owns) own.offset = last_offset_;
         if (own.kind == RecordKind::track) track_ = own.track;
         if (own.kind != RecordKind::end && cut_.timed) cut_ = {}; // cut_ is either timed or as new
         if (own.kind == RecordKind::track) header_done_ = true;
@@ -293,22 +302,6 @@ void RecordLines::line_done(std::string_view text, bool borrowed)
     }
     l.track = track_;
     l.start = start;
-    if (own.owns) {
-        own.offset = std::max(own.offset, last_offset_);
-        // The lines before it go now; it is the first to wait.
-        const std::size_t at = waiting_;
-        flush_lines(own.offset);
-        if (at != 0) {
-            RecordLine& first = lines_[0];
-            const bool owned = l.text.data() == l.kept.data();
-            first.kept.swap(l.kept);
-            first.text = owned ? std::string_view(first.kept) : l.text;
-            first.note = l.note;
-            first.track = l.track;
-            first.start = l.start;
-        }
-        last_offset_ = lines_[0].note.offset;
-    }
     ++waiting_;
 }
 
