@@ -34,6 +34,9 @@ EventFields fields_of(const Event& e, std::int32_t division)
     f.data2 = static_cast<std::int16_t>(e.data2);
     f.data_first = e.running || (e.data1 >= 0 && !is_channel_status(e.status));
     f.no_status = e.running_status_error;
+    // A meta event's type, whatever its kind: one read after the last
+    // track's end is no meta record, but its type was read all the same.
+    if (e.status == 0xFF) f.type = static_cast<std::int16_t>(e.meta.type);
     switch (e.kind) {
     case EventKind::note:
     case EventKind::controller:
@@ -42,7 +45,6 @@ EventFields fields_of(const Event& e, std::int32_t division)
         break;
     case EventKind::meta: {
         const MetaRead& m = e.meta;
-        f.type = static_cast<std::int16_t>(m.type);
         f.length_read = m.length_read;
         f.length = m.length;
         f.length_size = m.length_size;

@@ -68,7 +68,7 @@ struct EventFields {
     std::uint32_t length = 0;
     std::int16_t data1 = -1; // -1: not read
     std::int16_t data2 = -1;
-    std::int16_t type = -1;  // a meta event's
+    std::int16_t type = -1;  // a meta event's (status FF), of any kind
     // The status, running, data1 and data2 of every kind of event, though
     // the records show them for channel messages only (the module's table
     // of events shows them all): the status byte read, or the one in effect
