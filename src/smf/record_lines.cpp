@@ -23,10 +23,10 @@ RecordKind record_kind(LineKind kind)
 
 // The fields of an event's record: what its facts hold of its bytes, each
 // with where its bytes end, and what the listing formed on its own line.
-EventFields fields_of(const Event& e, std::int32_t division)
+void fields_of(const Event& e, std::int32_t division, EventFields& f)
 {
-    EventFields f;
-    if (!e.status_read) return f;
+    f = EventFields{};
+    if (!e.status_read) return;
     f.status_end = e.status_at() + 1;
     f.status = static_cast<std::uint8_t>(e.status);
     f.running = e.running;
@@ -76,7 +76,6 @@ EventFields fields_of(const Event& e, std::int32_t division)
     default:
         break;
     }
-    return f;
 }
 
 } // namespace
@@ -128,7 +127,7 @@ void RecordLines::note_of(const Event& e, LineNote& n) const
     n.times = e.times;
     n.note = note_role(e);
     // Every event's, though only a record with fields shows them.
-    n.event = fields_of(e, division_);
+    fields_of(e, division_, n.event);
 }
 
 // The note of an event's line that begins at `at`: among the notes of lines
@@ -139,7 +138,7 @@ LineNote* RecordLines::note_at(std::uint64_t at)
     for (std::size_t i = notes_.size(); i > first_note_; --i)
         if (notes_[i - 1].timed && notes_[i - 1].at == at) return &notes_[i - 1];
     for (std::size_t i = waiting_; i > 0; --i)
-        if (lines_[i - 1].note.timed && lines_[i - 1].note.at == at) return &lines_[i - 1].note;
+        if (lines_[i - 1]->note.timed && lines_[i - 1]->note.at == at) return &lines_[i - 1]->note;
     return nullptr;
 }
 
@@ -208,7 +207,7 @@ void RecordLines::write(const char* data, std::size_t n)
     taken_ = base + n;
     // The lines that wait on keep their texts, which the bytes held.
     for (std::size_t i = 0; i < waiting_; ++i) {
-        RecordLine& l = lines_[i];
+        RecordLine& l = *lines_[i];
         if (l.text.data() != l.kept.data()) {
             l.kept.assign(l.text);
             l.text = l.kept;
@@ -264,8 +263,8 @@ void RecordLines::line_done(std::string_view text, bool borrowed)
         last_offset_ = offset;
     }
     // The waiting lines keep their texts' room from line to line.
-    if (waiting_ == lines_.size()) lines_.emplace_back();
-    RecordLine& l = lines_[waiting_];
+    if (waiting_ == lines_.size()) lines_.push_back(std::make_unique<RecordLine>());
+    RecordLine& l = *lines_[waiting_];
     LineNote& own = l.note;
     if (own_note != nullptr) {
         own = *own_note;
@@ -311,7 +310,7 @@ void RecordLines::line_done(std::string_view text, bool borrowed)
 void RecordLines::flush_lines(std::uint64_t next)
 {
     for (std::size_t i = 0; i < waiting_; ++i) {
-        const RecordLine& l = lines_[i];
+        const RecordLine& l = *lines_[i];
         sink_.record({l.note, l.note.offset, l.text, l.track, l.start}, next);
     }
     waiting_ = 0;

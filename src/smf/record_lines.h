@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/facts.h"
@@ -174,7 +174,11 @@ private:
     RecordSink& sink_;
     std::vector<LineNote> notes_; // from first_note_ on: the notes of lines to come
     std::size_t first_note_ = 0;
-    std::deque<RecordLine> lines_; // a deque: a waiting line's view into its own text stays put
+    // Each line in a place of its own, so that a waiting line's view into
+    // its own text stays put; a vector of them, as a deque of such large
+    // lines holds two to a block and costs more to index than the rest of
+    // the cutting of a line.
+    std::vector<std::unique_ptr<RecordLine>> lines_;
     std::size_t waiting_ = 0; // lines_[0..waiting_) wait for the next offset
     std::string line_;        // the line being cut, as far as it came
     std::uint64_t taken_ = 0;
