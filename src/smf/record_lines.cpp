@@ -175,7 +175,11 @@ void RecordLines::event_cut(const Event& e)
 void RecordLines::event(const Event& e)
 {
     if (e.cut_at == no_offset) {
-        note_of(e, notes_.emplace_back());
+        // Made whole, then kept: made in the vector, each field would be
+        // written twice.
+        LineNote n;
+        note_of(e, n);
+        notes_.push_back(n);
     } else if (LineNote* note = note_at(e.at)) {
         // The bytes read after the cut are the record's as far as it holds
         // them.
