@@ -1,5 +1,6 @@
 #include "python/rows.h"
 
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -84,6 +85,7 @@ public:
         }
         r.delta = n.delta;
         r.tick = n.tick;
+        r.unused = 0;
         r.seconds = seconds(n.times);
     }
 
@@ -113,17 +115,20 @@ private:
         NoteRow& r = rows_.add();
         r.track = n.track;
         r.channel = static_cast<std::int8_t>(n.channel);
+        r.unused_byte = 0;
         r.key = n.key;
         r.velocity = n.velocity;
         r.off_velocity = n.off_velocity;
         r.start = n.start;
         r.end = n.end;
+        r.unused = 0;
         r.duration = static_cast<std::int64_t>(n.end) - n.start;
         r.start_s = seconds(n.start_times);
         r.end_s = seconds(n.end_times);
         r.on = static_cast<std::int64_t>(numbered.on);
         r.off = numbered.off != 0 ? static_cast<std::int64_t>(numbered.off) : -1;
         r.flags = n.flags;
+        std::memset(r.unused_bytes, 0, sizeof r.unused_bytes);
     }
     void unmatched(const Event&, std::uint64_t, std::uint64_t, std::int64_t) override {}
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "smf/listing.h"
 
@@ -23,27 +22,33 @@ struct EventRow {
     std::int16_t data2;
     std::int32_t delta;
     std::int32_t tick;
-    double seconds; // the /s time, NaN where /s shows none
+    std::int32_t unused; // no column: 0, so that no stray bytes sit before the next
+    double seconds;      // the /s time, NaN where /s shows none
 };
-static_assert(sizeof(EventRow) == 48);
+// No byte of it is padding that no field writes.
+static_assert(sizeof(EventRow) == 2 * 8 + 4 + 2 * 1 + 3 * 2 + 3 * 4 + 8);
 
 // A row of smfscan.notes(): a note of /n.
 struct NoteRow {
     std::int32_t track;
     std::int8_t channel;
+    std::int8_t unused_byte; // no column
     std::int16_t key;
     std::int16_t velocity;
     std::int16_t off_velocity; // -1: no note-off ended it
     std::int32_t start;        // ticks
     std::int32_t end;
+    std::int32_t unused; // no column
     std::int64_t duration;
     double start_s; // the /s times, NaN where /s shows none
     double end_s;
     std::int64_t on;  // the n of the note-on's record in /j
     std::int64_t off; // of the note-off's, -1: none
     std::uint8_t flags; // note_flag bits
+    std::uint8_t unused_bytes[7]; // no column
 };
-static_assert(sizeof(NoteRow) == 72);
+// No byte of it is padding that no field writes.
+static_assert(sizeof(NoteRow) == 4 + 1 + 1 + 3 * 2 + 3 * 4 + 5 * 8 + 1 + 7);
 
 // Where the rows go: straight into the memory of the array that the call
 // returns, which the module grows when it is full (taking the GIL for that
@@ -57,10 +62,9 @@ public:
     {
         if (used_ == room_) [[unlikely]]
             grow(used_ + 1);
-        // Zeroed, its padding too: no stray bytes between the fields.
-        Row& row = rows_[used_++];
-        std::memset(&row, 0, sizeof row);
-        return row;
+        // Every byte of it is written, the fields that are no column
+        // included: no stray bytes between the columns.
+        return rows_[used_++];
     }
     std::size_t size() const { return used_; }
 
