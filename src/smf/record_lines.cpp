@@ -135,7 +135,9 @@ void RecordLines::note_of(const Event& e, LineNote& n) const
 // its time column), among the lines waiting for the next record.
 LineNote* RecordLines::note_at(std::uint64_t at)
 {
-    for (std::size_t i = notes_.size(); i > first_note_; --i)
+    // The notes come in the order of the listing: none before the first
+    // that begins before `at` begins there.
+    for (std::size_t i = notes_.size(); i > first_note_ && notes_[i - 1].at >= at; --i)
         if (notes_[i - 1].timed && notes_[i - 1].at == at) return &notes_[i - 1];
     for (std::size_t i = waiting_; i > 0; --i)
         if (lines_[i - 1]->note.timed && lines_[i - 1]->note.at == at) return &lines_[i - 1]->note;
