@@ -190,14 +190,14 @@ else
     [ -n "$(field Description)" ] || fail "python3-smfscan: no Description"
     depends=$(field Depends)
     next_minor=$(("${python_version#*.}" + 1))
-    for wanted in "python3 (>= $python_version~)" "python3 (<< ${python_version%.*}.$next_minor)"; do
+    for wanted in "python3 (>= $python_version~)" "python3 (<< ${python_version%.*}.$next_minor)" python3-numpy; do
         [[ ", $depends," == *", $wanted,"* ]] || fail "python3-smfscan: Depends lacks '$wanted': $depends"
     done
     IFS=',' read -ra deps <<<"$depends"
     for dep in "${deps[@]}"; do
         name=$(sed -e 's/^ *//' -e 's/[ (].*//' <<<"$dep")
         case $name in
-            python3 | libc6 | libgcc-s1 | libstdc++6) ;;
+            python3 | python3-numpy | libc6 | libgcc-s1 | libstdc++6) ;;
             *) fail "python3-smfscan: unexpected dependency '$name' in Depends: $depends" ;;
         esac
     done
@@ -221,6 +221,7 @@ import smfscan
 assert os.path.dirname(smfscan.__file__) == os.path.join(tree, "smfscan"), smfscan.__file__
 assert smfscan.summary(demo) == json.load(open(summary)), "the summary differs from smfscan /i"
 assert smfscan.listing(demo) == open(listing, "rb").read(), "the listing differs from smfscan's"
+assert len(smfscan.notes(demo)) == smfscan.summary(demo)["notes"], "the notes differ from the summary's"
 print(smfscan.__file__)
 PY
     note "python3-smfscan: usr/lib/python3/dist-packages/smfscan imports from a clean unpacking and reads the demo as smfscan does"

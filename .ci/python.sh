@@ -56,7 +56,7 @@ unset -f sudo
 # help(smfscan) from the install shows every call.
 PYTHONPATH=$installed python3 -c 'import smfscan; help(smfscan)' >"$destdir.help" </dev/null
 for call in "listing(src, \*, total=False, utf8=False, seconds=False, bars=False)" "records(src)" \
-    "summary(src)" "scan(paths, \*, threads=None)"; do
+    "summary(src)" "faults(src)" "notes_list(src)" "notes(src)" "events(src)" "scan(paths, \*, threads=None)"; do
     grep -q "^    $call\$" "$destdir.help" || { echo "python: help(smfscan) does not show $call"; exit 1; }
 done
 where=$(PYTHONPATH=$installed python3 -c 'import smfscan; print(smfscan.__file__)' </dev/null)

@@ -8,12 +8,12 @@ median of the rounds shown (the machine's drift between rounds stays out):
      against one thread doing both in turn, for summary() of every file and
      for scan() on one thread (asked: below 0.7x; 0.5x is perfect);
   3. notes: python3-mido reading every corpus file and pairing its notes,
-     the peer code below, against smfscan.notes() where the module has it
-     (asked: 100x faster), and smfscan.events() on the 30 MiB mix (asked:
-     100 MB/s on one thread) where it has that. The module of this version
-     has neither: the peer's figures are measured, and the rest is said to
-     be missing. listing() of the mix against `smfscan mix.mid` to /dev/null
-     is timed meanwhile.
+     the peer code below, against smfscan.notes() of every file (asked:
+     100x faster), both on one CPU; smfscan.events() of the 30 MiB mix on
+     one CPU (asked: 100 MB/s of input), beside notes() of the mix and
+     `smfscan /s /b mix.mid` to /dev/null (the listing the tables are cut
+     from); listing() of the mix against `smfscan mix.mid` to /dev/null
+     and to a file.
 
 Usage (bench/python.sh builds everything and runs it):
   PYTHONPATH=BUILD/python /usr/bin/python3 bench/python_bench.py \\
@@ -161,8 +161,10 @@ def main():
         "summary() of every file": lambda: [smfscan.summary(f) for f in files],
         "scan(threads=1) of the corpus": lambda: list(smfscan.scan(corpus, threads=1)),
     }
+    work["notes() of every file"] = lambda: [smfscan.notes(f) for f in files]
     if args.mix:
         work["listing() of the mix"] = lambda: smfscan.listing(args.mix)
+        work["events() of the mix"] = lambda: smfscan.events(args.mix)
     for name, w in work.items():
         rounds = []
         for _ in range(args.rounds):
@@ -172,9 +174,10 @@ def main():
         median_row(name, rounds)
     print()
 
-    # 3. Notes and events.
-    print("3. Notes and events")
+    # 3. Notes and events, on one CPU.
+    print("3. Notes and events, on one CPU (the Python process on CPU %d)" % cpus[0])
     print()
+    one = cpus[:1]
     try:
         import mido  # noqa: F401
     except ImportError:
@@ -182,29 +185,46 @@ def main():
         mido_available = False
     else:
         mido_available = True
-    if mido_available:
-        peer = []
-        for _ in range(min(args.rounds, 3)):
-            result = []
-            peer.append(timed(lambda: result.append(mido_notes(files))))
-        notes, refused = result[0]
-        print(f"- python3-mido {mido.__version__} and its notes paired in Python: {statistics.median(peer):.2f} s "
-              f"for {len(files)} files ({len(notes)} notes; {refused} files refused)")
-        if hasattr(smfscan, "notes"):
-            ours = [timed(lambda: [smfscan.notes(f) for f in files]) for _ in range(args.rounds)]
-            print(f"- smfscan.notes(): {statistics.median(ours):.3f} s, "
-                  f"{statistics.median(peer) / statistics.median(ours):.0f}x faster (asked: 100x)")
+    with Affinity(one):
+        ours = [timed(lambda: [smfscan.notes(f) for f in files]) for _ in range(args.rounds)]
+        count = sum(len(smfscan.notes(f)) for f in files)
+        if mido_available:
+            peer = []
+            for _ in range(min(args.rounds, 3)):
+                result = []
+                peer.append(timed(lambda: result.append(mido_notes(files))))
+            notes, refused = result[0]
+            print(f"- python3-mido {mido.__version__} and its notes paired in Python: {statistics.median(peer):.2f} s "
+                  f"for {len(files)} files ({len(notes)} notes; {refused} files refused)")
+        print(f"- smfscan.notes() of every file: {statistics.median(ours):.3f} s ({count} notes)", end="")
+        if mido_available:
+            print(f", {statistics.median(peer) / statistics.median(ours):.0f}x faster (asked: 100x)")
         else:
-            print("- smfscan.notes(): not in this version of the module")
+            print()
     if args.mix:
+        # Each call in a run of rounds of its own: an array of hundreds of
+        # megabytes is fresh memory, which the system gives quickly when it
+        # has just taken back as much, and slowly when it must first gather
+        # free memory into huge pages (the first call, or calls that make
+        # arrays of other sizes in turn). The first round of each run shows
+        # the latter.
         mix_size = os.path.getsize(args.mix)
-        if hasattr(smfscan, "events"):
-            with Affinity(cpus[:1]):
-                ours = [timed(lambda: smfscan.events(args.mix)) for _ in range(args.rounds)]
-            print(f"- smfscan.events() of the mix ({mix_size / 2**20:.0f} MiB), one thread: "
-                  f"{statistics.median(ours):.3f} s, {mix_size / 1e6 / statistics.median(ours):.0f} MB/s (asked: 100)")
-        else:
-            print("- smfscan.events(): not in this version of the module")
+        runs = {}
+        with Affinity(one):
+            runs["cli"] = [process([args.smfscan, "/s", "/b", args.mix], cpus=one) for _ in range(args.rounds)]
+            for name, call in (("events", smfscan.events), ("notes", smfscan.notes)):
+                runs[name] = []
+                for _ in range(args.rounds):
+                    runs[name].append(timed(lambda: call(args.mix)))
+        cli, events, notes = (statistics.median(runs[k]) for k in ("cli", "events", "notes"))
+        print()
+        print("| the mix, one CPU | `smfscan /s /b mix.mid` to /dev/null | events() | notes() "
+              "| events(), MB/s of input (asked: 100) | events() / the listing |")
+        print("|---|---|---|---|---|---|")
+        print(f"| {mix_size / 2**20:.0f} MiB, median | {cli:.3f} s | {events:.3f} s | {notes:.3f} s "
+              f"| {mix_size / 1e6 / events:.0f} | {events / cli:.1f} |")
+        print(f"| the first round | {runs['cli'][0]:.3f} s | {runs['events'][0]:.3f} s | {runs['notes'][0]:.3f} s "
+              f"| {mix_size / 1e6 / runs['events'][0]:.0f} | |")
         # The listing of the mix is 400 MB: to /dev/null the command line
         # writes nothing, to a new file it fills the page cache as listing()
         # fills its bytes.

@@ -65,13 +65,16 @@ if(SMFSCAN_PYTHON)
   set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Standard MIDI File reader for Python (smfscan)
 The reader of the smfscan tool as a Python module, smfscan, that gives
 the tool's byte-exact listing of a Standard MIDI File (bytes in code page
-932, or str), its JSON records and summary as dicts, and scans of many files
-and folders on several threads, with the GIL released while it reads.")
+932, or str), its JSON records, summary, faults and notes as dicts, its notes
+and events as NumPy arrays, and scans of many files and folders on several
+threads, with the GIL released while it reads.")
   # The module is made for one version of Python 3, the one it was built
-  # with, as Debian's own extension packages are.
+  # with, as Debian's own extension packages are. It takes NumPy's C API
+  # from NumPy itself when it is imported (pybind11 builds without NumPy's
+  # headers), so any python3-numpy serves.
   math(EXPR smfscan_python_next "${Python_VERSION_MINOR} + 1")
   set(smfscan_python_depends
-      "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${smfscan_python_next})")
+      "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${smfscan_python_next}), python3-numpy")
 endif()
 # Debian ships stripped binaries and gzipped manual pages.
 set(CPACK_STRIP_FILES ON)

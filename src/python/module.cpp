@@ -2,6 +2,7 @@
 // views over one file, and the scan of many, each releasing the GIL while it
 // reads. The package's __init__.py checks the arguments and turns them into
 // what these calls take: a path as the system's bytes, or the file's bytes.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
@@ -17,12 +18,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/midi.h"
 #include "io/folders.h"
 #include "io/output.h"
 #include "io/writer.h"
 #include "python/json_objects.h"
+#include "python/rows.h"
 #include "python/summary_pool.h"
+#include "smf/faults.h"
+#include "smf/file_reading.h"
 #include "smf/listing.h"
+#include "smf/note_view.h"
+#include "smf/notes.h"
 #include "smf/records.h"
 #include "smf/summary.h"
 #include "smf/track_reader.h"
@@ -82,6 +89,16 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
+// The input as the views that read a file once take it (/i, /v, /n), with
+// the size /i shows: the system's for a regular file, and the bytes for
+// bytes, as /i shows them for a file of those bytes. Called without the GIL.
+SummaryInput summary_input(const Source& source)
+{
+    SummaryInput input{.path = source.shown(), .file = source.file(), .bytes = source.bytes()};
+    input.size = source.is_file() ? regular_file_size(source.file()) : std::optional(source.bytes().size());
+    return input;
+}
+
 // A Python error is set (the Python error indicator of this thread): thrown
 // out of the reading, and raised once the GIL is back.
 struct PythonError {};
@@ -140,9 +157,9 @@ private:
     std::size_t size_ = 0;
 };
 
-// The records, each line made a dict as it comes: the JSON of a large file
-// is never held whole (it is some eighty times the file). The GIL is taken
-// for each block of lines and given back.
+// The lines of a JSON view (/j, /n), each made a dict as it comes: the JSON
+// of a large file is never held whole (the records' is some eighty times
+// the file). The GIL is taken for each block of lines and given back.
 class RecordObjects final : public Output {
 public:
     RecordObjects(py::list& list, JsonObjects& json) : list_(list), json_(json) {}
@@ -232,17 +249,166 @@ py::object summary(const py::object& path, const py::object& data)
     LineOutput line;
     {
         const py::gil_scoped_release unlocked;
-        SummaryInput input{.path = source.shown(), .file = source.file(), .bytes = source.bytes()};
-        // The size /i shows: the system's for a regular file, and the bytes
-        // for bytes, as /i shows them for a file of those bytes.
-        input.size = source.is_file() ? regular_file_size(source.file()) : std::optional(source.bytes().size());
         Summarizer summarizer;
         auto w = std::make_unique<Writer>(line);
-        summarizer.summarize(*w, input);
+        summarizer.summarize(*w, summary_input(source));
         w->flush();
     }
     JsonObjects json;
     return owned(json.value_of(line.text));
+}
+
+// Where the listing of a reading for its facts alone goes: nowhere.
+class Nowhere final : public Output {
+public:
+    void write(const char*, std::size_t) override {}
+    std::size_t write_size() const override { return 16384; }
+};
+
+// A str of the reader's UTF-8, any byte that is no UTF-8 as
+// "surrogateescape" decodes it (as from the check view's bytes).
+py::object utf8_str(std::string_view text)
+{
+    return owned(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape"));
+}
+
+// The faults of the check view (/v), from the typed faults of one reading
+// for its facts, as a list of dicts; None when the path cannot be opened.
+py::object faults(const py::object& path, const py::object& data)
+{
+    const Source source(path, data);
+    std::vector<Fault> found;
+    bool opened = false;
+    {
+        const py::gil_scoped_release unlocked;
+        FaultFinder finder;
+        Nowhere nowhere;
+        auto w = std::make_unique<Writer>(nowhere);
+        const FileReading r = read_for_facts(summary_input(source), finder, *w);
+        opened = r.opened;
+        if (opened) found = finder.finish(r.stopped, r.size);
+    }
+    if (!opened) return py::none();
+    const py::str offset_key("offset"), level_key("level"), code_key("code"), message_key("message");
+    // Each code's and level's str made once.
+    std::vector<py::object> codes(fault_code_count);
+    const py::str levels[] = {py::str(level_name(FaultLevel::error)), py::str(level_name(FaultLevel::warning))};
+    py::list list(static_cast<py::ssize_t>(found.size()));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Fault& f = found[i];
+        py::object& code = codes[static_cast<std::size_t>(f.code)];
+        if (!code) code = py::str(code_name(f.code));
+        py::dict d;
+        d[offset_key] = py::int_(f.offset);
+        d[level_key] = levels[static_cast<std::size_t>(level_of(f.code))];
+        d[code_key] = code;
+        d[message_key] = utf8_str(f.message);
+        list[i] = std::move(d);
+    }
+    return list;
+}
+
+// The notes view's lines (/n) as dicts.
+py::list notes_list(const py::object& path, const py::object& data)
+{
+    const Source source(path, data);
+    py::list list;
+    JsonObjects json;
+    RecordObjects out(list, json);
+    try {
+        const py::gil_scoped_release unlocked;
+        NoteLister lister;
+        auto w = std::make_unique<Writer>(out);
+        lister.read(*w, summary_input(source));
+        w->flush();
+    } catch (const PythonError&) {
+        throw py::error_already_set();
+    }
+    out.finish();
+    return list;
+}
+
+// The rows of a table (notes(), events()) written into the NumPy array that
+// holds them, which owns its memory: grown as it fills (its room doubled,
+// the GIL taken for that alone; the allocator moves a large block without
+// copying it), and cut to its rows at the end. The rows are written once,
+// never copied.
+template <class Row>
+class ArrayRows final : public Rows<Row> {
+public:
+    // Called with the GIL.
+    explicit ArrayRows(std::size_t room) : array_(static_cast<py::ssize_t>(room))
+    {
+        this->rows_ = array_.mutable_data();
+        this->room_ = room;
+    }
+
+    // The array of the rows added. Called with the GIL.
+    py::array_t<Row> take()
+    {
+        resize(this->used_);
+        return std::move(array_);
+    }
+
+private:
+    void grow(std::size_t needed) override
+    {
+        const std::size_t room = std::max(needed, 2 * this->room_);
+        const py::gil_scoped_acquire locked;
+        resize(room);
+    }
+    // With the GIL; a PythonError when NumPy refuses (a MemoryError set).
+    void resize(std::size_t rows)
+    {
+        try {
+            array_.resize({static_cast<py::ssize_t>(rows)}, false);
+        } catch (py::error_already_set& e) {
+            e.restore();
+            throw PythonError{};
+        }
+        this->rows_ = array_.mutable_data();
+        this->room_ = rows;
+    }
+
+    py::array_t<Row> array_;
+};
+
+// A table of the input's rows (notes() or events()), read with the GIL
+// released, and whether the input could be opened. Its first room is
+// guessed from the input's size, about `bytes_per_row` bytes a row: room
+// that no row takes costs no memory, as the system gives pages when they are
+// first written.
+template <class Row>
+py::tuple table(const py::object& path, const py::object& data,
+                TableReading (*read)(const NamedInput&, Rows<Row>&), std::uint64_t bytes_per_row)
+{
+    const Source source(path, data);
+    const std::optional<std::uint64_t> size =
+        source.is_file() ? regular_file_size(source.file()) : std::optional<std::uint64_t>(source.bytes().size());
+    constexpr std::uint64_t least = 16, most = 1 << 26;
+    const std::uint64_t guess = std::clamp<std::uint64_t>(size.value_or(0) / bytes_per_row, least, most);
+    ArrayRows<Row> rows(static_cast<std::size_t>(guess));
+    try {
+        TableReading r;
+        {
+            const py::gil_scoped_release unlocked;
+            r = read(source.named(), rows);
+        }
+        return py::make_tuple(rows.take(), r.opened);
+    } catch (const PythonError&) {
+        throw py::error_already_set();
+    }
+}
+
+py::tuple notes(const py::object& path, const py::object& data)
+{
+    // A note is two events of three bytes or so, with its delta times.
+    return table<NoteRow>(path, data, read_notes, 6);
+}
+
+py::tuple events(const py::object& path, const py::object& data)
+{
+    return table<EventRow>(path, data, read_events, 2);
 }
 
 // The iterator that scan() returns. Paths come from a Python iterator, each
@@ -366,6 +532,27 @@ PYBIND11_MODULE(_smfscan, m)
           "The listing of a path (bytes) or of the file's bytes, as bytes in the chosen charset.");
     m.def("records", &records, py::arg("path"), py::arg("data"), "The /j records, as a list of dicts.");
     m.def("summary", &summary, py::arg("path"), py::arg("data"), "The /i summary, as a dict.");
+    m.def("faults", &faults, py::arg("path"), py::arg("data"),
+          "The /v faults, as a list of dicts; None for a path that cannot be opened.");
+    m.def("notes_list", &notes_list, py::arg("path"), py::arg("data"), "The /n notes, as a list of dicts.");
+    PYBIND11_NUMPY_DTYPE(NoteRow, track, channel, key, velocity, off_velocity, start, end, duration, start_s, end_s,
+                         on, off, flags);
+    PYBIND11_NUMPY_DTYPE(EventRow, offset, size, track, channel, kind, status, data1, data2, delta, tick, seconds);
+    m.def("notes", &notes, py::arg("path"), py::arg("data"),
+          "The /n notes as a NumPy array, and whether the input could be opened.");
+    m.def("events", &events, py::arg("path"), py::arg("data"),
+          "The /j event records as a NumPy array, and whether the input could be opened.");
+    // The names that the package makes constants of, from the reader's own
+    // tables: the event kinds in the order of their numbers, the note flags
+    // with their bits.
+    py::tuple kinds(smfscan::event_kind_count);
+    for (std::size_t i = 0; i < smfscan::event_kind_count; ++i) kinds[i] = py::str(smfscan::event_kind_names[i]);
+    m.attr("EVENT_KINDS") = kinds;
+    m.attr("NOTE_DTYPE") = py::dtype::of<NoteRow>();
+    m.attr("EVENT_DTYPE") = py::dtype::of<EventRow>();
+    py::list flags;
+    for (const smfscan::note_flag::Named& f : smfscan::note_flag::names) flags.append(py::make_tuple(f.name, f.bit));
+    m.attr("NOTE_FLAGS") = py::tuple(flags);
     m.def("usable_cpus", &smfscan::usable_cpus, "How many CPUs this process may use.");
     py::class_<Scan>(m, "Scan", "The iterator of smfscan.scan().")
         .def(py::init<py::object, unsigned, py::object>(), py::arg("paths"), py::arg("threads"),

@@ -122,16 +122,16 @@ private:
         p = number_or_null(p, numbered.off != 0, static_cast<std::int64_t>(numbered.off));
         p = store::text(p, ",\"flags\":[");
         bool first = true;
-        auto flag = [&](std::uint8_t bit, std::string_view name) {
-            if ((n.flags & bit) == 0) return;
+        for (const note_flag::Named& flag : note_flag::names) {
+            if ((n.flags & flag.bit) == 0) continue;
             if (!first) *p++ = ',';
             first = false;
+            *p++ = '"';
+            const std::string_view name(flag.name);
             std::memcpy(p, name.data(), name.size());
             p += name.size();
-        };
-        flag(note_flag::overlap, "\"overlap\"");
-        flag(note_flag::unterminated, "\"unterminated\"");
-        flag(note_flag::zero_length, "\"zero_length\"");
+            *p++ = '"';
+        }
         p = store::text(p, "]}\n");
         out_.line_done(p);
     }

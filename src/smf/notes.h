@@ -37,6 +37,17 @@ namespace note_flag {
 inline constexpr std::uint8_t overlap = 1;      // started on a key already sounding
 inline constexpr std::uint8_t unterminated = 2; // no note-off ended it
 inline constexpr std::uint8_t zero_length = 4;  // it ends at its start
+
+// Each flag's bit and name, in the order the notes view writes them.
+struct Named {
+    std::uint8_t bit;
+    const char* name;
+};
+inline constexpr Named names[] = {
+    {overlap, "overlap"},
+    {unterminated, "unterminated"},
+    {zero_length, "zero_length"},
+};
 } // namespace note_flag
 
 struct PairedNote {

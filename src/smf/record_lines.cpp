@@ -22,24 +22,28 @@ RecordKind record_kind(LineKind kind)
 
 // The fields of an event's record: what its facts hold of its bytes, each
 // with where its bytes end, and what the listing formed on its own line.
-EventFields fields_of(const Event& e, std::int32_t division)
+void fields_of(const Event& e, std::int32_t division, EventFields& f)
 {
-    EventFields f;
-    if (!e.status_read) return f;
+    f = EventFields{};
+    if (!e.status_read) return;
     f.status_end = e.status_at() + 1;
+    f.status = static_cast<std::uint8_t>(e.status);
+    f.running = e.running;
+    f.data1 = static_cast<std::int16_t>(e.data1);
+    f.data2 = static_cast<std::int16_t>(e.data2);
+    f.data_first = e.running || (e.data1 >= 0 && !is_channel_status(e.status));
+    f.no_status = e.running_status_error;
+    // A meta event's type, whatever its kind: one read after the last
+    // track's end is no meta record, but its type was read all the same.
+    if (e.status == 0xFF) f.type = static_cast<std::int16_t>(e.meta.type);
     switch (e.kind) {
     case EventKind::note:
     case EventKind::controller:
     case EventKind::program:
     case EventKind::pressure_bend:
-        f.status = static_cast<std::uint8_t>(e.status);
-        f.running = e.running;
-        f.data1 = static_cast<std::int16_t>(e.data1);
-        f.data2 = static_cast<std::int16_t>(e.data2);
         break;
     case EventKind::meta: {
         const MetaRead& m = e.meta;
-        f.type = static_cast<std::int16_t>(m.type);
         f.length_read = m.length_read;
         f.length = m.length;
         f.length_size = m.length_size;
@@ -71,7 +75,6 @@ EventFields fields_of(const Event& e, std::int32_t division)
     default:
         break;
     }
-    return f;
 }
 
 } // namespace
@@ -122,7 +125,9 @@ void RecordLines::note_of(const Event& e, LineNote& n) const
     n.tick = e.tick;
     n.times = e.times;
     n.note = note_role(e);
-    if (n.fields && with_fields_) n.event = fields_of(e, division_);
+    // Every event's, though only a record with fields shows them (the
+    // module's table of events shows them all).
+    if (with_fields_) fields_of(e, division_, n.event);
 }
 
 // The note of an event's line that begins at `at`: among the notes of lines
@@ -138,7 +143,7 @@ LineNote* RecordLines::note_at(std::uint64_t at)
     for (auto i = note; i != notes_.begin() + static_cast<std::ptrdiff_t>(first_note_) && (i - 1)->at == at; --i)
         if ((i - 1)->timed) return &*(i - 1);
     for (std::size_t i = waiting_; i > 0; --i)
-        if (lines_[i - 1].note.timed && lines_[i - 1].note.at == at) return &lines_[i - 1].note;
+        if (lines_[i - 1]->note.timed && lines_[i - 1]->note.at == at) return &lines_[i - 1]->note;
     return nullptr;
 }
 
@@ -175,7 +180,11 @@ void RecordLines::event_cut(const Event& e)
 void RecordLines::event(const Event& e)
 {
     if (e.cut_at == no_offset) {
-        note_of(e, notes_.emplace_back());
+        // Made whole, then kept: made in the vector, each field would be
+        // written twice.
+        LineNote n;
+        note_of(e, n);
+        notes_.push_back(n);
     } else if (LineNote* note = note_at(e.at)) {
         // The bytes read after the cut are the record's as far as it holds
         // them.
@@ -207,7 +216,7 @@ void RecordLines::write(const char* data, std::size_t n)
     taken_ = base + n;
     // The lines that wait on keep their texts, which the bytes held.
     for (std::size_t i = 0; i < waiting_; ++i) {
-        RecordLine& l = lines_[i];
+        RecordLine& l = *lines_[i];
         if (l.text.data() != l.kept.data()) {
             l.kept.assign(l.text);
             l.text = l.kept;
@@ -254,12 +263,21 @@ void RecordLines::line_done(std::string_view text, bool borrowed)
     }
     const std::uint64_t start = line_start_;
     line_start_ = taken_;
+    // A line told by a note of its own owns its bytes from there: the lines
+    // before it go now, and it is the first to wait.
+    const bool owns = own_note != nullptr && own_note->owns;
+    if (owns) {
+        const std::uint64_t offset = std::max(own_note->offset, last_offset_);
+        flush_lines(offset);
+        last_offset_ = offset;
+    }
     // The waiting lines keep their texts' room from line to line.
-    if (waiting_ == lines_.size()) lines_.emplace_back();
-    RecordLine& l = lines_[waiting_];
+    if (waiting_ == lines_.size()) lines_.push_back(std::make_unique<RecordLine>());
+    RecordLine& l = *lines_[waiting_];
     LineNote& own = l.note;
     if (own_note != nullptr) {
         own = *own_note;
+        if (owns) own.offset = last_offset_;
         if (own.kind == RecordKind::track) track_ = own.track;
         if (own.kind != RecordKind::end && cut_.timed) cut_ = {}; // cut_ is either timed or as new
         if (own.kind == RecordKind::track) header_done_ = true;
@@ -294,22 +312,6 @@ void RecordLines::line_done(std::string_view text, bool borrowed)
     }
     l.track = track_;
     l.start = start;
-    if (own.owns) {
-        own.offset = std::max(own.offset, last_offset_);
-        // The lines before it go now; it is the first to wait.
-        const std::size_t at = waiting_;
-        flush_lines(own.offset);
-        if (at != 0) {
-            RecordLine& first = lines_[0];
-            const bool owned = l.text.data() == l.kept.data();
-            first.kept.swap(l.kept);
-            first.text = owned ? std::string_view(first.kept) : l.text;
-            first.note = l.note;
-            first.track = l.track;
-            first.start = l.start;
-        }
-        last_offset_ = lines_[0].note.offset;
-    }
     ++waiting_;
 }
 
@@ -317,7 +319,7 @@ void RecordLines::line_done(std::string_view text, bool borrowed)
 void RecordLines::flush_lines(std::uint64_t next)
 {
     for (std::size_t i = 0; i < waiting_; ++i) {
-        const RecordLine& l = lines_[i];
+        const RecordLine& l = *lines_[i];
         sink_.record({l.note, l.note.offset, l.text, l.track, l.start}, next);
     }
     waiting_ = 0;

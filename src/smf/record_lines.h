@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/facts.h"
@@ -68,9 +68,19 @@ struct EventFields {
     std::uint32_t length = 0;
     std::int16_t data1 = -1; // -1: not read
     std::int16_t data2 = -1;
-    std::int16_t type = -1;  // a meta event's
+    std::int16_t type = -1;  // a meta event's (status FF), of any kind
+    // The status, running, data1 and data2 of every kind of event, though
+    // the records show them for channel messages only (the module's table
+    // of events shows them all): the status byte read, or the one in effect
+    // under running status.
     std::uint8_t status = 0;
     bool running = false;
+    // data1 is the byte after the delta time, where a status byte was due: a
+    // channel message's under running status, a repeated F5's, or a data
+    // byte where no running status holds (no_status: the listing's "running
+    // status error", whose status is no status of its own).
+    bool data_first = false;
+    bool no_status = false;
     bool length_read = false;
     Formed formed = Formed::none;
     // What was formed: a text at text_at in the listing; a tempo; a time
@@ -168,7 +178,11 @@ private:
     RecordSink& sink_;
     std::vector<LineNote> notes_; // from first_note_ on: the notes of lines to come
     std::size_t first_note_ = 0;
-    std::deque<RecordLine> lines_; // a deque: a waiting line's view into its own text stays put
+    // Each line in a place of its own, so that a waiting line's view into
+    // its own text stays put; a vector of them, as a deque of such large
+    // lines holds two to a block and costs more to index than the rest of
+    // the cutting of a line.
+    std::vector<std::unique_ptr<RecordLine>> lines_;
     std::size_t waiting_ = 0; // lines_[0..waiting_) wait for the next offset
     std::string line_;        // the line being cut, as far as it came
     std::uint64_t taken_ = 0;

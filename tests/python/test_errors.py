@@ -7,6 +7,7 @@ import errno
 import os
 import socket
 
+import numpy
 import pytest
 import smfscan
 
@@ -24,7 +25,18 @@ CALLS = {
     "listing": smfscan.listing,
     "records": smfscan.records,
     "summary": smfscan.summary,
+    "faults": smfscan.faults,
+    "notes_list": smfscan.notes_list,
+    "notes": smfscan.notes,
+    "events": smfscan.events,
 }
+
+
+def same(a, b):
+    """Equal results: lists and dicts as ==, arrays row for row."""
+    if isinstance(a, numpy.ndarray):
+        return a.dtype == b.dtype and a.tobytes() == b.tobytes()
+    return a == b
 
 
 @pytest.mark.parametrize("call", CALLS.values(), ids=CALLS.keys())
@@ -79,10 +91,10 @@ class Bytes(os.PathLike):
 def test_kinds_of_src(call):
     # A bytes path through os.PathLike reads the file; the file's bytes in any
     # C-contiguous buffer read as those bytes, whatever the buffer's items.
-    assert call(Bytes()) == call(DEMO)
+    assert same(call(Bytes()), call(DEMO))
     padded = DATA + b"\0" * (-len(DATA) % 4)
     as_ints = memoryview(array.array("i", padded))
-    assert call(as_ints) == call(padded)
+    assert same(call(as_ints), call(padded))
 
 
 BAD_ARGUMENTS = [
@@ -92,6 +104,13 @@ BAD_ARGUMENTS = [
     (smfscan.listing, ([DEMO],), {}, TypeError, "src must be a path"),
     (smfscan.records, (3.5,), {}, TypeError, "src must be a path"),
     (smfscan.summary, (object(),), {}, TypeError, "src must be a path"),
+    (smfscan.faults, (1,), {}, TypeError, "smfscan.faults: src must be a path"),
+    (smfscan.notes_list, ([],), {}, TypeError, "smfscan.notes_list: src must be a path"),
+    (smfscan.notes, (None,), {}, TypeError, "smfscan.notes: src must be a path"),
+    (smfscan.events, (2.5,), {}, TypeError, "smfscan.events: src must be a path"),
+    (smfscan.notes, (DEMO, True), {}, TypeError, "positional"),
+    (smfscan.events, ("song\0.mid",), {}, ValueError, "NUL"),
+    (smfscan.faults, (memoryview(DATA)[::2],), {}, ValueError, "C-contiguous"),
     (smfscan.listing, (DEMO, True), {}, TypeError, "positional"),
     (smfscan.listing, (DEMO,), {"total": 1}, TypeError, "total must be True or False"),
     (smfscan.listing, (DEMO,), {"utf8": "false"}, TypeError, "utf8 must be True or False"),
@@ -140,8 +159,13 @@ def test_a_damaged_file_never_raises(data, tmp_path):
     for src in (data, path):
         for total in (False, True):
             assert smfscan.listing(src, total=total, utf8=total, seconds=True, bars=total)
-        assert smfscan.records(src)[-1]["kind"] == "exit"
+        records = smfscan.records(src)
+        assert records[-1]["kind"] == "exit"
         assert smfscan.summary(src)["size"] == len(data)
+        assert isinstance(smfscan.faults(src), list)
+        notes = smfscan.notes_list(src)
+        assert len(smfscan.notes(src)) == len([n for n in notes if "track" in n])
+        assert len(smfscan.events(src)) == len([r for r in records if r.get("delta") is not None])
     assert next(smfscan.scan(path))["size"] == len(data)
 
 

@@ -14,7 +14,7 @@ CALLS = [name for name in smfscan.__all__ if callable(getattr(smfscan, name))]
 
 def test_help_shows_every_call():
     manual = pydoc.render_doc(smfscan, renderer=pydoc.plaintext)
-    assert CALLS == ["listing", "records", "summary", "scan"]
+    assert CALLS == ["listing", "records", "summary", "faults", "notes_list", "notes", "events", "scan"]
     for name in CALLS:
         call = getattr(smfscan, name)
         assert f"{name}{inspect.signature(call)}" in manual, name
@@ -34,6 +34,10 @@ def test_stubs_have_the_calls_signatures():
         if isinstance(t, ast.Name)
     }
     assert ast.literal_eval(assigned["__all__"]) == smfscan.__all__
+    # Every constant of the module is declared, and nothing else.
+    declared = {node.target.id for node in stubs.body if isinstance(node, ast.AnnAssign)}
+    constants = {name for name in smfscan.__all__ if not callable(getattr(smfscan, name))}
+    assert declared - {"__version__"} == constants
     functions = {}
     for node in stubs.body:
         if isinstance(node, ast.FunctionDef):
