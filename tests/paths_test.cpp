@@ -161,7 +161,7 @@ TEST_F(Paths, DashIsStandardInputInEveryView)
     write("-", song);
     write("song.mid", song);
     const std::vector<std::vector<std::string>> views = {
-        {}, {"/t"}, {"/u"}, {"/t", "/u"}, {"/s", "/b"}, {"/t", "/s", "/b", "/u"}, {"/j"}, {"/i"}};
+        {}, {"/t"}, {"/u"}, {"/t", "/u"}, {"/s", "/b"}, {"/t", "/s", "/b", "/u"}, {"/j"}, {"/i"}, {"/v"}, {"/n"}};
     for (const std::vector<std::string>& view : views) {
         std::string shown;
         for (const std::string& a : view) shown += a + " ";
@@ -207,6 +207,26 @@ TEST_F(Paths, DashIsStandardInputInEveryView)
     EXPECT_EQ(closed.out, "filename=-\nsmfscan:can't open\n");
     EXPECT_EQ(closed.status, 1);
 #endif
+}
+
+// A list of paths stands for its paths in every view that reads many, from
+// a file and from standard input.
+TEST_F(Paths, EveryViewOfManyPathsReadsAList)
+{
+    write("tune.mid", tune);
+    write("song.mid", song);
+    const Bytes list = hex(R"("song.mid" 0A "tune.mid" 0D 0A)");
+    write("L", list);
+    for (const std::string view : {"/i", "/j", "/v", "/n"}) {
+        const Result named = run({view, "tune.mid", "song.mid", "tune.mid"});
+        const Result from_file = run({view, "tune.mid", "@L"});
+        const Result from_stdin =
+            run_program(SMFSCAN_BINARY, {view, "tune.mid", "@-"}, dir_.path(), Stdout::file, {Stdin::From::pipe, list});
+        EXPECT_EQ(from_file.out, named.out) << view;
+        EXPECT_EQ(from_file.status, named.status) << view;
+        EXPECT_EQ(from_stdin.out, named.out) << view;
+        EXPECT_EQ(from_stdin.status, named.status) << view;
+    }
 }
 
 // Standard input is read once, by the first "-" or "@-": any later one
