@@ -96,7 +96,14 @@ TEST(Faults, EachCodeAtItsByte)
         {"end_of_track_missing", one + track(hex("00 B0 07 64")),
          "f.mid:14: error: end_of_track_missing: track 0: its last event is no End of Track (FF 2F 00)\n",
          one + track(hex("00 B0 07 64") + eot)},
+        // Its last event is no End of Track either; with another End of
+        // Track last, the events after the first are the one fault.
         {"events_after_end_of_track", one + track(eot + hex("00 B0 07 64")),
+         "f.mid:14: error: end_of_track_missing: track 0: its last event is no End of Track (FF 2F 00), though one "
+         "came before it\n"
+         "f.mid:26: error: events_after_end_of_track: track 0, tick 0: an event after the track's End of Track\n",
+         one + track(hex("00 B0 07 64") + eot)},
+        {"events_after_end_of_track", one + track(eot + hex("00 B0 07 64") + eot),
          "f.mid:26: error: events_after_end_of_track: track 0, tick 0: an event after the track's End of Track\n",
          one + track(hex("00 B0 07 64") + eot)},
         {"data_byte_high", one + track(hex("00 90 3C 40 | 10 80 3C 84") + eot),

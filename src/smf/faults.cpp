@@ -260,11 +260,15 @@ void FaultFinder::track_ends(std::uint64_t)
         faults_.push_back(*open_sysex_);
         open_sysex_.reset();
     }
-    // An End of Track followed by events is events_after_end_of_track.
-    if (!last_was_eot_ && !eot_seen_)
+    // The chunk's last event is what counts: one that has an End of Track
+    // with other events after it (events_after_end_of_track, at the first
+    // of them) lacks it at its end too, unless its last event is another.
+    if (!last_was_eot_)
         add(FaultCode::end_of_track_missing, tag_at_, FaultAnchor::track,
-            "track " + number(track_) + (any_event_ ? ": its last event is no End of Track (FF 2F 00)"
-                                                     : ": no End of Track (FF 2F 00), no event at all"));
+            "track " + number(track_) +
+                (!any_event_ ? ": no End of Track (FF 2F 00), no event at all"
+                 : eot_seen_ ? ": its last event is no End of Track (FF 2F 00), though one came before it"
+                             : ": its last event is no End of Track (FF 2F 00)"));
 }
 
 void FaultFinder::debris_until(std::uint64_t stop)
