@@ -45,10 +45,18 @@ void NotePairing::event(const Event& e)
     }
     const NoteRole role = note_role(e);
     if (role == NoteRole::none) return;
-    const auto index = static_cast<std::size_t>(e.channel * 256 + e.data1);
-    Sounding& s = keys_[index];
+    Sounding& s = sounding_on(e.channel, e.data1);
     if (role == NoteRole::on) {
-        PairedNote n;
+        std::uint32_t taken = free_;
+        if (taken != none) {
+            free_ = slots_[taken].next;
+        } else {
+            taken = static_cast<std::uint32_t>(slots_.size());
+            slots_.emplace_back();
+        }
+        Slot& slot = slots_[taken];
+        PairedNote& n = slot.note;
+        n = PairedNote{};
         n.track = track_;
         n.start = e.tick;
         n.channel = static_cast<std::int16_t>(e.channel);
@@ -58,20 +66,29 @@ void NotePairing::event(const Event& e)
         n.on_at = e.at;
         n.start_times = e.times;
         n.serial = started_++;
-        if (!s.empty()) n.flags |= note_flag::overlap;
-        if (!s.listed) {
-            s.listed = true;
-            used_.push_back(static_cast<std::uint16_t>(index));
+        slot.next = none;
+        slot.sounding = true;
+        if (s.first == none) {
+            s.first = taken;
+        } else {
+            n.flags |= note_flag::overlap;
+            slots_[s.last].next = taken;
         }
-        s.notes.push_back(n);
+        s.last = taken;
+        ++sounding_;
         sink_.started(n);
         return;
     }
-    if (s.empty()) {
+    if (s.first == none) {
         sink_.unmatched_off(e, offsets_.of(e));
         return;
     }
-    PairedNote& n = s.notes[s.first++];
+    // The oldest note sounding on the key ends.
+    const std::uint32_t ended = s.first;
+    Slot& slot = slots_[ended];
+    s.first = slot.next;
+    if (s.first == none) s.last = none;
+    PairedNote& n = slot.note;
     n.end = e.tick;
     n.off_velocity = static_cast<std::int16_t>(e.data2);
     n.off_offset = offsets_.of(e);
@@ -79,28 +96,32 @@ void NotePairing::event(const Event& e)
     n.end_times = e.times;
     if (n.end == n.start) n.flags |= note_flag::zero_length;
     sink_.note(n);
-    if (s.empty()) {
-        s.notes.clear();
-        s.first = 0;
-    }
+    slot.sounding = false;
+    slot.next = free_;
+    free_ = ended;
+    --sounding_;
 }
 
 void NotePairing::end_run()
 {
     if (!in_run_) return;
     in_run_ = false;
+    if (sounding_ == 0) return;
     // The notes still sounding, in the order they began.
     std::vector<PairedNote> open;
-    for (const std::uint16_t index : used_) {
-        Sounding& s = keys_[index];
-        for (std::size_t i = s.first; i < s.notes.size(); ++i) open.push_back(s.notes[i]);
-        s.notes.clear();
-        s.first = 0;
-        s.listed = false;
+    open.reserve(sounding_);
+    for (Slot& slot : slots_) {
+        if (!slot.sounding) continue;
+        open.push_back(slot.note);
+        sounding_on(slot.note.channel, slot.note.key) = Sounding{};
     }
-    used_.clear();
+    slots_.clear();
+    free_ = none;
+    sounding_ = 0;
     std::sort(open.begin(), open.end(),
-              [](const PairedNote& a, const PairedNote& b) { return a.on_offset < b.on_offset; });
+              [](const PairedNote& a, const PairedNote& b) {
+                  return a.on_offset != b.on_offset ? a.on_offset < b.on_offset : a.serial < b.serial;
+              });
     for (PairedNote& n : open) {
         if (last_tick_ > n.start) {
             n.end = last_tick_;

@@ -114,7 +114,7 @@ private:
 
 class NotePairing final : public ReadingFacts {
 public:
-    explicit NotePairing(NoteSink& sink) : sink_(sink), keys_(16 * 256) {}
+    explicit NotePairing(NoteSink& sink) : sink_(sink) {}
 
     void line(std::uint64_t, LineKind, std::uint64_t offset) override;
     void failed(std::uint64_t, std::uint64_t shown_from, std::uint64_t, const char*) override { offsets_.line_at(shown_from); }
@@ -129,14 +129,25 @@ public:
     void finish() { end_run(); }
 
 private:
-    // The notes sounding on one channel and key, oldest first from `first`.
+    // The notes sounding are kept in slots, each a note and the slot of the
+    // next one begun on its channel and key; a slot a note-off freed is the
+    // next to be taken, so the slots number the most notes sounding at once.
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    struct Slot {
+        PairedNote note;
+        std::uint32_t next = none; // the next note sounding on its key, or the next free slot
+        bool sounding = false;
+    };
+    // The notes sounding on one channel and key, oldest first: the first and
+    // the last of their chain of slots.
     struct Sounding {
-        std::vector<PairedNote> notes;
-        std::size_t first = 0;
-        bool listed = false; // in used_
-        bool empty() const { return first == notes.size(); }
+        std::uint32_t first = none;
+        std::uint32_t last = none;
     };
     void end_run();
+    // The sounding notes of a channel and key (a key of 0x80 or more, a
+    // data byte above 7F, is a key of its own).
+    Sounding& sounding_on(int channel, int key) { return keys_[static_cast<std::size_t>(channel * 256 + key)]; }
 
     NoteSink& sink_;
     RecordOffsets offsets_;
@@ -144,10 +155,14 @@ private:
     std::int32_t track_ = 0;
     std::int32_t last_tick_ = 0; // of the chunk's last event, or its End of Track
     EventTimes last_times_;
-    bool eot_ = false;           // an End of Track ended the chunk's events
-    std::vector<Sounding> keys_; // channel * 256 + key
-    std::vector<std::uint16_t> used_; // the keys with notes in this run
-    std::uint64_t started_ = 0;       // notes begun in the reading
+    bool eot_ = false; // an End of Track ended the chunk's events
+    // Per channel * 256 + key; 8 bytes each, so that a file's first notes
+    // find the table in the cache.
+    std::vector<Sounding> keys_ = std::vector<Sounding>(16 * 256);
+    std::vector<Slot> slots_;
+    std::uint32_t free_ = none;    // the first free slot
+    std::size_t sounding_ = 0;     // notes sounding in this run
+    std::uint64_t started_ = 0;    // notes begun in the reading
 };
 
 } // namespace smfscan
