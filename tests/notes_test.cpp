@@ -364,14 +364,16 @@ std::int64_t figure(const std::string& line, const std::string& key)
     return value.starts_with("null") ? -1 : std::stoll(value);
 }
 
-TEST(Notes, EveryCorpusFilePairedAgainFromItsRecords)
+class NotesOfTheCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(NotesOfTheCorpus, EveryFilePairedAgainFromItsRecords)
 {
     const fs::path corpus = corpus_dir();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus << " (set SMFSCAN_CORPUS_DIR)";
     int files = 0;
     long long all_notes = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        if (!entry.is_regular_file()) continue;
+    for (const fs::path& path : corpus_files(GetParam())) {
+        const fs::directory_entry entry(path);
         ++files;
         const std::string text = slurp(entry.path());
         const Bytes bytes(text.begin(), text.end());
@@ -418,6 +420,7 @@ TEST(Notes, EveryCorpusFilePairedAgainFromItsRecords)
     EXPECT_GT(files, 0);
     EXPECT_GT(all_notes, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Part, NotesOfTheCorpus, ::testing::Range(0, corpus_shards));
 
 } // namespace
 } // namespace smfscan::test

@@ -272,24 +272,29 @@ TEST(OneReading, NamesThatAreNoUtf8GainTheirBytes)
 // seed, regression input,
 // fixture and (when it is there) corpus file, each made with the shortcuts
 // on and off.
-TEST(OneReading, ShortcutsGiveTheSameBytesWhenOff)
+class ShortcutsOff : public ::testing::TestWithParam<int> {};
+
+// The repository's inputs with the first part of the corpus, then a part of
+// the corpus each.
+TEST_P(ShortcutsOff, GiveTheSameBytes)
 {
     const fs::path source = fs::path(SMFSCAN_SOURCE_DIR);
     std::vector<std::pair<std::string, Bytes>> inputs;
-    for (seeds::Seed& s : seeds::parse(slurp(source / "fuzz" / "seeds.hex"))) inputs.emplace_back(s.name, s.bytes);
-    for (const fs::path& folder : {source / "fuzz" / "regressions", source / "tests" / "fixtures", source / "examples"})
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::string text = slurp(entry.path());
-            inputs.emplace_back(entry.path().string(), Bytes(text.begin(), text.end()));
-        }
-    const fs::path corpus = corpus_dir();
-    const bool with_corpus = fs::is_directory(corpus);
-    if (with_corpus)
-        for (const auto& entry : fs::recursive_directory_iterator(corpus))
-            if (entry.is_regular_file()) {
+    if (GetParam() == 0) {
+        for (seeds::Seed& s : seeds::parse(slurp(source / "fuzz" / "seeds.hex"))) inputs.emplace_back(s.name, s.bytes);
+        for (const fs::path& folder : {source / "fuzz" / "regressions", source / "tests" / "fixtures", source / "examples"})
+            for (const auto& entry : fs::directory_iterator(folder)) {
                 const std::string text = slurp(entry.path());
                 inputs.emplace_back(entry.path().string(), Bytes(text.begin(), text.end()));
             }
+    }
+    const fs::path corpus = corpus_dir();
+    const bool with_corpus = fs::is_directory(corpus);
+    if (with_corpus)
+        for (const fs::path& path : corpus_files(GetParam())) {
+            const std::string text = slurp(path);
+            inputs.emplace_back(path.string(), Bytes(text.begin(), text.end()));
+        }
     auto views = [](const Bytes& file) {
         StringOutput listing;
         Input in(file);
@@ -303,6 +308,7 @@ TEST(OneReading, ShortcutsGiveTheSameBytesWhenOff)
     }
     if (!with_corpus) std::cout << "[          ] no shared corpus at " << corpus << ": seeds and fixtures only\n";
 }
+INSTANTIATE_TEST_SUITE_P(Part, ShortcutsOff, ::testing::Range(0, corpus_shards));
 
 } // namespace
 } // namespace smfscan::test

@@ -460,20 +460,23 @@ TEST(Records, EverySeedAndRegressionInputKeepsTheInvariants)
     }
 }
 
-TEST(Records, EveryCorpusFileKeepsTheInvariants)
+// The corpus in parts, each a test of its own (see corpus_files).
+class RecordsOfTheCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(RecordsOfTheCorpus, EveryFileKeepsTheInvariants)
 {
     const fs::path corpus = corpus_dir();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus << " (set SMFSCAN_CORPUS_DIR)";
     int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string text = slurp(entry.path());
-        expect_invariants(Bytes(text.begin(), text.end()), entry.path().string());
+    for (const fs::path& path : corpus_files(GetParam())) {
+        const std::string text = slurp(path);
+        expect_invariants(Bytes(text.begin(), text.end()), path.string());
         ++files;
     }
     EXPECT_GT(files, 0);
     std::cout << "[          ] " << files << " corpus files\n";
 }
+INSTANTIATE_TEST_SUITE_P(Part, RecordsOfTheCorpus, ::testing::Range(0, corpus_shards));
 
 } // namespace
 } // namespace smfscan::test

@@ -235,13 +235,15 @@ public:
 // with it: status and failure, track lines, tempo lines, error lines, chunk
 // lines, the events the page's marks count, and the largest time of the /s
 // listing.
-TEST(Summary, AgreesWithTheListingOnTheCorpus)
+class SummaryOfTheCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(SummaryOfTheCorpus, AgreesWithTheListing)
 {
     const fs::path corpus = corpus_dir();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus << " (set SMFSCAN_CORPUS_DIR)";
     int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        if (!entry.is_regular_file()) continue;
+    for (const fs::path& path : corpus_files(GetParam())) {
+        const fs::directory_entry entry(path);
         ++files;
         const std::string text = slurp(entry.path());
         const Bytes bytes(text.begin(), text.end());
@@ -346,6 +348,7 @@ TEST(Summary, AgreesWithTheListingOnTheCorpus)
     }
     EXPECT_GT(files, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Part, SummaryOfTheCorpus, ::testing::Range(0, corpus_shards));
 
 // A scratch tree for the walk: MIDI names in every case and kind, other
 // names, a folder inside a folder, links to a file and to a folder.

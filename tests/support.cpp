@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -134,6 +135,18 @@ std::filesystem::path corpus_dir()
     return std::filesystem::path(from_environment != nullptr && *from_environment != '\0' ? from_environment
                                                                                           : SMFSCAN_CORPUS_DIR)
         .lexically_normal();
+}
+
+std::vector<std::filesystem::path> corpus_files(int shard, int shards)
+{
+    std::vector<std::filesystem::path> all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus_dir()))
+        if (entry.is_regular_file()) all.push_back(entry.path());
+    std::sort(all.begin(), all.end());
+    std::vector<std::filesystem::path> part;
+    for (std::size_t i = static_cast<std::size_t>(shard); i < all.size(); i += static_cast<std::size_t>(shards))
+        part.push_back(all[i]);
+    return part;
 }
 
 std::string slurp(const std::filesystem::path& path)

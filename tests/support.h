@@ -91,5 +91,10 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes);
 // when set, else the folder the build was configured with. Tests that read
 // it skip, and say so, where it is not a folder.
 std::filesystem::path corpus_dir();
+// The corpus's files in parts, so that the tests that read every file (slow
+// under the sanitizers) run side by side: the regular files, in the order
+// of their paths, every `shards`-th from the `shard`-th (from 0).
+inline constexpr int corpus_shards = 8;
+std::vector<std::filesystem::path> corpus_files(int shard, int shards = corpus_shards);
 
 } // namespace smfscan::test
