@@ -54,10 +54,11 @@
 // a call of list() from inside one of its own callbacks a SmfscanBusyError.
 // What a callback throws stops the run and is thrown by list() as it is.
 //
-// This file is joined to emscripten's loader (createSmfscanCore) and to the
-// module's wasm, gzipped and then in base64 as SMFSCAN_WASM, by
-// assemble.mjs: gzip takes the wasm to less than half, and a page that holds
-// it is smaller, gzipped or not, than one that holds the wasm in base64.
+// This file is joined to emscripten's loader (createSmfscanCore), to the
+// module's wasm, packed by LZMA and then in base64 as SMFSCAN_WASM, and to
+// its unpacker (lzmaDecode, lzma.js), by assemble.mjs: LZMA takes the wasm
+// to a third, and a page that holds it is smaller, gzipped or not, than one
+// that holds the wasm in base64.
 
 class SmfscanMemoryError extends Error {
   constructor(message) {
@@ -144,14 +145,8 @@ function decodeBase64(text) {
   return bytes;
 }
 
-// The wasm's bytes, out of SMFSCAN_WASM, through the DecompressionStream of
-// the browser or of Node (18 and later).
-async function wasmBytes() {
-  if (typeof DecompressionStream !== 'function')
-    throw new Error('smfscan: this JavaScript engine has no DecompressionStream, which the module needs to unpack its wasm');
-  const unpacked = new Blob([decodeBase64(SMFSCAN_WASM)]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Uint8Array(await new Response(unpacked).arrayBuffer());
-}
+// The wasm's bytes, out of SMFSCAN_WASM (lzma.js).
+const wasmBytes = () => lzmaDecode(decodeBase64(SMFSCAN_WASM));
 
 // The listing for `output`: the blocks copied, as they come, into one
 // buffer that doubles when it is full; its first `length` bytes are the
@@ -224,7 +219,7 @@ async function loadSmfscan() {
   // The wasm is handed over as bytes, so the loader never fetches it: that
   // keeps a page opened from file:// working, and Node needs no file of it.
   const core = await createSmfscanCore({
-    wasmBinary: await wasmBytes(),
+    wasmBinary: wasmBytes(),
     print: () => {},
     printErr: () => {},
   });
