@@ -10,7 +10,10 @@
 //               of `smfscan /j NAME`, one JSON object per line of the
 //               /u /s /b listing with the bytes it owns (see the README);
 //               'summary': the line of `smfscan /i NAME` for a file of
-//               these bytes, one JSON object of the file's figures. Those
+//               these bytes, one JSON object of the file's figures;
+//               'faults': the lines of `smfscan /v NAME`, one per fault,
+//               status 1 when an error is among them; 'notes': the lines
+//               of `smfscan /n NAME`, one JSON object per note. Those
 //               views carry every time and the UTF-8 text, so they take
 //               total, utf8, seconds and bars only as false and no onMarks
 //               (another value is a TypeError)
@@ -76,8 +79,11 @@ class SmfscanBusyError extends Error {
   }
 }
 
-// The views list() makes.
-const LIST_VIEWS = Object.freeze(['listing', 'json', 'summary']);
+// The views list() makes, and the module's function of each but the
+// listing's: the records, the summary, the faults and the notes of a file
+// of the bytes given.
+const LIST_VIEWS = Object.freeze(['listing', 'json', 'summary', 'faults', 'notes']);
+const FILE_VIEWS = { json: '_smfscan_list_records', summary: '_smfscan_summary', faults: '_smfscan_check', notes: '_smfscan_notes' };
 
 // The options of list(): the type each must have, and its value when it is
 // absent (or undefined). An option more is a line more.
@@ -313,8 +319,7 @@ async function loadSmfscan() {
     busy = true;
     let status;
     try {
-      if (view === 'json') status = core._smfscan_list_records(filePtr, size, namePtr, nameBytes.length);
-      else if (view === 'summary') status = core._smfscan_summary(filePtr, size, namePtr, nameBytes.length);
+      if (view !== 'listing') status = core[FILE_VIEWS[view]](filePtr, size, namePtr, nameBytes.length);
       else
         status = core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0, seconds ? 1 : 0, bars ? 1 : 0);
     } finally {

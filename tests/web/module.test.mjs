@@ -217,7 +217,7 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
     [demo, { name: 'a.mid', onMarks: {} }, /options\.onMarks must be a function, not an Object/],
     [demo, { name: 'a.mid', onProgress: 'log' }, /options\.onProgress must be a function/],
     [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks\)/],
-    [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', 'summary', not the string "csv"/],
+    [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', 'summary', 'faults', 'notes', not the string "csv"/],
     [demo, { name: 'a.mid', view: 'summary', seconds: true }, /the summary view .*; options\.seconds \(the boolean true\) cannot go with it/],
     [demo, { name: 'a.mid', view: 'json', total: true, utf8: false }, /the json view .*; options\.total \(the boolean true\) cannot go with it/],
     [demo, { name: 'a.mid', view: 'json', utf8: true, bars: true, onMarks: () => {} },
@@ -229,10 +229,10 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
   assert.equal(smfscan.list(demo, { name: 'a.mid', total: undefined, onOutput: undefined }).status, 0);
 });
 
-test('the json and summary views take every option at its default, and list as without it', () => {
+test('the views of a file\'s facts take every option at its default, and list as without it', () => {
   const demo = readFileSync(join(root, 'examples/demo.mid'));
   const defaults = { total: false, utf8: false, seconds: false, bars: false, onMarks: undefined };
-  for (const view of ['json', 'summary']) {
+  for (const view of ['json', 'summary', 'faults', 'notes']) {
     const want = sha256(smfscan.list(demo, { name: 'demo.mid', view }).output);
     for (const [key, value] of Object.entries(defaults)) {
       const { output, status } = smfscan.list(demo, { name: 'demo.mid', view, [key]: value });
@@ -243,16 +243,21 @@ test('the json and summary views take every option at its default, and list as w
   }
 });
 
-// The json view is `smfscan /j NAME` and the summary view `smfscan /i NAME`,
+// The json view is `smfscan /j NAME`, the summary view `smfscan /i NAME`,
+// the faults view `smfscan /v NAME` and the notes view `smfscan /n NAME`,
 // byte for byte and status for status.
 for (const [view, flag] of [
   ['json', '/j'],
   ['summary', '/i'],
+  ['faults', '/v'],
+  ['notes', '/n'],
 ]) {
   test(`every ${view} view equals the command line's ${flag}`, () => {
     assert.ok(existsSync(nativePath), `no native binary at ${nativePath}`);
     const differing = [];
     let compared = 0;
+    let written = 0;
+    const statuses = new Set();
     for (const { set, dir, paths } of inputSets()) {
       for (const path of paths) {
         const bytes = readFileSync(join(dir, path));
@@ -260,10 +265,16 @@ for (const [view, flag] of [
         const { output, status } = smfscan.list(bytes, { name: path, view });
         if (status !== native.status || sha256(output) !== sha256(native.stdout)) differing.push(`${set} ${path}`);
         ++compared;
+        if (output.length > 0) ++written;
+        statuses.add(status);
       }
     }
     assert.ok(compared > 0);
     assert.deepEqual(differing, []);
+    // Not a comparison of nothing with nothing: the inputs hold faults
+    // (errors among them) and notes.
+    assert.ok(written > 0, `no input has a line of ${flag}`);
+    if (view === 'faults') assert.deepEqual([...statuses].sort(), [0, 1]);
   });
 }
 
