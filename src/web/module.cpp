@@ -42,8 +42,10 @@ namespace {
 // the low and high 32 bits of where its line begins (bytes of the listing
 // before it), then what it says and its value (smf/page_marks.h: -1 a track
 // line, an EventKind and the channel an event line, then -2 its tick, -3 a
-// note, -4 a tempo, -5 a time signature that counts for the bars, and at 0,
-// before them all, -6 the header's format and ticks per quarter note).
+// note, -4 a tempo, -5 a time signature that counts for the bars, -7 and -8
+// the note of the one pairing that it begins or ends; -9 and -10 a note that
+// no note-off ends, late; and at 0, before them all, -6 the header's format
+// and ticks per quarter note).
 class BufferedMarks final : public PageMarks {
 public:
     void mark(std::uint64_t at, std::int32_t what, std::int32_t value) override { add(at, what, value); }
@@ -145,7 +147,12 @@ extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const c
     try {
         auto w = std::make_unique<Writer>(out);
         int status = list_named(*w, input, options);
-        if (kept) kept->hand_over(); // marks of nothing more: the listing has ended
+        if (kept) {
+            // The listing has ended: the marks of the notes that no note-off
+            // ended, then nothing more.
+            kept->finish();
+            kept->hand_over();
+        }
         return status;
     } catch (const PipeClosed&) {
         return -1;
