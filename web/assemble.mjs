@@ -76,13 +76,19 @@ function inline(text, what) {
 }
 // The page's and the worker's own modules (listing.js, page_text.js, which
 // the unit tests import) are joined in front of the script that uses them,
-// their `export` words dropped: the worker is a classic script, and the page
-// may not import another file.
+// their `export` words dropped, and an import of a module joined before it
+// in the same script too: the worker is a classic script, and the page may
+// not import another file.
 function joined(...names) {
   return names
-    .map((name) => {
-      const text = uncommented(source(name), name).replace(/^export (?=(?:const|let|function|class) )/gm, '');
-      if (/^\s*(?:export|import)\b/m.test(text)) throw new Error(`${name}: only 'export const/let/function/class' can be joined`);
+    .map((name, i) => {
+      const text = uncommented(source(name), name)
+        .replace(/^export (?=(?:const|let|function|class) )/gm, '')
+        .replace(/^import \{[^}]*\} from '\.\/([\w.]+)';\n/gm, (line, from) => {
+          if (!names.slice(0, i).includes(from)) throw new Error(`${name} imports ${from}, which is not joined before it`);
+          return '';
+        });
+      if (/^\s*(?:export|import)\b/m.test(text)) throw new Error(`${name}: only 'export const/let/function/class' and imports of the modules joined before it can be joined`);
       return text.trim();
     })
     .join('\n\n');
@@ -91,7 +97,7 @@ function joined(...names) {
 // for it, as one classic script (see page.js): one name declared twice in
 // them stops the whole script before it runs, and the page would wait for
 // its answers for ever. Compiled here, such a slip stops the build instead.
-const workerScript = joined('listing.js', 'roll.js', 'page_text.js', 'worker.js');
+const workerScript = joined('page_numbers.js', 'listing.js', 'roll_colours.js', 'roll.js', 'problems.js', 'worker.js');
 const pageModuleText = moduleFile(true);
 new Script(`${pageModuleText.replace(/^export \{[^}]*\};?\s*$/m, '')}\n${workerScript}`, { filename: 'the worker (module and scripts joined)' });
 
@@ -99,7 +105,7 @@ const replacements = {
   '@STYLE@': inline(source('page.css'), 'page.css'),
   '@MODULE@': inline(pageModuleText, 'smfscan.mjs'),
   '@WORKER@': inline(workerScript, 'worker.js'),
-  '@PAGE@': inline(joined('page_text.js', 'page_view.js', 'page.js'), 'page.js'),
+  '@PAGE@': inline(joined('page_numbers.js', 'roll_colours.js', 'page_text.js', 'page_view.js', 'page.js'), 'page.js'),
   '@VERSION@': version,
   // Text, so that nothing in it is markup.
   '@MANUAL@': readFileSync(manual, 'utf8').replace(/&/g, '&amp;').replace(/</g, '&lt;'),
