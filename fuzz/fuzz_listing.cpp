@@ -6,7 +6,8 @@
 // what the UTF-8 view keeps of the plain listing), the file's summary is one
 // line with the listing's status, and the JSON view's records must rebuild
 // the input byte for byte and keep the other invariants of
-// records_invariants.h; the target aborts when one breaks.
+// records_invariants.h, the faults and the notes among them; the target
+// aborts when one breaks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -84,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const char* what = inv::find_faults_breach(records, "in.mid")) {
         std::fprintf(stderr, "smfscan fuzz: the check view: %s (%zu input bytes)\n%s", what, size,
                      records.faults.text.c_str());
+        std::abort();
+    }
+    if (const char* what = inv::find_notes_breach(records)) {
+        std::fprintf(stderr, "smfscan fuzz: the notes view: %s (%zu input bytes)\n%s", what, size,
+                     records.notes.text.c_str());
         std::abort();
     }
     return 0;

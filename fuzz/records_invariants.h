@@ -36,6 +36,7 @@
 #include "listing_invariants.h"
 #include "smf/listing.h"
 #include "smf/check.h"
+#include "smf/note_view.h"
 #include "smf/records.h"
 
 namespace smfscan::invariants {
@@ -49,8 +50,17 @@ struct JsonValue {
     std::int64_t number = 0;
     std::string text; // a string, its escapes decoded
     bool flag = false;
-    std::vector<JsonRecord> items; // an array's objects
+    std::vector<JsonRecord> items;    // an array's objects
     std::vector<std::string> strings; // or its strings
+
+    // Made where JsonRecord is complete (below): a value holds records,
+    // which hold values.
+    JsonValue();
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+    ~JsonValue();
 };
 
 struct JsonRecord {
@@ -62,6 +72,13 @@ struct JsonRecord {
         return nullptr;
     }
 };
+
+inline JsonValue::JsonValue() = default;
+inline JsonValue::JsonValue(const JsonValue&) = default;
+inline JsonValue::JsonValue(JsonValue&&) noexcept = default;
+inline JsonValue& JsonValue::operator=(const JsonValue&) = default;
+inline JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+inline JsonValue::~JsonValue() = default;
 
 // A strict reader of one flat JSON object, written from the JSON grammar
 // (RFC 8259) and not from the code under test; false on anything else.
@@ -334,6 +351,7 @@ struct RecordRuns {
     Listed delta; // the /u /s /b listing with its name line, /d
     Listed total; // the same, /t
     Listed faults; // the check view's lines and its status
+    Listed notes;  // the notes view's lines and its status
 };
 
 inline Listed list_named_utf8(std::span<const std::uint8_t> input, std::string_view name, TimeMode mode)
@@ -364,6 +382,14 @@ inline RecordRuns list_records_of(std::span<const std::uint8_t> input, std::stri
         cw->flush();
     }
     r.faults.text = std::move(checked.text);
+    StringOutput noted;
+    {
+        auto nw = std::make_unique<Writer>(noted);
+        NoteLister notes;
+        r.notes.status = notes.read(*nw, {.path = name, .bytes = input});
+        nw->flush();
+    }
+    r.notes.text = std::move(noted.text);
     return r;
 }
 
@@ -549,6 +575,64 @@ inline const char* find_faults_breach(const RecordRuns& r, std::string_view name
     std::sort(carried.begin(), carried.end());
     std::sort(told.begin(), told.end());
     if (carried != told) return "the records carry other faults than the check view tells";
+    return nullptr;
+}
+
+// What the notes view keeps with the records of the same input: one line per
+// record of a note-on that starts a note (one with "end"), in their order;
+// each line's "on" is that record and its "off" the record its "end" names,
+// whose "start" names it back, of the same track, channel and key, at the
+// line's end tick; a note-off record that ends nothing has "start" null, and
+// one line at most after the notes tells a failure, with the status 1.
+inline const char* find_notes_breach(const RecordRuns& r)
+{
+    std::vector<JsonRecord> records;
+    for (std::string_view one : lines_of(std::string_view(r.records).substr(0, r.records.size() - 1))) {
+        if (!JsonReader(one).object(records.emplace_back())) return "a record is no JSON object";
+    }
+    auto number_of = [](const JsonRecord& rec, std::string_view key) -> std::int64_t {
+        const JsonValue* v = rec.find(key);
+        return v != nullptr && v->type == JsonValue::Type::number ? v->number : -1;
+    };
+    auto record = [&](std::int64_t n) -> const JsonRecord* {
+        return n >= 1 && static_cast<std::size_t>(n) <= records.size() ? &records[static_cast<std::size_t>(n - 1)]
+                                                                        : nullptr;
+    };
+    std::vector<std::int64_t> starts; // the records of note-ons that start notes
+    for (const JsonRecord& rec : records)
+        if (rec.find("end") != nullptr) starts.push_back(number_of(rec, "n"));
+    std::size_t next = 0;
+    bool failure_told = false;
+    for (std::string_view line : lines_of(r.notes.text)) {
+        if (line.empty()) continue;
+        JsonRecord note;
+        if (!JsonReader(line).object(note)) return "a notes line is no JSON object";
+        if (failure_told) return "a notes line after the failure's";
+        if (note.find("failure") != nullptr) {
+            failure_told = true;
+            continue;
+        }
+        if (next == starts.size() || number_of(note, "on") != starts[next++])
+            return "the notes are not the records' note-ons that start notes, in their order";
+        const JsonRecord* on = record(number_of(note, "on"));
+        const JsonValue* end = on->find("end");
+        const std::int64_t off = number_of(note, "off");
+        if ((end->type == JsonValue::Type::null) != (off < 0) || (off >= 0 && end->number != off))
+            return "a note's off is not its note-on record's end";
+        for (const char* key : {"track", "channel", "key"})
+            if (number_of(note, key) != number_of(*on, key)) return "a note's track, channel or key is not its record's";
+        if (number_of(note, "start") != number_of(*on, "tick")) return "a note's start is not its note-on's tick";
+        if (off >= 0) {
+            const JsonRecord* o = record(off);
+            if (o == nullptr || o->find("start") == nullptr || number_of(*o, "start") != number_of(note, "on"))
+                return "a note's note-off record does not name its note-on";
+            for (const char* key : {"track", "channel", "key"})
+                if (number_of(*o, key) != number_of(note, key)) return "a note's note-off is of another key";
+            if (number_of(note, "end") != number_of(*o, "tick")) return "a note's end is not its note-off's tick";
+        }
+    }
+    if (next != starts.size()) return "a note-on record that starts a note has no notes line";
+    if (failure_told != (r.notes.status == 1)) return "the notes view's status is not 1 exactly when it tells a failure";
     return nullptr;
 }
 

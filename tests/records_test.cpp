@@ -56,6 +56,8 @@ void expect_invariants(const Bytes& file, const std::string& what)
     if (breach != nullptr) ADD_FAILURE() << what << ": " << breach;
     const char* faults = inv::find_faults_breach(r, "in.mid");
     if (faults != nullptr) ADD_FAILURE() << what << ": " << faults;
+    const char* notes = inv::find_notes_breach(r);
+    if (notes != nullptr) ADD_FAILURE() << what << ": " << notes;
 }
 
 TEST(Records, DemoInline)

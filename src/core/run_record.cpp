@@ -12,6 +12,7 @@ void fail(Run& run, const char* message, std::uint64_t shown_from)
     if (run.facts != nullptr) run.facts->failed(run.out.taken(), shown_from, run.in.offset(), message);
     run.out.put_text(message);
     run.out.put_char('\n');
+    run.stopped_at_failure = run.in.offset();
     run.in.close();
     throw Failure{1};
 }

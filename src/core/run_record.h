@@ -57,6 +57,8 @@ struct Run {
     // An event's line is open: its time column is written and it has not
     // been told yet.
     bool event_open = false;
+    // Where the input stood when a failure closed it (fail).
+    std::uint64_t stopped_at_failure = 0;
 };
 
 // Tells the run's facts, if any, that a line of `kind` begins here in the

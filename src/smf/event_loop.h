@@ -117,6 +117,9 @@ inline int print_system(Run& run, int status)
         return status;
     case 0xFF:
         w.put_text("meta ");
+        // Nothing of an earlier meta event stays, should the input or the
+        // track end before the type byte.
+        run.event.meta = MetaRead{};
         return print_meta(run, read_byte(run));
     default: // F4, F9, FD
         w.put_text(undefined_text);

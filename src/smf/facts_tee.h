@@ -81,6 +81,38 @@ private:
     ReadingFacts& b_;
 };
 
+// A view that hands every fact on to another view, for one that adds to a
+// reading what it passes on and overrides the facts it adds to. Base is
+// ReadingFacts or FirstReadingFacts.
+template <class Base>
+class FactsTo : public Base {
+public:
+    explicit FactsTo(ReadingFacts& to) : to_(to) {}
+
+    void riff(const RiffFacts& r) override { to_.riff(r); }
+    void header_found(bool riff) override { to_.header_found(riff); }
+    void header_length(std::uint32_t length, int used) override { to_.header_length(length, used); }
+    void header(const HeaderFacts& h) override { to_.header(h); }
+    void line(std::uint64_t at, LineKind kind, std::uint64_t offset) override { to_.line(at, kind, offset); }
+    void failed(std::uint64_t at, std::uint64_t shown_from, std::uint64_t stopped, const char* message) override
+    {
+        to_.failed(at, shown_from, stopped, message);
+    }
+    void track_line(std::uint64_t at, std::uint64_t offset, std::int32_t track) override
+    {
+        to_.track_line(at, offset, track);
+    }
+    void events_begin(std::int32_t length) override { to_.events_begin(length); }
+    void event_cut(const Event& e) override { to_.event_cut(e); }
+    void event(const Event& e) override { to_.event(e); }
+    void chunk(ChunkKind kind, std::uint64_t offset, std::int32_t length) override { to_.chunk(kind, offset, length); }
+    void midi_data_ended(std::uint64_t offset) override { to_.midi_data_ended(offset); }
+    void stopped_at(std::uint64_t offset) override { to_.stopped_at(offset); }
+
+private:
+    ReadingFacts& to_;
+};
+
 // The tempo and time-signature events of a reading, for its time maps: each
 // run of the track reader is the next track of the log.
 class TimeLogFacts final : public ReadingFacts {

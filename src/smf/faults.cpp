@@ -127,6 +127,8 @@ void FaultFinder::add(FaultCode code, std::uint64_t offset, FaultAnchor anchor, 
 
 std::uint64_t FaultFinder::record_offset(const Event& e) const
 {
+    // An event that an end line cut: its record began before that line.
+    if (e.at == cut_record_at_) return cut_record_offset_;
     return std::max(e.offset, last_line_offset_);
 }
 
@@ -296,6 +298,11 @@ bool FaultFinder::began_in_chunk(const Event& e) const
 void FaultFinder::event_cut(const Event& e)
 {
     if (own_pairing_) pairing_.event_cut(e);
+    // Told as it is cut, before the end line: where its record begins.
+    if (e.at != cut_record_at_) {
+        cut_record_offset_ = record_offset(e);
+        cut_record_at_ = e.at;
+    }
     // The first end line inside an event: the event began in its chunk and
     // runs past the chunk's declared end.
     if (e.at == cut_told_at_ || !began_in_chunk(e)) return;

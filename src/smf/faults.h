@@ -183,6 +183,8 @@ private:
     std::uint64_t last_line_offset_ = 0; // the last line told that owns bytes
     std::uint64_t last_end_at_ = no_offset; // the offset of the last end line
     std::uint64_t cut_told_at_ = no_offset; // the event whose cut was told
+    std::uint64_t cut_record_at_ = no_offset; // the event cut last, and where its record begins
+    std::uint64_t cut_record_offset_ = 0;
     std::uint64_t chunk_event_at_ = no_offset; // the last event of the chunk seen
     // An F0 message whose body did not end in F7: a fault unless an F7
     // packet follows it.

@@ -34,8 +34,9 @@ FileReading read_for_facts(const SummaryInput& input, ReadingFacts& facts, Write
             r.stopped = in.offset();
             reached_end = in.get() == end_of_input;
         } catch (const Failure& f) {
+            // The failure closed the input where the reading stopped.
             r.status = f.status;
-            r.stopped = in.offset();
+            r.stopped = run->stopped_at_failure;
         }
     }
     nowhere.flush();

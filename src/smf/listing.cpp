@@ -72,6 +72,7 @@ TimeMaps read_time_maps(Input& in, TimeMode mode, FirstReadingFacts* facts)
     ReadingFacts& told = facts != nullptr ? static_cast<ReadingFacts&>(*facts) : logging;
     FactsTee both(logging, told);
     if (facts != nullptr) run->facts = &both;
+    bool failed = false;
     try {
         dump_header(*run);
         if (lines != nullptr)
@@ -81,11 +82,17 @@ TimeMaps read_time_maps(Input& in, TimeMode mode, FirstReadingFacts* facts)
         else
             log_time_events(*run, log);
     } catch (const Failure&) {
+        failed = true;
     }
     writer->flush();
     if (facts != nullptr) {
-        const std::uint64_t stopped = first.offset();
-        facts->first_reading_done(stopped, first.get() == end_of_input);
+        // A failure closed the input where the reading stopped, which the
+        // failure's own fact told; only a reading that ended well can look
+        // for the input's end.
+        if (failed)
+            facts->first_reading_done(run->stopped_at_failure, false);
+        else
+            facts->first_reading_done(first.offset(), first.get() == end_of_input);
     }
     return TimeMaps(log, run->format, run->division);
 }

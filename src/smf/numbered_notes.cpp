@@ -7,7 +7,8 @@
 namespace smfscan {
 
 NoteNumbers::NoteNumbers()
-    : lines_(static_cast<RecordSink&>(*this)), pairing_(static_cast<NoteSink&>(*this)), both_(lines_, pairing_)
+    : FactsTo(both_), lines_(static_cast<RecordSink&>(*this)), pairing_(static_cast<NoteSink&>(*this)),
+      both_(lines_, pairing_)
 {
     // The lines are numbered, never written: their fields are not needed.
     lines_.without_fields();

@@ -25,7 +25,7 @@ struct NumberedNote {
     std::int64_t off_event = -1;
 };
 
-class NoteNumbers : public ReadingFacts, private RecordSink, private NoteSink {
+class NoteNumbers : public FactsTo<ReadingFacts>, private RecordSink, private NoteSink {
 public:
     NoteNumbers();
     ~NoteNumbers() override;
@@ -38,26 +38,9 @@ public:
     // The pairing's notes go to `also` too, as they are told.
     void tell_notes_to(NoteSink* also) { also_ = also; }
 
-    // ReadingFacts: to the lines, the pairing, and the note events' places.
-    void riff(const RiffFacts& r) override { both_.riff(r); }
-    void header_found(bool riff) override { both_.header_found(riff); }
-    void header_length(std::uint32_t length, int used) override { both_.header_length(length, used); }
-    void header(const HeaderFacts& h) override { both_.header(h); }
-    void line(std::uint64_t at, LineKind kind, std::uint64_t offset) override { both_.line(at, kind, offset); }
-    void failed(std::uint64_t at, std::uint64_t shown_from, std::uint64_t stopped, const char* message) override
-    {
-        both_.failed(at, shown_from, stopped, message);
-    }
-    void track_line(std::uint64_t at, std::uint64_t offset, std::int32_t track) override
-    {
-        both_.track_line(at, offset, track);
-    }
-    void events_begin(std::int32_t length) override { both_.events_begin(length); }
-    void event_cut(const Event& e) override { both_.event_cut(e); }
+    // ReadingFacts: to the lines and the pairing; and the note events'
+    // places.
     void event(const Event& e) override;
-    void chunk(ChunkKind kind, std::uint64_t offset, std::int32_t length) override { both_.chunk(kind, offset, length); }
-    void midi_data_ended(std::uint64_t offset) override { both_.midi_data_ended(offset); }
-    void stopped_at(std::uint64_t offset) override { both_.stopped_at(offset); }
 
     // After the reading: the lines still waiting get their numbers, the
     // notes still sounding end, and every note is handed on.

@@ -505,10 +505,10 @@ private:
 
 // The first reading, before any record is written: the faults, each of which
 // then goes on the record it belongs to, and the links of the notes.
-class RecordFirstReading final : public FirstReadingFacts {
+class RecordFirstReading final : public FactsTo<FirstReadingFacts> {
 public:
     RecordFirstReading(RecordWriter& writer, std::optional<std::uint64_t> size)
-        : writer_(writer), size_(size), both_(links_, faults_)
+        : FactsTo(both_), writer_(writer), size_(size), both_(links_, faults_)
     {
         // One pairing of the notes, the links', whose notes the faults take
         // as they are told: the links' facts go first, so that a note's
@@ -526,26 +526,6 @@ public:
         links_.sort();
         writer_.attach(&links_.links);
     }
-
-    void riff(const RiffFacts& r) override { both_.riff(r); }
-    void header_found(bool riff) override { both_.header_found(riff); }
-    void header_length(std::uint32_t length, int used) override { both_.header_length(length, used); }
-    void header(const HeaderFacts& h) override { both_.header(h); }
-    void line(std::uint64_t at, LineKind kind, std::uint64_t offset) override { both_.line(at, kind, offset); }
-    void failed(std::uint64_t at, std::uint64_t shown_from, std::uint64_t stopped, const char* message) override
-    {
-        both_.failed(at, shown_from, stopped, message);
-    }
-    void track_line(std::uint64_t at, std::uint64_t offset, std::int32_t track) override
-    {
-        both_.track_line(at, offset, track);
-    }
-    void events_begin(std::int32_t length) override { both_.events_begin(length); }
-    void event_cut(const Event& e) override { both_.event_cut(e); }
-    void event(const Event& e) override { both_.event(e); }
-    void chunk(ChunkKind kind, std::uint64_t offset, std::int32_t length) override { both_.chunk(kind, offset, length); }
-    void midi_data_ended(std::uint64_t offset) override { both_.midi_data_ended(offset); }
-    void stopped_at(std::uint64_t offset) override { both_.stopped_at(offset); }
 
 private:
     RecordWriter& writer_;

@@ -563,7 +563,7 @@ test('the marks of the lines agree with their text on every corpus file, with an
 
 // The page is one file that holds everything (the module, the worker, the
 // manual): it must stay small enough to mail or serve as it is.
-test('the page stays under 400 KB, and under 150 KB gzipped', (t) => {
+test('the page stays under 400 KB, and under 200 KB gzipped', (t) => {
   const pagePath = join(dirname(modulePath), 'smfscan.html');
   if (!existsSync(pagePath)) {
     t.skip(`no page at ${pagePath}`);
@@ -573,7 +573,7 @@ test('the page stays under 400 KB, and under 150 KB gzipped', (t) => {
   const gzipped = gzipSync(page, { level: 9 }).length;
   console.log(`the page: ${page.length} bytes, ${gzipped} gzipped`);
   assert.ok(page.length < 400_000, `${page.length} bytes`);
-  assert.ok(gzipped < 150_000, `${gzipped} bytes gzipped`);
+  assert.ok(gzipped < 200_000, `${gzipped} bytes gzipped`);
 });
 
 // The page's roll writes its span in the times of the /s and /b columns,

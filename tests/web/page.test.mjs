@@ -1021,10 +1021,14 @@ test('the legend, the manual and the summary: reached by keyboard, and the summa
   await choose(cut);
   await page.click('#show-summary');
   await page.waitForSelector('#summary[open]');
-  assert.equal((await figures()).Warnings, 'the file ends inside track 11 of the 3 tracks the header announces is missing');
+  assert.equal(
+    (await figures()).Warnings,
+    'the file ends inside track 11 of the 3 tracks the header announces is missing1 track has no End of Track at its end',
+  );
   assert.deepEqual(await page.$$eval('#summary-figures li', (l) => l.map((x) => x.textContent)), [
     'the file ends inside track 1',
     '1 of the 3 tracks the header announces is missing',
+    '1 track has no End of Track at its end',
   ]);
   await page.keyboard.press('Escape');
   assertQuiet();
