@@ -587,7 +587,8 @@ function zoomRoll(factor, atX = null) {
   const { t0, t1 } = rollRange();
   const w = ui.rollCanvas.width;
   const at = atX === null ? (t0 + t1) / 2 : t0 + ((t1 - t0) * atX) / w;
-  setRollView(...zoomedView(t0, t1, factor, at));
+  // No further in than the least view, which then stays where it is.
+  setRollView(...zoomedView(t0, t1, Math.max(factor, Math.min(1, LEAST_VIEW / (t1 - t0))), at));
 }
 
 function panRoll(fraction) {
@@ -1017,6 +1018,9 @@ link.restart();
 try {
   const { loadSmfscan } = await import(moduleUrl);
   window.smfscan = await loadSmfscan();
+  // For tests and tools: the notes the roll draws with the filters as they
+  // are (see the worker's sendRollNotes).
+  window.smfscanRollNotes = async () => (await link.ask('rollNotes', { type: 'rollNotes', filter: filter() })).notes;
   kindBoxes(window.smfscan.EVENT_KINDS);
   document.documentElement.dataset.ready = 'true';
 } catch (e) {

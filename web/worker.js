@@ -176,6 +176,18 @@ function sendRoll(id, { filter, t0, t1, w, h }) {
   post({ type: 'roll', id, pixels, geometry, first: r.first, last: r.last, shown: r.shown, seconds, bars: barTexts, barNumbers: numbers, sequence }, [pixels.buffer]);
 }
 
+// The notes the roll of a filter draws, as the lines of `smfscan /n` give
+// them: [track, channel, key, velocity, start, end, on, off] each, on and
+// off the numbers of their lines from 1 (off null: no note-off ended it).
+function sendRollNotes(id, { filter }) {
+  const r = rollFor(filter);
+  const n = music.notes;
+  const notes = [];
+  for (let i = 0; i < n.count; ++i)
+    if (r.keep[i]) notes.push([n.track[i], n.channel[i], n.key[i], n.velocity[i], n.start[i], n.end[i], n.onLine[i] + 1, n.offLine[i] < 0 ? null : n.offLine[i] + 1]);
+  post({ type: 'rollNotes', id, notes });
+}
+
 // The view position of a line (see viewPosition).
 const positionOf = (line) => viewPosition(view.lines, line);
 
@@ -346,6 +358,8 @@ async function handle(message) {
       sendRoll(id, message);
     } else if (type === 'rollAt') {
       sendRollAt(id, message);
+    } else if (type === 'rollNotes') {
+      sendRollNotes(id, message);
     } else if (type === 'download') {
       await download(id, message.charset, message.limit);
     } else if (type === 'summary') {

@@ -513,6 +513,11 @@ test('the marks of the lines agree with their text on every corpus file, with an
       const text = Buffer.from(output.buffer, output.byteOffset, output.length);
       let lastAt = -1;
       let lastWasEvent = false;
+      // The notes of the pairing: where each began (its note-on line's
+      // place), which ended, and the one a -9 said was never ended.
+      const began = new Map();
+      const ended = new Set();
+      let unended = null;
       for (const m of kept) {
         for (let i = 0; i < m.length; i += 4) {
           ++marks;
@@ -534,7 +539,30 @@ test('the marks of the lines agree with their text on every corpus file, with an
             if (m[i + 3] >>> 16 !== format || (m[i + 3] & 0xffff) !== (division < 0x8000 ? division : 0)) fault(`header mark ${m[i + 3]}`);
             continue;
           }
+          if (m[i + 2] === -9 || m[i + 2] === -10) {
+            // Late: at the line of a note begun and never ended, after the
+            // marks of later lines; -10 right after its -9.
+            const n = m[i + 2] === -9 ? m[i + 3] : unended;
+            if (began.get(n) !== at || ended.has(n)) fault(`note ${n} ended late, not begun there or ended already`);
+            if (m[i + 2] === -9) unended = n;
+            else {
+              if (unended === null) fault('-10 after no -9');
+              ended.add(n);
+              unended = null;
+            }
+            continue;
+          }
+          if (unended !== null) fault('no -10 right after a -9');
           if (m[i + 2] <= -2) {
+            // The pairing's notes, numbered in the order of their note-ons.
+            if (m[i + 2] === -7) {
+              if (m[i + 3] !== began.size) fault(`note ${m[i + 3]} begun as note ${began.size}`);
+              began.set(m[i + 3], at);
+            }
+            if (m[i + 2] === -8) {
+              if (!began.has(m[i + 3]) || ended.has(m[i + 3])) fault(`note ${m[i + 3]} ended where it cannot be`);
+              ended.add(m[i + 3]);
+            }
             // The roll's marks of an event line (tick, note, tempo, signature)
             // follow that line's own mark.
             if (at !== lastAt || !lastWasEvent) fault(`roll mark ${m[i + 2]} after no event mark of its line`);
@@ -555,10 +583,42 @@ test('the marks of the lines agree with their text on every corpus file, with an
           else if (match[1] !== undefined ? parseInt(match[1], 16) !== m[i + 3] : m[i + 3] !== -1) fault(`${kind} on channel ${m[i + 3]}`);
         }
       }
+      // Every note the pairing began ends, by a note-off or late.
+      if (ended.size !== began.size && wrong.length < 20) wrong.push(`${path}${withColumns ? ' (columns)' : ''}: ${began.size - ended.size} notes begun and never ended by a mark`);
     }
   }
   console.log(`${marks} marks checked`);
   assert.deepEqual(wrong, [], `${faults} marks disagree with their lines`);
+});
+
+// The page's roll draws the notes the listing's marks give (Listing, as the
+// worker keeps it): on every input they are the notes of `smfscan /n`, one
+// for one, in its order, with its lines of note-on and note-off.
+test('the notes the page makes from the marks are those of the command line\'s /n', async (t) => {
+  assert.ok(existsSync(nativePath), `no native binary at ${nativePath}`);
+  if (!existsSync(corpusDir)) t.diagnostic(`no corpus at ${corpusDir}: the demo, fixtures, regressions and seeds only`);
+  const { Listing } = await import(pathToFileURL(join(root, 'web/listing.js')).href);
+  const differing = [];
+  let notes = 0;
+  for (const { set, dir, paths } of inputSets()) {
+    for (const path of paths) {
+      const native = spawnSync(nativePath, ['/n', path], { cwd: dir, maxBuffer: 1 << 30 });
+      // Its notes, and no failure line.
+      const want = native.stdout.toString('utf8').split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)).filter((n) => !('failure' in n))
+        .map((n) => [n.track, n.channel, n.key, n.velocity, n.start, n.end, n.on, n.off]);
+      const kept = new Listing();
+      smfscan.list(readFileSync(join(dir, path)), { name: path, utf8: true, onOutput: (b) => kept.append(b), onMarks: (m) => kept.addMarks(m) });
+      kept.finish();
+      const n = kept.notes;
+      const got = [...Array(n.count).keys()].map((i) => [n.track[i], n.channel[i], n.key[i], n.velocity[i], n.start[i], n.end[i], n.onLine[i] + 1, n.offLine[i] < 0 ? null : n.offLine[i] + 1]);
+      notes += got.length;
+      const first = got.findIndex((g, i) => String(g) !== String(want[i]));
+      if (got.length !== want.length || first >= 0) differing.push(`${set} ${path}: ${got.length} notes, /n ${want.length}; the first that differs, ${first}: ${JSON.stringify(got[first])}, /n ${JSON.stringify(want[first])}`);
+    }
+  }
+  console.log(`${notes} notes compared`);
+  assert.ok(notes > 0);
+  assert.deepEqual(differing.slice(0, 10), [], `${differing.length} inputs differ`);
 });
 
 // The page is one file that holds everything (the module, the worker, the
@@ -582,7 +642,7 @@ test('the page stays under 400 KB, and under 200 KB gzipped', (t) => {
 test('the roll\'s minutes:seconds and bar:beat:tick from the marks equal the /s and /b fields of every event line', async () => {
   if (!existsSync(corpusDir)) return;
   const { tickToMs, barBeatTick } = await import(pathToFileURL(join(root, 'web/roll.js')).href);
-  const { minutesSecondsMs } = await import(pathToFileURL(join(root, 'web/page_text.js')).href);
+  const { minutesSecondsMs } = await import(pathToFileURL(join(root, 'web/page_numbers.js')).href);
   const wrong = [];
   let faults = 0;
   let lines = 0;
