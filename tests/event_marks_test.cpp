@@ -3,9 +3,11 @@
 // under. Every kind of line is in one fixture, its expected marks beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "smf/listing.h"
 #include "smf/page_marks.h"
@@ -243,6 +245,87 @@ TEST(EventMarks, TicksNotesTemposAndSignaturesForTheRoll)
                              "144:\n";
     EXPECT_EQ(music_marks(file, {}), want);
     EXPECT_EQ(music_marks(file, {.seconds = true, .bars = true}), want);
+}
+
+// The notes of the one pairing as marks, in the order they come: the note a
+// note-on begins and a note-off ends, at their lines; a note never ended,
+// late, at its note-on's line, with the tick where it ends.
+class PairingMarks final : public PageMarks {
+public:
+    void mark(std::uint64_t at, std::int32_t what, std::int32_t value) override
+    {
+        switch (what) {
+        case page_mark::note_begins:
+            told.push_back({at, "begins note " + std::to_string(value)});
+            break;
+        case page_mark::note_ends:
+            told.push_back({at, "ends note " + std::to_string(value)});
+            break;
+        case page_mark::note_unended:
+            told.push_back({at, "never ended: note " + std::to_string(value)});
+            break;
+        case page_mark::note_ends_at:
+            told.back().what += ", ends at " + std::to_string(value);
+            break;
+        default:
+            break;
+        }
+    }
+    struct Told {
+        std::uint64_t at;
+        std::string what;
+    };
+    std::vector<Told> told;
+};
+
+// Each mark of the pairing as "the text of its line: what it says", or with
+// `numbered` as "line N: what it says".
+std::string pairing_marks(const Bytes& file, TimeColumns columns, bool numbered)
+{
+    StringOutput out;
+    PairingMarks marks;
+    Input in(file);
+    auto writer = std::make_unique<Writer>(out);
+    list_to(in, *writer, {.mode = TimeMode::total, .columns = columns, .facts = &marks});
+    marks.finish();
+    std::string result;
+    for (const auto& [at, what] : marks.told) {
+        const std::size_t end = out.text.find('\n', at);
+        if (numbered)
+            result += "line " + std::to_string(std::count(out.text.begin(), out.text.begin() + at, '\n') + 1);
+        else
+            result.append(out.text, at, end - at);
+        result.append(": ").append(what).append("\n");
+    }
+    return result;
+}
+
+TEST(EventMarks, TheNotesOfTheOnePairing)
+{
+    const Bytes file = smf_header(1, 2, 96) +
+                       track(hex(R"(00 90 3C 64 | 00 90 3C 50   # two notes of one key: the second overlaps
+                                    60 80 3C 40 | 00 3C 00      # a note-off ends the oldest, then the other
+                                    00 90 40 64 | 00 40 00      # a zero-length note, ended by velocity 0
+                                    00 80 41 40                 # a note-off that ends nothing: no mark
+                                    00 90 43 64                 # never ended: ends at the End of Track
+                                    30 FF 2F 00
+                                    00 90 45 64)")) +           // after the End of Track: ends where it began
+                       track(hex(R"(00 99 24 64 | 10 B0 07 64)")); // no End of Track: the last event
+    EXPECT_EQ(pairing_marks(file, {}, false),
+              "        0 ch=0 nt_on k=x3c v=x64  C 4: begins note 0\n"
+              "        0 ch=0 nt_on k=x3c v=x50  C 4: begins note 1\n"
+              "       96 ch=0 n_off k=x3c v=x40  C 4: ends note 0\n"
+              "       96 ch=0 ----- k=x3c v=x 0  C 4: ends note 1\n"
+              "       96 ch=0 nt_on k=x40 v=x64  E 4: begins note 2\n"
+              "       96 ch=0 ----- k=x40 v=x 0  E 4: ends note 2\n"
+              "       96 ch=0 nt_on k=x43 v=x64  G 4: begins note 3\n"
+              "      144 ch=0 nt_on k=x45 v=x64  A 4: begins note 4\n"
+              "       96 ch=0 nt_on k=x43 v=x64  G 4: never ended: note 3, ends at 144\n"
+              "      144 ch=0 nt_on k=x45 v=x64  A 4: never ended: note 4, ends at 144\n"
+              "        0 ch=9 nt_on k=x24 v=x64  C 2 (GM) Bass Drum 1: begins note 5\n"
+              "        0 ch=9 nt_on k=x24 v=x64  C 2 (GM) Bass Drum 1: never ended: note 5, ends at 16\n");
+    // The same marks at the same lines from the event loop of the columns.
+    EXPECT_EQ(pairing_marks(file, {.seconds = true, .bars = true}, true), pairing_marks(file, {}, true));
 }
 
 } // namespace

@@ -39,6 +39,53 @@ export function searchNeedle(query) {
   return needle;
 }
 
+// The notes of a listing as the module's one pairing makes them (the marks
+// -7 to -10): each numbered as the reading began them, with its track,
+// channel, key and velocity, the ticks where it starts and ends, and the
+// lines of its note-on and of the note-off that ends it (-1: none, the
+// note ends at its track's last event).
+export class Notes {
+  constructor() {
+    this.count = 0;
+    this.start = new Int32Array(1 << 12);
+    this.end = new Int32Array(1 << 12);
+    this.key = new Uint8Array(1 << 12);
+    this.channel = new Uint8Array(1 << 12);
+    this.velocity = new Uint8Array(1 << 12);
+    this.track = new Int32Array(1 << 12);
+    this.onLine = new Uint32Array(1 << 12);
+    this.offLine = new Int32Array(1 << 12);
+  }
+
+  // Note n begins on `line` at `tick`: `data` is its note-on's mark (status
+  // << 18 | (key + 1) << 9 | (velocity + 1)).
+  began(n, line, tick, data, track) {
+    if (n >= this.start.length) {
+      for (const name of ['start', 'end', 'key', 'channel', 'velocity', 'track', 'onLine', 'offLine']) this[name] = grow(this[name], n + 1);
+    }
+    this.count = Math.max(this.count, n + 1);
+    this.start[n] = tick;
+    this.end[n] = tick;
+    this.key[n] = ((data >> 9) & 0x1ff) - 1;
+    this.channel[n] = (data >> 18) & 0x0f;
+    this.velocity[n] = (data & 0x1ff) - 1;
+    this.track[n] = track;
+    this.onLine[n] = line;
+    this.offLine[n] = -1;
+  }
+
+  // Note n ends on `line`, its note-off's, at `tick`.
+  ended(n, line, tick) {
+    this.end[n] = tick;
+    this.offLine[n] = line;
+  }
+
+  // Note n, which no note-off ends, ends at `tick`.
+  endedAt(n, tick) {
+    this.end[n] = tick;
+  }
+}
+
 export class Listing {
   // arenaBits: the arenas hold 2 ** arenaBits bytes each (16 MiB).
   constructor(arenaBits = 24) {
@@ -56,12 +103,8 @@ export class Listing {
     this.channel = new Int8Array(1 << 16);
     // Per line: the event's tick, from its mark (0 where it has none).
     this.tick = new Int32Array(1 << 16);
-    // The notes on and off as the marks give them, in listing order: line,
-    // tick, and status << 18 | (key + 1) << 9 | (velocity + 1).
-    this.noteLine = new Uint32Array(1 << 12);
-    this.noteTick = new Int32Array(1 << 12);
-    this.noteData = new Int32Array(1 << 12);
-    this.notes = 0;
+    // The notes of the one pairing, as the marks give them (see Notes).
+    this.notes = new Notes();
     // Tempos and time signatures: { line, track, tick, tempo } or
     // { line, track, tick, numerator, power }.
     this.timeEvents = [];
@@ -145,12 +188,14 @@ export class Listing {
     this.starts[this.lines++] = lf + 1;
   }
 
-  // After the last block: a line left open without an LF is a line too.
+  // After the last block: a line left open without an LF is a line too;
+  // the marks after the last line's are the notes that no note-off ended.
   finish() {
     this.opened = this.lines; // the starts stored, the empty one after a last LF included
     const last = this.lines - 1;
     if (this.starts[last] === this.length) --this.lines;
     else this.classify(last, this.starts[last], this.length);
+    for (; this.markHead < this.markTail; this.markHead += 4) this.lateMark(this.marks[this.markHead + 2], this.marks[this.markHead + 3]);
   }
 
   // Where a line ends, before its LF.
@@ -169,6 +214,7 @@ export class Listing {
     let kind = NO_EVENT;
     let channel = -1;
     let tick = 0;
+    let note = 0; // the line's note event: status << 18 | (key + 1) << 9 | (velocity + 1)
     const m = this.marks;
     while (this.markHead < this.markTail) {
       const h = this.markHead;
@@ -187,13 +233,19 @@ export class Listing {
       } else if (what === -2) {
         tick = value;
       } else if (what === -3) {
-        this.addNote(line, tick, value);
+        note = value;
       } else if (what === -4) {
         this.timeEvents.push({ line, track: this.currentTrack, tick, tempo: value >>> 0 });
       } else if (what === -5) {
         this.timeEvents.push({ line, track: this.currentTrack, tick, numerator: value >> 8, power: value & 0xff });
       } else if (what === -6) {
         this.header = { format: value >>> 16, ticksPerQuarter: value & 0xffff };
+      } else if (what === -7) {
+        this.notes.began(value, line, tick, note, this.currentTrack);
+      } else if (what === -8) {
+        this.notes.ended(value, line, tick);
+      } else {
+        this.lateMark(what, value);
       }
       this.markHead += 4;
     }
@@ -203,16 +255,12 @@ export class Listing {
     this.tick[line] = tick;
   }
 
-  addNote(line, tick, data) {
-    if (this.notes === this.noteLine.length) {
-      const need = this.notes + 1;
-      this.noteLine = grow(this.noteLine, need);
-      this.noteTick = grow(this.noteTick, need);
-      this.noteData = grow(this.noteData, need);
-    }
-    this.noteLine[this.notes] = line;
-    this.noteTick[this.notes] = tick;
-    this.noteData[this.notes++] = data;
+  // A mark that comes after the marks of later lines, whatever line is
+  // being read then: a note that no note-off ends (-9), and the tick where
+  // it ends (-10, right after).
+  lateMark(what, value) {
+    if (what === -9) this.unended = value;
+    else if (what === -10) this.notes.endedAt(this.unended, value);
   }
 
   // Of each track that has events: the tick of its last event, and its name,

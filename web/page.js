@@ -32,6 +32,7 @@ const ui = {
   cp932: $('download-cp932'),
   utf8: $('download-utf8'),
   json: $('download-json'),
+  notes: $('download-notes'),
   progress: $('progress'),
   message: $('message'),
   status: document.querySelector('.status'),
@@ -44,7 +45,15 @@ const ui = {
   rollCursor: $('roll-cursor'),
   rollTip: $('roll-tip'),
   rollSpan: $('roll-span'),
+  rollSequence: $('roll-sequence'),
+  rollPlot: $('roll-plot'),
+  rollBars: $('roll-bars'),
+  rollKeys: $('roll-keys'),
+  rollKeyHere: $('roll-key-here'),
   showSummary: $('show-summary'),
+  showProblems: $('show-problems'),
+  problems: $('problems'),
+  problemsList: $('problems-list'),
 };
 
 // The kind boxes' labels, by the module's names of the kinds; a kind the
@@ -153,8 +162,12 @@ const state = {
   searchTimer: 0,
   workingTimer: 0, // shows the page at work on a view that takes long
   rendering: false,
-  // Lines marked from the roll (a note's on and off), by line number.
+  // Lines marked from the roll (a note's on and off) or from the Problems
+  // panel, by line number.
   marked: new Set(),
+  // The faults of the file listed, once the worker has found them (null
+  // before): { line, level, code, message, tick, track } each.
+  faults: null,
   // The roll's view, in ticks ([t0, t1); null: the whole span), and what
   // the worker said of the last picture.
   rollView: null,
@@ -206,10 +219,12 @@ function setControls() {
     $('pending-text').textContent = `Listing ${state.name} ...`;
   }
   ui.showSummary.disabled = !ready;
+  ui.showProblems.disabled = !ready || state.faults === null;
   ui.roll.hidden = !ready;
   ui.cp932.disabled = !ready;
   ui.utf8.disabled = !ready;
   ui.json.disabled = !ready;
+  ui.notes.disabled = !ready;
 }
 
 // The page at work on a filter or a search: the progress bar without a
@@ -262,6 +277,8 @@ async function list(message, ignored = null) {
   clearTimeout(state.workingTimer);
   setWorking(false);
   state.listed = null;
+  state.faults = null;
+  showProblems();
   setControls();
   setView(0);
   ui.progress.hidden = false;
@@ -287,6 +304,7 @@ async function list(message, ignored = null) {
   setControls();
   state.rollView = null;
   await applyView();
+  await loadProblems();
 }
 
 function fillTracks(tracks, names = {}) {
@@ -451,7 +469,14 @@ async function draw() {
   if (m === null || m.type !== 'lines') return;
   const query = asciiLower(ui.search.value.replace(/[\r\n]/g, ''));
   const rows = m.texts.map((text, i) => row(text, m.numbers[i], m.hit[i], m.from + i === state.current, query));
-  rows.forEach((div, i) => div.classList.toggle('marked', state.marked.has(m.numbers[i] - 1)));
+  rows.forEach((div, i) => {
+    div.classList.toggle('marked', state.marked.has(m.numbers[i] - 1));
+    const fault = m.faults[i];
+    if (fault) {
+      div.classList.add(`fault-${fault.level}`);
+      div.title = fault.text;
+    }
+  });
   // The place in the roll: the current match or the note marked from the
   // roll where either is in view, else the first event in view.
   const at = m.numbers.findIndex((n, i) => m.ticks[i] !== null && (m.from + i === state.current || state.marked.has(n - 1)));
@@ -491,7 +516,7 @@ const ROLL_HEIGHT = () =>
   Math.max(120, Math.min(260, Math.floor(window.innerHeight * (window.matchMedia('(max-width: 600px)').matches ? 0.2 : 0.3))));
 
 function rollSize() {
-  const w = Math.max(1, Math.floor(ui.rollFrame.clientWidth));
+  const w = Math.max(1, Math.floor(ui.rollPlot.clientWidth));
   return { w, h: ROLL_HEIGHT() };
 }
 
@@ -524,7 +549,13 @@ async function drawRoll() {
     if (m.bars) spans.push(`bars ${m.bars[0]} to ${m.bars[1]} of ${m.bars[2]}`);
     if (spans.length === 0) spans.push(`ticks ${number(Math.floor(g.t0))} to ${number(Math.ceil(g.t1))} of ${number(m.last)}`);
     const span = spans.join(', ');
-    ui.rollSpan.textContent = m.shown === 0 ? 'no notes here' : `${span}, ${number(m.shown)} ${m.shown === 1 ? 'note' : 'notes'}`;
+    ui.rollSpan.textContent = `${span}, ${m.shown === 0 ? 'no notes here' : `${number(m.shown)} ${m.shown === 1 ? 'note' : 'notes'}`}`;
+    // A file of independent tracks: which one the roll shows.
+    ui.rollSequence.hidden = m.sequence === null;
+    if (m.sequence)
+      ui.rollSequence.textContent = `format 2, sequence ${trackLabel(m.sequence.track, m.sequence.name)} (of ${number(m.sequence.of)}; the Track choice shows another)`;
+    nameKeys(g);
+    numberBars(m.barNumbers, g);
     // For tests and tools: where the picture puts things.
     ui.rollCanvas.dataset.geometry = JSON.stringify(g);
     ui.rollCanvas.dataset.drawMs = String(Math.round(performance.now() - started));
@@ -556,7 +587,8 @@ function zoomRoll(factor, atX = null) {
   const { t0, t1 } = rollRange();
   const w = ui.rollCanvas.width;
   const at = atX === null ? (t0 + t1) / 2 : t0 + ((t1 - t0) * atX) / w;
-  setRollView(...zoomedView(t0, t1, factor, at));
+  // No further in than the least view, which then stays where it is.
+  setRollView(...zoomedView(t0, t1, Math.max(factor, Math.min(1, LEAST_VIEW / (t1 - t0))), at));
 }
 
 function panRoll(fraction) {
@@ -613,6 +645,7 @@ ui.rollCanvas.addEventListener('pointermove', (e) => {
     return;
   }
   hoverRoll(e.offsetX, e.offsetY);
+  nameKeyAt(e.offsetY);
 });
 ui.rollCanvas.addEventListener('pointerup', (e) => {
   const was = drag;
@@ -621,6 +654,7 @@ ui.rollCanvas.addEventListener('pointerup', (e) => {
 });
 ui.rollCanvas.addEventListener('pointerleave', () => {
   ui.rollTip.hidden = true;
+  ui.rollKeyHere.hidden = true;
 });
 
 function rollQuestion(type, x, y) {
@@ -641,7 +675,7 @@ function hoverRoll(x, y) {
     }
     ui.rollTip.textContent = m.found.text;
     ui.rollTip.hidden = false;
-    const frame = ui.rollFrame.clientWidth;
+    const frame = ui.rollPlot.clientWidth;
     ui.rollTip.style.left = `${Math.max(0, Math.min(frame - ui.rollTip.offsetWidth, x + 12))}px`;
     ui.rollTip.style.top = `${y + 16}px`;
   }, 60);
@@ -654,12 +688,53 @@ async function clickRoll(x, y) {
   const m = await link.ask('rollAt', rollQuestion('rollAt', x, y));
   if (!m || !m.found) return;
   const f = m.found;
+  if (f.fault) {
+    goToLine(f.line, f.position);
+    return;
+  }
   state.marked = new Set([f.line, ...(f.offLine >= 0 ? [f.offLine] : [])]);
   state.current = -1;
   scrollToLine(f.position, true);
   render();
   say(`${state.name}: line ${number(f.line + 1)}${f.offLine >= 0 ? `, ended on line ${number(f.offLine + 1)}` : ''}`);
 }
+
+// The keys named down the roll's left edge: every C, at the middle of its
+// row (as the picture's geometry g puts the rows).
+function nameKeys(g) {
+  ui.rollKeys.style.height = `${g.height}px`;
+  const labels = keyLabels(g).map(({ key, y }) => {
+    const span = document.createElement('span');
+    span.textContent = keyName(key);
+    span.style.top = `${y}px`;
+    return span;
+  });
+  ui.rollKeys.replaceChildren(...labels, ui.rollKeyHere);
+}
+
+// The key under the pointer, named beside its row.
+function nameKeyAt(y) {
+  const s = state.rollShown;
+  const key = s ? keyAt(s.geometry, y) : null;
+  ui.rollKeyHere.hidden = key === null;
+  if (key === null) return;
+  ui.rollKeyHere.textContent = keyName(key);
+  ui.rollKeyHere.style.top = `${keyMiddle(s.geometry, key)}px`;
+}
+
+// The bars' numbers along the top, where their bar lines are.
+function numberBars(bars, g) {
+  const labels = barLabels(bars, g, BAR_NUMBER_ROOM).map(({ number: n, x }) => {
+    const span = document.createElement('span');
+    span.textContent = String(n);
+    span.style.left = `${x}px`;
+    return span;
+  });
+  ui.rollBars.replaceChildren(...labels);
+}
+// The least room between two bar numbers, in pixels (the worker numbers
+// bars at least this far apart but where a signature cuts a bar short).
+const BAR_NUMBER_ROOM = 28;
 
 // Where the listing is, as a line across the roll; when the listing has
 // moved to a place outside the roll's view, the view moves there.
@@ -685,20 +760,106 @@ function showPlace(place, moved) {
 
 new ResizeObserver(() => drawRoll()).observe(ui.rollFrame);
 
-// --- help: legend, manual, summary --------------------------------------
+// --- problems -----------------------------------------------------------
+// The faults of the file, as the worker finds them once the listing is made
+// (the module's check view, each on its line by the records' view): the
+// Problems panel lists them, the listing marks their lines, the roll their
+// ticks.
 
-// The legend is a panel beside the listing, open while one reads on; the
-// manual and the summary are dialogs.
-const legend = $('legend');
-function toggleLegend() {
-  if (legend.open) legend.close();
-  else {
-    legend.show();
-    legend.scrollTop = 0;
-    legend.querySelector('button').focus({ preventScroll: true });
+// At most this many faults of a level are listed; the check view of the
+// command line lists them all.
+const PROBLEMS_SHOWN = 500;
+
+async function loadProblems() {
+  const m = await link.ask('problems', { type: 'problems' });
+  if (m === null) return;
+  if (m.type === 'failed') {
+    fail(m.message);
+    return;
   }
+  state.faults = m.faults;
+  showProblems();
+  setControls();
+  document.body.dataset.problems = String(Number(document.body.dataset.problems || 0) + 1); // for tests
+  render();
+  drawRoll();
 }
+
+function showProblems() {
+  ui.showProblems.textContent = state.faults === null ? 'Problems' : problemsLabel(state.faults);
+  const list = ui.problemsList;
+  if (state.faults === null) {
+    list.replaceChildren();
+    return;
+  }
+  if (state.faults.length === 0) {
+    const p = document.createElement('p');
+    p.textContent = `No problems: smfscan /v finds no fault in ${state.name}.`;
+    list.replaceChildren(p);
+    return;
+  }
+  const parts = [];
+  for (const group of faultGroups(state.faults)) {
+    if (group.faults.length === 0) continue;
+    const title = document.createElement('h3');
+    title.textContent = `${group.title} (${number(group.faults.length)})`;
+    const ul = document.createElement('ul');
+    ul.className = group.level;
+    for (const f of group.faults.slice(0, PROBLEMS_SHOWN)) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      const code = document.createElement('code');
+      code.textContent = f.code;
+      button.append(`${faultText(f)} `, code);
+      button.addEventListener('click', () => goToLine(f.line));
+      const li = document.createElement('li');
+      li.append(button);
+      ul.append(li);
+    }
+    if (group.faults.length > PROBLEMS_SHOWN) {
+      const li = document.createElement('li');
+      li.textContent = `and ${number(group.faults.length - PROBLEMS_SHOWN)} more: smfscan /v ${state.name} lists them all`;
+      ul.append(li);
+    }
+    parts.push(title, ul);
+  }
+  list.replaceChildren(...parts);
+}
+
+// The listing at a line (from 0), which is marked: at its place among the
+// lines the filters leave (or the next one's, when they hide it).
+async function goToLine(line, position = null) {
+  if (!state.listed || state.busy) return;
+  if (position === null) {
+    const m = await link.ask('place', { type: 'place', line });
+    if (m === null || m.type !== 'place') return;
+    position = m.position;
+  }
+  state.marked = new Set([line]);
+  state.current = -1;
+  scrollToLine(position);
+  render();
+  say(`${state.name}: line ${number(line + 1)}`);
+}
+
+// --- help: legend, problems, manual, summary ----------------------------
+
+// The legend and the problems are panels beside the listing, open while
+// one reads on (one at a time); the manual and the summary are dialogs.
+const legend = $('legend');
+function togglePanel(panel) {
+  if (panel.open) {
+    panel.close();
+    return;
+  }
+  for (const other of [legend, ui.problems]) if (other !== panel && other.open) other.close();
+  panel.show();
+  panel.scrollTop = 0;
+  panel.querySelector('button').focus({ preventScroll: true });
+}
+const toggleLegend = () => togglePanel(legend);
 $('show-legend').addEventListener('click', toggleLegend);
+ui.showProblems.addEventListener('click', () => togglePanel(ui.problems));
 $('show-manual').addEventListener('click', () => $('manual').showModal());
 // The summary's figures are the worker's reading of the file as `smfscan /i`
 // makes it, asked for when the panel is first opened for a file.
@@ -710,13 +871,14 @@ $('show-summary').addEventListener('click', async () => {
     fail(m.message);
     return;
   }
-  fillSummary(m.figures, m.hanging);
+  fillSummary(m.figures);
   $('summary').showModal();
 });
 legend.addEventListener('close', () => $('show-legend').focus());
 document.addEventListener('keydown', (e) => {
-  if (e.key === 'Escape' && legend.open) {
+  if (e.key === 'Escape' && (legend.open || ui.problems.open)) {
     legend.close();
+    ui.problems.close();
     return;
   }
   if (e.key !== '?' || e.target.closest('input, select, textarea')) return;
@@ -724,10 +886,10 @@ document.addEventListener('keydown', (e) => {
   toggleLegend();
 });
 
-function fillSummary(figures, hanging) {
+function fillSummary(figures) {
   const dl = $('summary-figures');
   dl.replaceChildren();
-  for (const [term, value] of summaryRows(figures, hanging)) {
+  for (const [term, value] of summaryRows(figures)) {
     const dt = document.createElement('dt');
     dt.textContent = term;
     const dd = document.createElement('dd');
@@ -749,12 +911,16 @@ function fillSummary(figures, hanging) {
 // --- downloads ----------------------------------------------------------
 
 // `charset`: 'cp932' or 'utf8' for the listing, 'json' for the records of
-// `smfscan /j`.
+// `smfscan /j`, 'notes' for the notes of `smfscan /n`.
+const DOWNLOADS = {
+  cp932: { what: 'code page 932 listing', name: (name, time) => downloadName(name, time, false) },
+  utf8: { what: 'UTF-8 listing', name: (name, time) => downloadName(name, time, true) },
+  json: { what: 'JSON records', name: recordsName },
+  notes: { what: 'notes', name: notesName },
+};
 async function download(charset) {
   if (!state.listed || state.busy) return;
-  const utf8 = charset === 'utf8';
-  const json = charset === 'json';
-  say(json ? `Making the JSON records of ${state.name} ...` : `Making the ${utf8 ? 'UTF-8' : 'code page 932'} listing of ${state.name} ...`);
+  say(`Making the ${DOWNLOADS[charset].what} of ${state.name} ...`);
   // A test may ask for a smaller limit than the browser's.
   const limit = Number(document.documentElement.dataset.downloadLimit) || undefined;
   const m = await link.ask('download', { type: 'download', charset, limit });
@@ -769,7 +935,7 @@ async function download(charset) {
   }
   const a = document.createElement('a');
   a.href = URL.createObjectURL(m.blob);
-  a.download = json ? recordsName(state.name) : downloadName(state.name, state.time, utf8);
+  a.download = DOWNLOADS[charset].name(state.name, state.time);
   document.body.append(a);
   a.click();
   a.remove();
@@ -785,6 +951,44 @@ $('show-controls').addEventListener('click', (e) => {
 ui.cp932.addEventListener('click', () => download('cp932'));
 ui.utf8.addEventListener('click', () => download('utf8'));
 ui.json.addEventListener('click', () => download('json'));
+ui.notes.addEventListener('click', () => download('notes'));
+
+// The roll's part of the legend: its colours and marks, in the colours the
+// worker draws them with.
+function fillRollLegend() {
+  const swatch = ([r, g, b]) => {
+    const span = document.createElement('span');
+    span.className = 'swatch';
+    span.style.background = `rgb(${r}, ${g}, ${b})`;
+    return span;
+  };
+  const channels = [];
+  for (let c = 0; c < 16; ++c) {
+    if (c === DRUM_CHANNEL) continue;
+    const span = document.createElement('span');
+    span.className = 'channel';
+    span.append(swatch(PALETTE[c]), `ch=${c.toString(16)}`);
+    channels.push(span, ' ');
+  }
+  const rows = [
+    ['Notes', ['A bar from each note-on to the note-off that ends it (by the one pairing of smfscan /n), in its channel\'s colour:', ...channels]],
+    ['Drums', [swatch(PALETTE[DRUM_CHANNEL]), 'ch=9 (MIDI channel 10): a mark at each drum\'s start, as tall as a key\'s row at the least']],
+    ['Along the top', [swatch(TEMPO_MARK), 'a tempo', swatch(SIGNATURE_MARK), 'a time signature', swatch(FAULT_MARKS.error), 'an error', swatch(FAULT_MARKS.warning), 'a warning, at their ticks; the pointer says what they are, a click goes to the line']],
+    ['Bars', [swatch(BAR_LINE), 'where bars begin, numbered above, by the bar:beat:tick column\'s rules (4/4 until the first time signature; none in SMPTE time)']],
+    ['Keys', [swatch(BLACK_KEY_ROW), 'the rows of the black keys; every C is named on the left (C 4, key 60, is middle C), and the key under the pointer']],
+    ['The black line', ['where the listing is: the current match, or the first event in view']],
+  ];
+  $('legend-roll').replaceChildren(
+    ...rows.flatMap(([term, parts]) => {
+      const dt = document.createElement('dt');
+      dt.textContent = term;
+      const dd = document.createElement('dd');
+      dd.append(...parts);
+      return [dt, dd];
+    }),
+  );
+}
+fillRollLegend();
 
 // --- choosing and dropping a file ---------------------------------------
 
@@ -814,6 +1018,9 @@ link.restart();
 try {
   const { loadSmfscan } = await import(moduleUrl);
   window.smfscan = await loadSmfscan();
+  // For tests and tools: the notes the roll draws with the filters as they
+  // are (see the worker's sendRollNotes).
+  window.smfscanRollNotes = async () => (await link.ask('rollNotes', { type: 'rollNotes', filter: filter() })).notes;
   kindBoxes(window.smfscan.EVENT_KINDS);
   document.documentElement.dataset.ready = 'true';
 } catch (e) {

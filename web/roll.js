@@ -1,86 +1,25 @@
-// The piano roll as the worker keeps it: the notes paired from the listing's
-// note events, a summary of them in pixel-sized columns at a few
-// resolutions, and the picture of any stretch of time drawn from the one or
-// the other into an RGBA buffer for the page's canvas. The page never holds
-// the notes: it asks for pictures, and for what lies under the pointer.
+// The piano roll as the worker keeps it: the notes of the module's one
+// pairing (Notes, listing.js), a summary of them in pixel-sized columns at a
+// few resolutions, and the picture of any stretch of time drawn from the one
+// or the other into an RGBA buffer for the page's canvas, with the tempos,
+// time signatures and faults along the top. The page never holds the notes:
+// it asks for pictures, and for what lies under the pointer.
 
-// The channels' colours (channel 0..15), dark enough on white for a mark to
-// stand out (3:1 and more), each row of hues told apart by lightness too.
-export const PALETTE = [
-  [0x1f, 0x5f, 0xbf], [0xc0, 0x39, 0x2b], [0x1e, 0x84, 0x49], [0x8e, 0x44, 0xad],
-  [0xd3, 0x54, 0x00], [0x11, 0x7a, 0x8b], [0xb0, 0x3a, 0x7a], [0x6b, 0x6b, 0x00],
-  [0x2c, 0x3e, 0x8f], [0x33, 0x33, 0x33], [0x7d, 0x3c, 0x0f], [0x00, 0x6d, 0x5b],
-  [0x9c, 0x27, 0xb0], [0x5d, 0x40, 0x37], [0x00, 0x5f, 0x87], [0x8b, 0x1a, 0x1a],
+import { BACKGROUND, BAR_LINE, BLACK_KEY_ROW, DRUM_CHANNEL, FAULT_MARKS, PALETTE, SIGNATURE_MARK, STRIP, TEMPO_MARK } from './roll_colours.js';
+
+// The strip along the top, in pixels: three bands, tempos (rows 1 to 6),
+// time signatures (8 to 13) and faults (15 to 20).
+export const TOP = 21;
+const BANDS = [
+  [0, 7],
+  [7, 14],
+  [14, TOP],
 ];
-// The channel whose keys are drums (MIDI channel 10): its notes are marks
-// at their starts, not bars.
-export const DRUM_CHANNEL = 9;
-// The strip along the top for tempos and time signatures, in pixels.
-export const TOP = 14;
+// A drum's mark is this wide, in pixels, at every zoom, and at least this
+// tall (or a key's row, when that is taller).
+export const DRUM_MARK = 5;
 
-const BACKGROUND = [0xff, 0xff, 0xff];
-const BLACK_KEY_ROW = [0xf1, 0xf3, 0xf6];
-const BAR_LINE = [0xd5, 0xd9, 0xe0];
-const TEMPO_MARK = [0xb3, 0x26, 0x1e];
-const SIGNATURE_MARK = [0x1f, 0x4e, 0x9a];
-const STRIP = [0xf7, 0xf7, 0xf7];
-
-const PITCHES = ['C', 'C#', 'D', 'D#', 'E', 'F', 'F#', 'G', 'G#', 'A', 'A#', 'B'];
-// A key as the listing names it: 60 is "C 4", 66 "F#4".
-export const keyName = (key) => `${PITCHES[key % 12].padEnd(2)}${Math.floor(key / 12) - 1}`;
 const isBlackKey = (key) => [1, 3, 6, 8, 10].includes(key % 12);
-
-// The notes of the note events (see Listing: line, tick and data of each),
-// paired per track, channel and key first in first out: a note on with a
-// velocity starts a note; a note off, or a note on with velocity 0, ends the
-// earliest one still sounding there. A note left sounding ends at its
-// track's last event (lastTick[track]). Events of no track, and those the
-// input cut short (no key or no velocity), make no note.
-// Returns the notes as arrays, in the order they start within each track.
-export function pairNotes({ noteLine, noteTick, noteData, notes, trackOf, lastTick }) {
-  const start = new Int32Array(notes);
-  const end = new Int32Array(notes);
-  const key = new Uint8Array(notes);
-  const channel = new Uint8Array(notes);
-  const velocity = new Uint8Array(notes);
-  const track = new Int32Array(notes);
-  const onLine = new Uint32Array(notes);
-  const offLine = new Int32Array(notes);
-  const sounding = new Map(); // track, channel and key -> indices of notes still sounding
-  let n = 0;
-  for (let i = 0; i < notes; ++i) {
-    const data = noteData[i];
-    const status = data >> 18;
-    const k = ((data >> 9) & 0x1ff) - 1;
-    const v = (data & 0x1ff) - 1;
-    const t = trackOf(noteLine[i]);
-    if (t < 0 || k < 0 || k > 127 || v < 0 || v > 127) continue;
-    const c = status & 0x0f;
-    const where = (t * 16 + c) * 128 + k;
-    if (status >> 4 === 0x9 && v > 0) {
-      start[n] = noteTick[i];
-      end[n] = noteTick[i];
-      key[n] = k;
-      channel[n] = c;
-      velocity[n] = v;
-      track[n] = t;
-      onLine[n] = noteLine[i];
-      offLine[n] = -1;
-      let queue = sounding.get(where);
-      if (!queue) sounding.set(where, (queue = []));
-      queue.push(n++);
-    } else {
-      const queue = sounding.get(where);
-      if (!queue || queue.length === 0) continue; // ends no note
-      const at = queue.shift();
-      end[at] = noteTick[i];
-      offLine[at] = noteLine[i];
-    }
-  }
-  for (const queue of sounding.values()) for (const at of queue) end[at] = Math.max(start[at], lastTick.get(track[at]) ?? start[at]);
-  const cut = (a) => a.slice(0, n);
-  return { count: n, start: cut(start), end: cut(end), key: cut(key), channel: cut(channel), velocity: cut(velocity), track: cut(track), onLine: cut(onLine), offLine: cut(offLine) };
-}
 
 // The columns of the summary: the finest level has this many across the
 // whole span, each coarser a quarter as many.
@@ -89,15 +28,20 @@ const LEVELS = 4;
 
 // The roll of the notes a filter leaves: which notes, their span, their
 // keys, and the summary levels. filter: { track, channel } (null: any).
+// The span runs from tick 0 to `end`, the last event of what is shown (of
+// the whole file, or of the one sequence shown of a format-2 file), so that
+// the marks after the last note are in it; a file of no events spans a tick.
+// timeEvents: the tempos and signatures of the marks; faults: { tick,
+// track, level, line, text } each; format: the header's.
 export class Roll {
-  constructor(notes, filter, timeEvents, format) {
+  constructor(notes, filter, { timeEvents = [], faults = [], format = 1, end = 0 } = {}) {
     this.notes = notes;
     this.filter = filter;
     const keep = new Uint8Array(notes.count);
     let lo = 128;
     let hi = -1;
-    let first = Infinity;
-    let last = -Infinity;
+    let first = 0;
+    let last = end;
     let shown = 0;
     for (let i = 0; i < notes.count; ++i) {
       if (filter.track !== null && notes.track[i] !== filter.track) continue;
@@ -115,17 +59,16 @@ export class Roll {
     if (shown === 0) {
       lo = 60;
       hi = 71;
-      first = 0;
-      last = 0;
     }
     // A few keys of room above and below, an octave at the least.
     this.lo = Math.max(0, lo - 1);
     this.hi = Math.min(127, Math.max(hi + 1, this.lo + 11));
-    this.first = Math.min(first, 0);
-    this.last = Math.max(last, this.first) + 1; // the span is [first, last)
+    this.first = first;
+    this.last = Math.max(last, first + 1);
     // In a file of independent tracks (format 2) each has its own time: only
-    // the marks of the track shown.
+    // the marks of the track shown. A fault is its track's.
     this.timeEvents = timeEvents.filter((e) => format !== 2 || filter.track === null || e.track === filter.track);
+    this.faults = faults.filter((f) => filter.track === null || f.track === filter.track);
     this.levels = this.summarise();
   }
 
@@ -138,10 +81,11 @@ export class Roll {
     const width = span / columns; // ticks per column
     const cells = new Uint8Array(columns * 128);
     const { start, end, key, channel } = this.notes;
+    const column = (tick) => Math.min(columns - 1, Math.floor((tick - this.first) / width));
     for (let i = 0; i < this.notes.count; ++i) {
       if (!this.keep[i]) continue;
       const c = channel[i];
-      const a = Math.floor((start[i] - this.first) / width);
+      const a = column(start[i]);
       const b = c === DRUM_CHANNEL ? a : Math.min(columns - 1, Math.max(a, Math.ceil((end[i] - this.first) / width) - 1));
       for (let x = a; x <= b; ++x) cells[x * 128 + key[i]] = c + 1;
     }
@@ -160,7 +104,8 @@ export class Roll {
     return levels;
   }
 
-  // Where a view [t0, t1) of width w and height h puts things.
+  // Where a view [t0, t1] of width w and height h puts things: t0 at the
+  // left edge, t1 at the right one.
   geometry(t0, t1, w, h) {
     const rows = this.hi - this.lo + 1;
     return {
@@ -177,7 +122,8 @@ export class Roll {
     };
   }
 
-  // The picture of [t0, t1) in w by h pixels, RGBA.
+  // The picture of [t0, t1] in w by h pixels, RGBA, with bar lines at the
+  // ticks of barTicks.
   draw(t0, t1, w, h, barTicks) {
     const pixels = new Uint8ClampedArray(w * h * 4);
     const g = this.geometry(t0, t1, w, h);
@@ -207,37 +153,61 @@ export class Roll {
     const finest = this.levels[0];
     if (ticksPerPixel < finest.width * 2) this.drawNotes(g, fill);
     else this.drawColumns(g, fill, ticksPerPixel);
-    for (const e of this.timeEvents) {
-      const x = g.x(e.tick);
-      if (x < -3 || x > w + 3) continue;
-      if (e.tempo !== undefined) fill(x - 1, 1, x + 2, 7, TEMPO_MARK);
-      else fill(x - 1, 7, x + 2, TOP - 1, SIGNATURE_MARK);
-    }
+    // The marks along the top, kept whole inside the picture: one at the
+    // span's last tick stands against the right edge.
+    const mark = (tick, [y0, y1], colour, half) => {
+      const x = g.x(tick);
+      if (x < -half || x > w + half) return;
+      const at = Math.max(half, Math.min(w - 1 - half, x));
+      fill(at - half, y0 + 1, at + half + 1, y1, colour);
+    };
+    for (const e of this.timeEvents) mark(e.tick, e.tempo !== undefined ? BANDS[0] : BANDS[1], e.tempo !== undefined ? TEMPO_MARK : SIGNATURE_MARK, 1);
+    for (const f of this.faults) mark(f.tick, BANDS[2], FAULT_MARKS[f.level], 2);
     return { pixels, geometry: { t0, t1, width: w, height: h, top: TOP, lo: this.lo, hi: this.hi, rowHeight: g.rowHeight } };
   }
 
+  // A drum's mark at pixel x of key k's row: DRUM_MARK pixels wide about x,
+  // as tall as the row and DRUM_MARK pixels at the least, kept inside the
+  // picture.
+  drumMark(g, fill, x, k, colour) {
+    const half = DRUM_MARK >> 1;
+    const at = Math.max(half, Math.min(g.width - 1 - half, x));
+    let y0 = g.y(k);
+    let y1 = Math.max(y0 + 1, g.y(k - 1));
+    if (y1 - y0 < DRUM_MARK) {
+      y0 = Math.floor((y0 + y1 - DRUM_MARK) / 2);
+      y1 = y0 + DRUM_MARK;
+    }
+    fill(at - half, y0, at + half + 1, y1, colour);
+  }
+
   // Each note in view, a bar from its start to its end (at least a pixel),
-  // a drum a mark three pixels wide at its start.
+  // a drum a mark about its start.
   drawNotes(g, fill) {
     const { start, end, key, channel } = this.notes;
     for (let i = 0; i < this.notes.count; ++i) {
-      if (!this.keep[i] || end[i] < g.t0 || start[i] >= g.t1) continue;
+      if (!this.keep[i] || end[i] < g.t0 || start[i] > g.t1) continue;
       const c = channel[i];
+      const x0 = Math.min(g.width - 1, g.x(start[i]));
+      if (c === DRUM_CHANNEL) {
+        this.drumMark(g, fill, x0, key[i], PALETTE[c]);
+        continue;
+      }
       const y0 = g.y(key[i]);
       const y1 = Math.max(y0 + 1, g.y(key[i] - 1));
-      const x0 = g.x(start[i]);
-      if (c === DRUM_CHANNEL) fill(x0 - 1, y0, x0 + 2, y1, PALETTE[c]);
-      else fill(x0, y0, Math.max(x0 + 1, g.x(end[i])), y1, PALETTE[c]);
+      fill(x0, y0, Math.max(x0 + 1, g.x(end[i])), y1, PALETTE[c]);
     }
   }
 
   // From the summary: the coarsest level whose columns are no wider than a
   // quarter of a pixel (a note shows no further than that past its end),
-  // each pixel the cells of the columns it covers.
+  // each pixel the cells of the columns it covers; a drum's cell as a drum's
+  // mark.
   drawColumns(g, fill, ticksPerPixel) {
     let level = this.levels[0];
     for (const l of this.levels) if (l.width * 4 <= ticksPerPixel) level = l;
     const { columns, width, cells } = level;
+    const drums = [];
     for (let x = 0; x < g.width; ++x) {
       const from = Math.max(0, Math.floor((g.t0 + x * ticksPerPixel - this.first) / width));
       const to = Math.min(columns, Math.ceil((g.t0 + (x + 1) * ticksPerPixel - this.first) / width));
@@ -245,26 +215,32 @@ export class Roll {
         let c = 0;
         for (let col = from; col < to && c === 0; ++col) c = cells[col * 128 + k];
         if (c === 0) continue;
+        if (c - 1 === DRUM_CHANNEL) {
+          drums.push(x, k);
+          continue;
+        }
         const y0 = g.y(k);
         fill(x, y0, x + 1, Math.max(y0 + 1, g.y(k - 1)), PALETTE[c - 1]);
       }
     }
+    for (let i = 0; i < drums.length; i += 2) this.drumMark(g, fill, drums[i], drums[i + 1], PALETTE[DRUM_CHANNEL]);
   }
 
-  // The note under pixel (x, y) of a view, or the tempo or signature mark
-  // there: { note: index } or { timeEvent }, or null.
+  // The note under pixel (x, y) of a view, or the mark of the strip there:
+  // { note: index }, { timeEvent } or { fault }, or null.
   at(t0, t1, w, h, x, y) {
     const g = this.geometry(t0, t1, w, h);
     const tick = t0 + ((x + 0.5) * (t1 - t0)) / w;
     const slack = (3 * (t1 - t0)) / w; // three pixels of time
     if (y < TOP) {
+      const band = BANDS.findIndex(([y0, y1]) => y >= y0 && y < y1);
+      const marks = band === 2 ? this.faults : this.timeEvents.filter((e) => (e.tempo !== undefined) === (band === 0));
+      // A mark kept inside the picture at the right edge is found there too.
+      const near = (m) => Math.abs(Math.min(m.tick, t1 - slack / 3) - tick);
       let best = null;
-      for (const e of this.timeEvents) {
-        const d = Math.abs(e.tick - tick);
-        const band = e.tempo !== undefined ? y < 7 : y >= 7;
-        if (band && d <= slack && (best === null || d < Math.abs(best.tick - tick))) best = e;
-      }
-      return best ? { timeEvent: best } : null;
+      for (const m of marks) if (near(m) <= slack && (best === null || near(m) < near(best))) best = m;
+      if (best === null) return null;
+      return band === 2 ? { fault: best } : { timeEvent: best };
     }
     const k = this.hi - Math.floor((y - TOP) / g.rowHeight);
     const { start, end, key, channel } = this.notes;
@@ -278,38 +254,62 @@ export class Roll {
   }
 }
 
-// The ticks where bars begin in [t0, t1), from the time signatures (4/4 until
-// the first), with `division` ticks in a quarter note; none where bars would
-// be closer than minGap ticks, or where the division is 0 (none in ticks
-// per quarter note). The signatures are those the module's marks give,
-// which are the ones that count for the bars.
-export function barTicks(signatures, division, t0, t1, minGap) {
+// The bars that begin in [t0, t1), { tick, number } each (bars numbered
+// from 1 as the /b column numbers them), from the time signatures (4/4
+// until the first), with `division` ticks in a quarter note: each signature
+// begins a bar at its tick, and a bar it cuts short still counts. Only
+// every `stride`th bar (1, 1 + stride, ...); none where bars are shorter
+// than minGap ticks (they are counted, not given), nor where the division
+// is 0 (none in ticks per quarter note); at most 4096. The signatures are
+// those the module's marks give, which are the ones that count for the
+// bars.
+export function barStarts(signatures, division, t0, t1, minGap = 0, stride = 1) {
   if (!(division > 0)) return [];
   const out = [];
   const list = signatures.filter((e) => e.tick >= 0).sort((a, b) => a.tick - b.tick);
   let at = 0;
+  let number = 1;
   let bar = 4 * division;
   let next = 0;
-  while (next < list.length && list[next].tick <= 0) {
-    bar = barLength(list[next++], division);
-  }
-  while (at < t1 && out.length < 4096) {
-    if (next < list.length && list[next].tick <= at) {
-      bar = barLength(list[next++], division);
-      continue;
+  // From signature to signature: the bars between two are at + i * bar.
+  while (at < t1) {
+    while (next < list.length && list[next].tick <= at) bar = barLength(list[next++], division);
+    const limit = next < list.length ? list[next].tick : Infinity;
+    const end = Math.min(limit, t1);
+    if (bar >= minGap) {
+      let i = Math.max(0, Math.ceil((t0 - at) / bar));
+      i += (stride - ((number + i - 1) % stride)) % stride;
+      for (; at + i * bar < end; i += stride) {
+        if (out.length === 4096) return out;
+        out.push({ tick: at + i * bar, number: number + i });
+      }
     }
-    if (bar < minGap || bar <= 0) {
-      // Too close to draw: on to the next signature, if any.
-      if (next >= list.length) break;
-      at = list[next].tick;
-      continue;
-    }
-    if (at >= t0) out.push(at);
-    let step = at + bar;
-    if (next < list.length && list[next].tick < step) step = list[next].tick;
-    at = step;
+    if (limit === Infinity) break;
+    number += Math.ceil((limit - at) / bar);
+    at = limit;
   }
   return out;
+}
+
+// The ticks alone of the bars that begin in [t0, t1) (see barStarts).
+export const barTicks = (signatures, division, t0, t1, minGap) => barStarts(signatures, division, t0, t1, minGap).map((b) => b.tick);
+
+// The bars to number along the top of a view [t0, t1] of `ticksPerPixel`:
+// every bar, or every 2nd, 4th, 8th ... (from bar 1), so that the shortest
+// bar in view puts its numbers `spacing` pixels apart at the least.
+export function barNumbers(signatures, division, t0, t1, ticksPerPixel, spacing) {
+  if (!(division > 0)) return [];
+  let shortest = 4 * division;
+  const list = signatures.filter((e) => e.tick >= 0).sort((a, b) => a.tick - b.tick);
+  let current = 4 * division;
+  for (const s of list) {
+    if (s.tick <= t0) current = barLength(s, division);
+    else if (s.tick < t1) shortest = Math.min(shortest, barLength(s, division));
+  }
+  shortest = Math.min(shortest, current);
+  let stride = 1;
+  while ((stride * shortest) / ticksPerPixel < spacing && stride < 2 ** 24) stride *= 2;
+  return barStarts(signatures, division, t0, t1, 0, stride);
 }
 
 const barLength = (s, division) => (s.numerator * 4 * division) / 2 ** s.power;

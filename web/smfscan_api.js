@@ -10,7 +10,10 @@
 //               of `smfscan /j NAME`, one JSON object per line of the
 //               /u /s /b listing with the bytes it owns (see the README);
 //               'summary': the line of `smfscan /i NAME` for a file of
-//               these bytes, one JSON object of the file's figures. Those
+//               these bytes, one JSON object of the file's figures;
+//               'faults': the lines of `smfscan /v NAME`, one per fault,
+//               status 1 when an error is among them; 'notes': the lines
+//               of `smfscan /n NAME`, one JSON object per note. Those
 //               views carry every time and the UTF-8 text, so they take
 //               total, utf8, seconds and bars only as false and no onMarks
 //               (another value is a TypeError)
@@ -54,10 +57,11 @@
 // a call of list() from inside one of its own callbacks a SmfscanBusyError.
 // What a callback throws stops the run and is thrown by list() as it is.
 //
-// This file is joined to emscripten's loader (createSmfscanCore) and to the
-// module's wasm, gzipped and then in base64 as SMFSCAN_WASM, by
-// assemble.mjs: gzip takes the wasm to less than half, and a page that holds
-// it is smaller, gzipped or not, than one that holds the wasm in base64.
+// This file is joined to emscripten's loader (createSmfscanCore), to the
+// module's wasm, packed by LZMA and then in base64 as SMFSCAN_WASM, and to
+// its unpacker (lzmaDecode, lzma.js), by assemble.mjs: LZMA takes the wasm
+// to a third, and a page that holds it is smaller, gzipped or not, than one
+// that holds the wasm in base64.
 
 class SmfscanMemoryError extends Error {
   constructor(message) {
@@ -75,8 +79,11 @@ class SmfscanBusyError extends Error {
   }
 }
 
-// The views list() makes.
-const LIST_VIEWS = Object.freeze(['listing', 'json', 'summary']);
+// The views list() makes, and the module's function of each but the
+// listing's: the records, the summary, the faults and the notes of a file
+// of the bytes given.
+const LIST_VIEWS = Object.freeze(['listing', 'json', 'summary', 'faults', 'notes']);
+const FILE_VIEWS = { json: '_smfscan_list_records', summary: '_smfscan_summary', faults: '_smfscan_check', notes: '_smfscan_notes' };
 
 // The options of list(): the type each must have, and its value when it is
 // absent (or undefined). An option more is a line more.
@@ -144,14 +151,8 @@ function decodeBase64(text) {
   return bytes;
 }
 
-// The wasm's bytes, out of SMFSCAN_WASM, through the DecompressionStream of
-// the browser or of Node (18 and later).
-async function wasmBytes() {
-  if (typeof DecompressionStream !== 'function')
-    throw new Error('smfscan: this JavaScript engine has no DecompressionStream, which the module needs to unpack its wasm');
-  const unpacked = new Blob([decodeBase64(SMFSCAN_WASM)]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Uint8Array(await new Response(unpacked).arrayBuffer());
-}
+// The wasm's bytes, out of SMFSCAN_WASM (lzma.js).
+const wasmBytes = () => lzmaDecode(decodeBase64(SMFSCAN_WASM));
 
 // The listing for `output`: the blocks copied, as they come, into one
 // buffer that doubles when it is full; its first `length` bytes are the
@@ -224,7 +225,7 @@ async function loadSmfscan() {
   // The wasm is handed over as bytes, so the loader never fetches it: that
   // keeps a page opened from file:// working, and Node needs no file of it.
   const core = await createSmfscanCore({
-    wasmBinary: await wasmBytes(),
+    wasmBinary: wasmBytes(),
     print: () => {},
     printErr: () => {},
   });
@@ -318,8 +319,7 @@ async function loadSmfscan() {
     busy = true;
     let status;
     try {
-      if (view === 'json') status = core._smfscan_list_records(filePtr, size, namePtr, nameBytes.length);
-      else if (view === 'summary') status = core._smfscan_summary(filePtr, size, namePtr, nameBytes.length);
+      if (view !== 'listing') status = core[FILE_VIEWS[view]](filePtr, size, namePtr, nameBytes.length);
       else
         status = core._smfscan_list(filePtr, size, namePtr, nameBytes.length, total ? 1 : 0, utf8 ? 1 : 0, onMarks ? 1 : 0, seconds ? 1 : 0, bars ? 1 : 0);
     } finally {

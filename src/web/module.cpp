@@ -16,9 +16,11 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "io/writer.h"
+#include "smf/check.h"
 #include "smf/listing.h"
-#include "smf/records.h"
+#include "smf/note_view.h"
 #include "smf/page_marks.h"
+#include "smf/records.h"
 #include "smf/summary.h"
 
 // Defined in JavaScript (web/library.js): takes n bytes of the listing at
@@ -40,8 +42,10 @@ namespace {
 // the low and high 32 bits of where its line begins (bytes of the listing
 // before it), then what it says and its value (smf/page_marks.h: -1 a track
 // line, an EventKind and the channel an event line, then -2 its tick, -3 a
-// note, -4 a tempo, -5 a time signature that counts for the bars, and at 0,
-// before them all, -6 the header's format and ticks per quarter note).
+// note, -4 a tempo, -5 a time signature that counts for the bars, -7 and -8
+// the note of the one pairing that it begins or ends; -9 and -10 a note that
+// no note-off ends, late; and at 0, before them all, -6 the header's format
+// and ticks per quarter note).
 class BufferedMarks final : public PageMarks {
 public:
     void mark(std::uint64_t at, std::int32_t what, std::int32_t value) override { add(at, what, value); }
@@ -93,6 +97,28 @@ private:
     BufferedMarks* marks_;
 };
 
+// The views that read a file of `size` bytes at `bytes` for its facts alone
+// and write its lines as the command line writes them for a file of those
+// bytes named `name` (smf/file_reading.h): `view` is a Summarizer (/i), a
+// Checker (/v) or a NoteLister (/n), `read` its reading of one file. The
+// lines go through smfscan_take_block. Returns the view's exit status, or -1
+// when smfscan_take_block asked to stop.
+template <class View, class Read>
+int write_file_view(const std::uint8_t* bytes, std::size_t size, const char* name, std::size_t name_size, Read read)
+{
+    BlockOutput out(bytes, nullptr);
+    try {
+        auto w = std::make_unique<Writer>(out);
+        View view;
+        const int status =
+            read(view, *w, {.path = std::string_view(name, name_size), .bytes = std::span<const std::uint8_t>(bytes, size)});
+        w->flush();
+        return status;
+    } catch (const PipeClosed&) {
+        return -1;
+    }
+}
+
 } // namespace
 
 } // namespace smfscan
@@ -121,7 +147,12 @@ extern "C" int smfscan_list(const std::uint8_t* bytes, std::size_t size, const c
     try {
         auto w = std::make_unique<Writer>(out);
         int status = list_named(*w, input, options);
-        if (kept) kept->hand_over(); // marks of nothing more: the listing has ended
+        if (kept) {
+            // The listing has ended: the marks of the notes that no note-off
+            // ended, then nothing more.
+            kept->finish();
+            kept->hand_over();
+        }
         return status;
     } catch (const PipeClosed&) {
         return -1;
@@ -148,24 +179,30 @@ extern "C" int smfscan_list_records(const std::uint8_t* bytes, std::size_t size,
     }
 }
 
-// Writes the summary line of `size` bytes at `bytes` as `smfscan /i NAME`
-// writes it for a file of those bytes (smf/summary.h), through
-// smfscan_take_block. Returns the exit status, 0 or 1, or -1 when
-// smfscan_take_block asked to stop.
+// The line of `smfscan /i NAME` for a file of these bytes (smf/summary.h).
 extern "C" int smfscan_summary(const std::uint8_t* bytes, std::size_t size, const char* name, std::size_t name_size)
 {
-    using namespace smfscan;
-    BlockOutput out(bytes, nullptr);
-    try {
-        auto w = std::make_unique<Writer>(out);
-        Summarizer summarizer;
-        const int status = summarizer.summarize(
-            *w, {.path = std::string_view(name, name_size), .bytes = std::span<const std::uint8_t>(bytes, size)});
-        w->flush();
-        return status;
-    } catch (const PipeClosed&) {
-        return -1;
-    }
+    return smfscan::write_file_view<smfscan::Summarizer>(
+        bytes, size, name, name_size,
+        [](smfscan::Summarizer& v, smfscan::Writer& w, const smfscan::SummaryInput& in) { return v.summarize(w, in); });
+}
+
+// The lines of `smfscan /v NAME`, the faults of a file of these bytes
+// (smf/check.h); the status is /v's: 1 when an error is among them.
+extern "C" int smfscan_check(const std::uint8_t* bytes, std::size_t size, const char* name, std::size_t name_size)
+{
+    return smfscan::write_file_view<smfscan::Checker>(
+        bytes, size, name, name_size,
+        [](smfscan::Checker& v, smfscan::Writer& w, const smfscan::SummaryInput& in) { return v.check(w, in); });
+}
+
+// The lines of `smfscan /n NAME`, the notes of a file of these bytes as the
+// one pairing makes them (smf/note_view.h); the status is the listing's.
+extern "C" int smfscan_notes(const std::uint8_t* bytes, std::size_t size, const char* name, std::size_t name_size)
+{
+    return smfscan::write_file_view<smfscan::NoteLister>(
+        bytes, size, name, name_size,
+        [](smfscan::NoteLister& v, smfscan::Writer& w, const smfscan::SummaryInput& in) { return v.read(w, in); });
 }
 
 // The name of the kind of event line of this number, as the marks number

@@ -217,7 +217,7 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
     [demo, { name: 'a.mid', onMarks: {} }, /options\.onMarks must be a function, not an Object/],
     [demo, { name: 'a.mid', onProgress: 'log' }, /options\.onProgress must be a function/],
     [demo, { name: 'a.mid', totl: true }, /unknown option totl \(the options are name, view, total, utf8, seconds, bars, onProgress, onOutput, onMarks\)/],
-    [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', 'summary', not the string "csv"/],
+    [demo, { name: 'a.mid', view: 'csv' }, /options\.view must be one of 'listing', 'json', 'summary', 'faults', 'notes', not the string "csv"/],
     [demo, { name: 'a.mid', view: 'summary', seconds: true }, /the summary view .*; options\.seconds \(the boolean true\) cannot go with it/],
     [demo, { name: 'a.mid', view: 'json', total: true, utf8: false }, /the json view .*; options\.total \(the boolean true\) cannot go with it/],
     [demo, { name: 'a.mid', view: 'json', utf8: true, bars: true, onMarks: () => {} },
@@ -229,10 +229,10 @@ test('list() refuses what is not bytes, a missing name, an option of the wrong t
   assert.equal(smfscan.list(demo, { name: 'a.mid', total: undefined, onOutput: undefined }).status, 0);
 });
 
-test('the json and summary views take every option at its default, and list as without it', () => {
+test('the views of a file\'s facts take every option at its default, and list as without it', () => {
   const demo = readFileSync(join(root, 'examples/demo.mid'));
   const defaults = { total: false, utf8: false, seconds: false, bars: false, onMarks: undefined };
-  for (const view of ['json', 'summary']) {
+  for (const view of ['json', 'summary', 'faults', 'notes']) {
     const want = sha256(smfscan.list(demo, { name: 'demo.mid', view }).output);
     for (const [key, value] of Object.entries(defaults)) {
       const { output, status } = smfscan.list(demo, { name: 'demo.mid', view, [key]: value });
@@ -243,16 +243,21 @@ test('the json and summary views take every option at its default, and list as w
   }
 });
 
-// The json view is `smfscan /j NAME` and the summary view `smfscan /i NAME`,
+// The json view is `smfscan /j NAME`, the summary view `smfscan /i NAME`,
+// the faults view `smfscan /v NAME` and the notes view `smfscan /n NAME`,
 // byte for byte and status for status.
 for (const [view, flag] of [
   ['json', '/j'],
   ['summary', '/i'],
+  ['faults', '/v'],
+  ['notes', '/n'],
 ]) {
   test(`every ${view} view equals the command line's ${flag}`, () => {
     assert.ok(existsSync(nativePath), `no native binary at ${nativePath}`);
     const differing = [];
     let compared = 0;
+    let written = 0;
+    const statuses = new Set();
     for (const { set, dir, paths } of inputSets()) {
       for (const path of paths) {
         const bytes = readFileSync(join(dir, path));
@@ -260,10 +265,16 @@ for (const [view, flag] of [
         const { output, status } = smfscan.list(bytes, { name: path, view });
         if (status !== native.status || sha256(output) !== sha256(native.stdout)) differing.push(`${set} ${path}`);
         ++compared;
+        if (output.length > 0) ++written;
+        statuses.add(status);
       }
     }
     assert.ok(compared > 0);
     assert.deepEqual(differing, []);
+    // Not a comparison of nothing with nothing: the inputs hold faults
+    // (errors among them) and notes.
+    assert.ok(written > 0, `no input has a line of ${flag}`);
+    if (view === 'faults') assert.deepEqual([...statuses].sort(), [0, 1]);
   });
 }
 
@@ -502,6 +513,11 @@ test('the marks of the lines agree with their text on every corpus file, with an
       const text = Buffer.from(output.buffer, output.byteOffset, output.length);
       let lastAt = -1;
       let lastWasEvent = false;
+      // The notes of the pairing: where each began (its note-on line's
+      // place), which ended, and the one a -9 said was never ended.
+      const began = new Map();
+      const ended = new Set();
+      let unended = null;
       for (const m of kept) {
         for (let i = 0; i < m.length; i += 4) {
           ++marks;
@@ -523,7 +539,30 @@ test('the marks of the lines agree with their text on every corpus file, with an
             if (m[i + 3] >>> 16 !== format || (m[i + 3] & 0xffff) !== (division < 0x8000 ? division : 0)) fault(`header mark ${m[i + 3]}`);
             continue;
           }
+          if (m[i + 2] === -9 || m[i + 2] === -10) {
+            // Late: at the line of a note begun and never ended, after the
+            // marks of later lines; -10 right after its -9.
+            const n = m[i + 2] === -9 ? m[i + 3] : unended;
+            if (began.get(n) !== at || ended.has(n)) fault(`note ${n} ended late, not begun there or ended already`);
+            if (m[i + 2] === -9) unended = n;
+            else {
+              if (unended === null) fault('-10 after no -9');
+              ended.add(n);
+              unended = null;
+            }
+            continue;
+          }
+          if (unended !== null) fault('no -10 right after a -9');
           if (m[i + 2] <= -2) {
+            // The pairing's notes, numbered in the order of their note-ons.
+            if (m[i + 2] === -7) {
+              if (m[i + 3] !== began.size) fault(`note ${m[i + 3]} begun as note ${began.size}`);
+              began.set(m[i + 3], at);
+            }
+            if (m[i + 2] === -8) {
+              if (!began.has(m[i + 3]) || ended.has(m[i + 3])) fault(`note ${m[i + 3]} ended where it cannot be`);
+              ended.add(m[i + 3]);
+            }
             // The roll's marks of an event line (tick, note, tempo, signature)
             // follow that line's own mark.
             if (at !== lastAt || !lastWasEvent) fault(`roll mark ${m[i + 2]} after no event mark of its line`);
@@ -544,10 +583,42 @@ test('the marks of the lines agree with their text on every corpus file, with an
           else if (match[1] !== undefined ? parseInt(match[1], 16) !== m[i + 3] : m[i + 3] !== -1) fault(`${kind} on channel ${m[i + 3]}`);
         }
       }
+      // Every note the pairing began ends, by a note-off or late.
+      if (ended.size !== began.size && wrong.length < 20) wrong.push(`${path}${withColumns ? ' (columns)' : ''}: ${began.size - ended.size} notes begun and never ended by a mark`);
     }
   }
   console.log(`${marks} marks checked`);
   assert.deepEqual(wrong, [], `${faults} marks disagree with their lines`);
+});
+
+// The page's roll draws the notes the listing's marks give (Listing, as the
+// worker keeps it): on every input they are the notes of `smfscan /n`, one
+// for one, in its order, with its lines of note-on and note-off.
+test('the notes the page makes from the marks are those of the command line\'s /n', async (t) => {
+  assert.ok(existsSync(nativePath), `no native binary at ${nativePath}`);
+  if (!existsSync(corpusDir)) t.diagnostic(`no corpus at ${corpusDir}: the demo, fixtures, regressions and seeds only`);
+  const { Listing } = await import(pathToFileURL(join(root, 'web/listing.js')).href);
+  const differing = [];
+  let notes = 0;
+  for (const { set, dir, paths } of inputSets()) {
+    for (const path of paths) {
+      const native = spawnSync(nativePath, ['/n', path], { cwd: dir, maxBuffer: 1 << 30 });
+      // Its notes, and no failure line.
+      const want = native.stdout.toString('utf8').split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)).filter((n) => !('failure' in n))
+        .map((n) => [n.track, n.channel, n.key, n.velocity, n.start, n.end, n.on, n.off]);
+      const kept = new Listing();
+      smfscan.list(readFileSync(join(dir, path)), { name: path, utf8: true, onOutput: (b) => kept.append(b), onMarks: (m) => kept.addMarks(m) });
+      kept.finish();
+      const n = kept.notes;
+      const got = [...Array(n.count).keys()].map((i) => [n.track[i], n.channel[i], n.key[i], n.velocity[i], n.start[i], n.end[i], n.onLine[i] + 1, n.offLine[i] < 0 ? null : n.offLine[i] + 1]);
+      notes += got.length;
+      const first = got.findIndex((g, i) => String(g) !== String(want[i]));
+      if (got.length !== want.length || first >= 0) differing.push(`${set} ${path}: ${got.length} notes, /n ${want.length}; the first that differs, ${first}: ${JSON.stringify(got[first])}, /n ${JSON.stringify(want[first])}`);
+    }
+  }
+  console.log(`${notes} notes compared`);
+  assert.ok(notes > 0);
+  assert.deepEqual(differing.slice(0, 10), [], `${differing.length} inputs differ`);
 });
 
 // The page is one file that holds everything (the module, the worker, the
@@ -571,7 +642,7 @@ test('the page stays under 400 KB, and under 200 KB gzipped', (t) => {
 test('the roll\'s minutes:seconds and bar:beat:tick from the marks equal the /s and /b fields of every event line', async () => {
   if (!existsSync(corpusDir)) return;
   const { tickToMs, barBeatTick } = await import(pathToFileURL(join(root, 'web/roll.js')).href);
-  const { minutesSecondsMs } = await import(pathToFileURL(join(root, 'web/page_text.js')).href);
+  const { minutesSecondsMs } = await import(pathToFileURL(join(root, 'web/page_numbers.js')).href);
   const wrong = [];
   let faults = 0;
   let lines = 0;

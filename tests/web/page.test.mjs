@@ -29,8 +29,9 @@ import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { DRUM_CHANNEL, PALETTE, tickToMs } from '../../web/roll.js';
-import { minutesSecondsMs } from '../../web/page_text.js';
+import { BAR_LINE, DRUM_CHANNEL, FAULT_MARKS, PALETTE, SIGNATURE_MARK, TEMPO_MARK, keyName } from '../../web/roll_colours.js';
+import { tickToMs } from '../../web/roll.js';
+import { minutesSecondsMs } from '../../web/page_numbers.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const bigSmfCommand =
@@ -168,6 +169,33 @@ const rollFixture = {
   ],
 };
 
+// Faults of both levels, one at each event of a track of 96 ticks a
+// quarter: a note never ended (a warning) at 0, a tempo of 0 (an error) at
+// 96, a note-off that ends no note (a warning) at 144, a key signature of 8
+// sharps (an error) at 192.
+const problemsFixture = {
+  name: 'problems.mid',
+  bytes: Buffer.concat([
+    chunk('MThd', hex('00 01 00 01 00 60')),
+    chunk('MTrk', hex('00 90 3C 64  60 FF 51 03 00 00 00  30 80 40 40  30 FF 59 02 08 00  30 FF 2F 00')),
+  ]),
+};
+
+// Bars of 3/4 from the start, then of 2/4 from tick 624, in the middle of
+// the third bar (96 ticks a quarter): bars begin at 0, 288, 576, 624, 816
+// and 1008, numbered 1 to 6; a note at each of a few.
+const barsFixture = {
+  name: 'bars.mid',
+  bytes: Buffer.concat([
+    chunk('MThd', hex('00 01 00 01 00 60')),
+    chunk(
+      'MTrk',
+      hex(`00 FF 58 04 03 02 18 08  00 90 3C 64  82 20 80 3C 40  00 90 3E 64
+           82 50 FF 58 04 02 02 18 08  00 80 3E 40  00 90 40 64  81 40 80 40 40  00 90 41 64  83 00 FF 2F 00`),
+    ),
+  ]),
+};
+
 let dir;
 const fixturePath = (f) => join(dir, f.name);
 function native(args, name, cwd = dir) {
@@ -187,6 +215,8 @@ before(async () => {
   dir = mkdtempSync(join(tmpdir(), 'smfscan-page-'));
   writeFileSync(fixturePath(kindsFixture), kindsFixture.bytes);
   writeFileSync(fixturePath(rollFixture), rollFixture.bytes);
+  writeFileSync(fixturePath(problemsFixture), problemsFixture.bytes);
+  writeFileSync(fixturePath(barsFixture), barsFixture.bytes);
   browser = await chromium.launch({
     executablePath: findChromium(),
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
@@ -547,6 +577,20 @@ test('both downloads are the command line\'s listings byte for byte, in either t
     assert.ok(readFileSync(saved).equals(native(['/j'], kindsFixture.name).output), `#download-json ${timeArgs(time).join(' ')}`);
     assert.equal(download.suggestedFilename(), 'kinds.mid.jsonl');
   }
+  // The notes are `smfscan /n`'s, whatever the time mode: of the roll
+  // fixture (notes overlapping, one never ended) and of the demo.
+  for (const [path, name, cwd, time] of [
+    [fixturePath(rollFixture), rollFixture.name, dir, {}],
+    [join(root, 'examples/demo.mid'), 'demo.mid', join(root, 'examples'), { total: true, bars: true }],
+  ]) {
+    await choose(path, time);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-notes')]);
+    const saved = join(dir, `download-${name}-notes`);
+    await download.saveAs(saved);
+    const want = native(['/n'], name, cwd).output;
+    assert.ok(want.length > 0 && readFileSync(saved).equals(want), `#download-notes of ${name}`);
+    assert.equal(download.suggestedFilename(), `${name}.notes.jsonl`);
+  }
   await setTime();
   // The demo's lyric is code page 932 in the one, UTF-8 in the other.
   await choose(join(root, 'examples/demo.mid'));
@@ -837,7 +881,7 @@ test('the roll draws each note at its key and ticks, in its channel\'s colour, a
   await choose(fixturePath(rollFixture));
   await setFilters();
   const p = await rollPicture();
-  assert.deepEqual([p.g.t0, p.g.t1, p.g.lo, p.g.hi], [0, 241, 35, 73], 'the whole file, the keys in use and one more each side');
+  assert.deepEqual([p.g.t0, p.g.t1, p.g.lo, p.g.hi], [0, 384, 35, 73], 'the whole file to its last event (the tempo at 384), the keys in use and one more each side');
   for (const note of rollFixture.notes) assert.ok(noteShows(p, note), `note ${note} not drawn`);
   const white = [255, 255, 255];
   const cases = [
@@ -850,9 +894,9 @@ test('the roll draws each note at its key and ticks, in its channel\'s colour, a
   ];
   for (const [tick, key, colour] of cases) assert.deepEqual(colourAt(p, tick, key), colour, `tick ${tick}, key ${key}`);
   // Tempos and the signature along the top: red at ticks 0 and 384 (past the
-  // notes, so out of the span), blue at 0.
-  const top = (tick, y) => p.pixels.slice((y * p.width + xOf(p.g, tick) + 1) * 4, (y * p.width + xOf(p.g, tick) + 1) * 4 + 3);
-  assert.deepEqual([top(0, 3), top(0, 10)], [[0xb3, 0x26, 0x1e], [0x1f, 0x4e, 0x9a]]);
+  // notes, the span's last tick, against the right edge), blue at 0.
+  const top = (x, y) => p.pixels.slice((y * p.width + x) * 4, (y * p.width + x) * 4 + 3);
+  assert.deepEqual([top(1, 3), top(1, 10), top(p.width - 2, 3)], [[0xb3, 0x26, 0x1e], [0x1f, 0x4e, 0x9a], [0xb3, 0x26, 0x1e]]);
   // Named tracks in the Track choice.
   assert.deepEqual(await page.$$eval('#track option', (os) => os.map((o) => o.textContent)), ['all', 'track 0: Conductor', 'track 1: Lead', 'track 2']);
   assertQuiet();
@@ -879,12 +923,20 @@ test('each filter applies to the roll: track, channel, and channel messages only
   format2.bytes[9] = 2;
   writeFileSync(fixturePath(format2), format2.bytes);
   await choose(fixturePath(format2));
-  for (const [track, shown] of [['', 0], ['1', 1], ['2', 2]]) {
+  // The roll says which sequence it shows, and spans that one's events.
+  for (const [track, shown, sequence, span] of [
+    ['', 0, 'track 0: Conductor', 'ticks 0 to 384 of 384, no notes here'],
+    ['1', 1, 'track 1: Lead', 'ticks 0 to 240 of 240, 6 notes'],
+    ['2', 2, 'track 2', 'ticks 0 to 96 of 96, 1 note'],
+  ]) {
     await setFilters({ track });
     const p = await rollPicture();
     for (const note of rollFixture.notes) assert.equal(noteShows(p, note), note[0] === shown, `format 2, track '${track}': note ${note}`);
+    assert.equal(await page.textContent('#roll-sequence'), `format 2, sequence ${sequence} (of 3; the Track choice shows another)`);
+    assert.equal(await page.textContent('#roll-span'), span, `format 2, track '${track}'`);
   }
-  assert.match(await page.textContent('#roll-span'), /ticks 0 to 97 of 97, 1 note$/);
+  await choose(fixturePath(rollFixture));
+  assert.ok(await page.$eval('#roll-sequence', (e) => e.hidden), 'format 1: no sequence named');
   await choose(fixturePath(rollFixture));
   // Channel messages only: the listing keeps the lines with a channel alone.
   await setFilters({ channel: '-2' });
@@ -966,21 +1018,193 @@ test('the roll zooms and pans by buttons, keys, wheel and drag, and goes back to
   await step(() => page.click('#roll-in'));
   assert.deepEqual(await step(() => page.click('#roll-whole')), whole);
   // The span in ticks, or in the times of the /s and /b columns while they
-  // are shown: 241 ticks at 500000 us a quarter of 96, in 4/4.
-  assert.equal(await page.textContent('#roll-span'), 'ticks 0 to 241 of 241, 7 notes');
+  // are shown: 384 ticks at 500000 us a quarter of 96, in 4/4.
+  assert.equal(await page.textContent('#roll-span'), 'ticks 0 to 384 of 384, 7 notes');
   await setTime({ seconds: true });
   await page.waitForFunction(() => /^0:/.test(document.getElementById('roll-span').textContent));
-  assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, 7 notes');
-  // Zoomed in, the span's ends are the times of the whole ticks about it.
-  const zoomed = await step(() => page.click('#roll-in'));
+  assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:02.000 of 0:02.000, 7 notes');
+  // Zoomed in and panned, the span's ends are the times of the whole ticks
+  // about it.
+  await step(() => page.click('#roll-in'));
+  await page.focus('#roll-frame');
+  const zoomed = await step(() => page.keyboard.press('ArrowRight'));
   assert.ok(!Number.isInteger(zoomed.t0) && !Number.isInteger(zoomed.t1), `${zoomed.t0} to ${zoomed.t1}`);
   const ms = tickToMs([{ tick: 0, tempo: 500000 }, { tick: 384, tempo: 1000000 }], 96);
-  assert.equal(await page.textContent('#roll-span'), `${minutesSecondsMs(ms(Math.floor(zoomed.t0)))} to ${minutesSecondsMs(ms(Math.ceil(zoomed.t1)))} of 0:01.255, 7 notes`);
+  assert.equal(await page.textContent('#roll-span'), `${minutesSecondsMs(ms(Math.floor(zoomed.t0)))} to ${minutesSecondsMs(ms(Math.ceil(zoomed.t1)))} of 0:02.000, 7 notes`);
   await step(() => page.click('#roll-whole'));
   await setTime({ seconds: true, bars: true });
   await page.waitForFunction(() => /bars/.test(document.getElementById('roll-span').textContent));
-  assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:01.255 of 0:01.255, bars 1:01:000 to 1:03:049 of 1:03:049, 7 notes');
+  assert.equal(await page.textContent('#roll-span'), '0:00.000 to 0:02.000 of 0:02.000, bars 1:01:000 to 2:01:000 of 2:01:000, 7 notes');
   await setTime();
+  assertQuiet();
+});
+
+// The colours of a picture's pixels that are `colour`: their bounding box
+// { x0, x1, y0, y1 } (inclusive), or null.
+function boxOf(p, colour, height) {
+  let box = null;
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < p.width; ++x) {
+      const at = (y * p.width + x) * 4;
+      if (p.pixels[at] !== colour[0] || p.pixels[at + 1] !== colour[1] || p.pixels[at + 2] !== colour[2]) continue;
+      if (box === null) box = { x0: x, x1: x, y0: y, y1: y };
+      box = { x0: Math.min(box.x0, x), x1: Math.max(box.x1, x), y0: Math.min(box.y0, y), y1: Math.max(box.y1, y) };
+    }
+  return box;
+}
+const canvasBox = () => page.$eval('#roll-canvas', (c) => c.getBoundingClientRect().toJSON());
+
+test('the roll spans the file to its last event, names every C and the key under the pointer, numbers the bars by the /b rules', async () => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  // The demo's roll runs to its End of Track at 3840, past its last note.
+  await choose(join(root, 'examples/demo.mid'));
+  await setFilters();
+  let p = await rollPicture();
+  assert.deepEqual([p.g.t0, p.g.t1], [0, 3840]);
+  assert.equal(await page.textContent('#roll-span'), 'ticks 0 to 3,840 of 3,840, 9 notes');
+  // Every C in view named at the middle of its row, and nothing else.
+  const labels = await page.$$eval('#roll-keys span:not(#roll-key-here)', (ss) => ss.map((s) => ({ text: s.textContent, top: parseFloat(s.style.top) })));
+  const cs = [];
+  for (let k = p.g.lo; k <= p.g.hi; ++k) if (k % 12 === 0) cs.push(k);
+  assert.ok(cs.length > 0);
+  assert.deepEqual(labels.map((l) => l.text), cs.map(keyName));
+  for (const [i, k] of cs.entries()) assert.ok(Math.abs(labels[i].top - (p.g.top + (p.g.hi - k + 0.5) * p.g.rowHeight)) < 0.01, `${keyName(k)}'s place: ${labels[i].top}`);
+  // The key under the pointer, named beside its row, gone when it leaves.
+  const box = await canvasBox();
+  await page.mouse.move(box.x + 5, box.y + yOf(p.g, 64));
+  await page.waitForFunction(() => !document.getElementById('roll-key-here').hidden);
+  assert.equal(await page.textContent('#roll-key-here'), 'E 4');
+  await page.mouse.move(box.x + 5, box.y + yOf(p.g, 61));
+  await page.waitForFunction(() => document.getElementById('roll-key-here').textContent === 'C#4');
+  await page.mouse.move(0, 0);
+  await page.waitForFunction(() => document.getElementById('roll-key-here').hidden);
+  // Bars of 3/4, then of 2/4 from the middle of bar 3: each number where
+  // its bar begins, the numbers of the /b column at the notes there.
+  await choose(fixturePath(barsFixture));
+  p = await rollPicture();
+  const bars = await page.$$eval('#roll-bars span', (ss) => ss.map((s) => ({ number: Number(s.textContent), left: parseFloat(s.style.left) })));
+  assert.deepEqual(bars, [0, 288, 576, 624, 816, 1008].map((tick, i) => ({ number: i + 1, left: xOf(p.g, tick) })));
+  const listing = native(['/b'], barsFixture.name).output.toString('latin1');
+  for (const [tick, number] of [[288, 2], [624, 4], [816, 5]]) assert.match(listing, new RegExp(` ${number}:01:000 ch=0 nt_on`), `bar ${number} at ${tick}`);
+  // 200 bars of 4/4 across the roll, 4 to 8 pixels each: every 8th bar is
+  // numbered, from bar 1, the least stride that puts the numbers 32
+  // pixels apart.
+  const long = join(dir, 'long.mid');
+  writeFileSync(long, Buffer.concat([chunk('MThd', hex('00 01 00 01 00 60')), chunk('MTrk', hex('00 90 3C 64  84 D8 00 FF 2F 00'))]));
+  await choose(long);
+  p = await rollPicture();
+  const perBar = (384 * p.g.width) / 76800;
+  assert.ok(perBar >= 4 && perBar < 8, `${perBar} pixels a bar`);
+  const numbered = await page.$$eval('#roll-bars span', (ss) => ss.map((s) => ({ number: Number(s.textContent), left: parseFloat(s.style.left) })));
+  assert.deepEqual(numbered.slice(0, 3).map((b) => b.number), [1, 9, 17]);
+  assert.deepEqual(numbered.map((b) => b.left), numbered.map((b) => xOf(p.g, (b.number - 1) * 384)));
+  assertQuiet();
+});
+
+test('a drum is a mark at least as tall as its key\'s row and DRUM_MARK pixels wide at the least zoom and at the most', async () => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await choose(fixturePath(rollFixture));
+  await setFilters();
+  const whole = await rollPicture();
+  const least = boxOf(whole, PALETTE[DRUM_CHANNEL], await page.$eval('#roll-canvas', (c) => c.height));
+  // At the most zoom about the drum (tick 48), by the wheel at its pixel.
+  const box = await canvasBox();
+  await page.mouse.move(box.x + xOf(whole.g, 48), box.y + yOf(whole.g, 36));
+  for (let i = 0; i < 30; ++i) await page.mouse.wheel(0, -100);
+  await page.waitForFunction(() => JSON.parse(document.getElementById('roll-canvas').dataset.geometry).t1 - JSON.parse(document.getElementById('roll-canvas').dataset.geometry).t0 <= 8);
+  const most = await rollPicture();
+  assert.ok(most.g.t0 <= 48 && most.g.t1 >= 48, `the drum in view: ${most.g.t0} to ${most.g.t1}`);
+  const mostBox = boxOf(most, PALETTE[DRUM_CHANNEL], await page.$eval('#roll-canvas', (c) => c.height));
+  for (const [what, b, g] of [['whole file', least, whole.g], ['most zoom', mostBox, most.g]]) {
+    assert.ok(b !== null, `${what}: no drum drawn`);
+    assert.equal(b.x1 - b.x0 + 1, 5, `${what}: the drum's width`);
+    assert.ok(b.y1 - b.y0 + 1 >= Math.max(5, Math.floor(g.rowHeight)), `${what}: the drum's height ${b.y1 - b.y0 + 1}, a row ${g.rowHeight}`);
+  }
+  await page.click('#roll-whole');
+  await settle();
+  assertQuiet();
+});
+
+test('the roll\'s notes are those of /n: the fixture\'s, the demo\'s and corpus files\'', async (t) => {
+  const cases = [
+    [fixturePath(rollFixture), rollFixture.name, dir],
+    [join(root, 'examples/demo.mid'), 'demo.mid', join(root, 'examples')],
+  ];
+  if (existsSync(corpusDir)) {
+    // A few small MIDI files of the corpus with notes, spread over it.
+    const all = execFileSync('find', [corpusDir, '-type', 'f', '-iname', '*.mid', '-size', '-60k'], { encoding: 'utf8' }).split('\n').filter(Boolean).sort();
+    const withNotes = all.filter((f) => native(['/n'], f, '/').output.includes('"key":'));
+    for (let i = 0; i < 6 && withNotes.length > 0; ++i) {
+      const f = withNotes[Math.floor((i * withNotes.length) / 6)];
+      cases.push([f, f, '/']);
+    }
+  } else t.diagnostic(`no corpus at ${corpusDir}: the fixture and the demo only`);
+  for (const [path, name, cwd] of cases) {
+    await choose(path);
+    await setFilters();
+    const got = await page.evaluate(() => window.smfscanRollNotes());
+    const lines = native(['/n'], name, cwd).output.toString('utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l)).filter((n) => !('failure' in n));
+    // A file of independent tracks: the roll shows the first track's.
+    const format2 = (await page.$eval('#roll-sequence', (e) => !e.hidden));
+    const first = lines.length > 0 ? Math.min(...lines.map((n) => n.track)) : 0;
+    const want = lines.filter((n) => !format2 || n.track === first).map((n) => [n.track, n.channel, n.key, n.velocity, n.start, n.end, n.on, n.off]);
+    assert.ok(want.length > 0 || format2, `${name}: no notes`);
+    assert.deepEqual(got, want, name);
+  }
+  assertQuiet();
+});
+
+test('the Problems panel: the faults of /v, errors then warnings, a click to each one\'s line; the lines and the roll\'s ticks marked; a clean file has none', async () => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await choose(fixturePath(problemsFixture));
+  await page.waitForFunction(() => /^Problems \(/.test(document.getElementById('show-problems').textContent));
+  assert.equal(await page.textContent('#show-problems'), 'Problems (4)');
+  // What /v says, and the line of each: its /j record's number.
+  const checked = native(['/v'], problemsFixture.name);
+  assert.equal(checked.status, 1);
+  const faults = checked.output.toString('utf8').trim().split('\n').map((l) => /^problems\.mid:\d+: (error|warning): (\w+): (.*)$/.exec(l).slice(1));
+  const records = native(['/j'], problemsFixture.name).output.toString('utf8').trim().split('\n').map((l) => JSON.parse(l));
+  const lineOf = ([level, code, message]) => records.find((r) => r.faults?.some((f) => f.level === level && f.code === code && f.message === message)).n;
+  assert.deepEqual(faults.map(lineOf), [11, 12, 13, 14]);
+  await page.click('#show-problems');
+  await page.waitForSelector('#problems[open]');
+  const want = [];
+  for (const [level, title] of [['error', 'Errors'], ['warning', 'Warnings']]) {
+    const of = faults.filter((f) => f[0] === level);
+    want.push(`${title} (${of.length})`, ...of.map((f) => `line ${lineOf(f)}: ${f[2]} ${f[1]}`));
+  }
+  assert.deepEqual(await page.$$eval('#problems-list h3, #problems-list li', (es) => es.map((e) => e.textContent)), want);
+  // A click: the listing at the fault's line, marked.
+  await page.click('#problems-list ul.warning li:nth-child(2) button');
+  await settle();
+  assert.deepEqual(await page.$$eval('#rows .row.marked .n', (ns) => ns.map((n) => Number(n.textContent))), [13]);
+  assert.equal(await page.textContent('#message'), 'problems.mid: line 13');
+  await page.click('#problems form button');
+  assert.ok(!(await page.$eval('#problems', (d) => d.open)));
+  // The lines with faults, by their level, each saying what its faults are.
+  const marked = await page.$$eval('#rows .row', (rs) => rs.flatMap((r) => (r.className.includes('fault-') ? [[Number(r.querySelector('.n').textContent), r.className.includes('fault-error') ? 'error' : 'warning', r.title]] : [])));
+  assert.deepEqual(marked, faults.map((f) => [lineOf(f), f[0], `${f[0]}: ${f[2]} (${f[1]})`]));
+  // The roll: each fault's mark at its tick in the strip's lowest band, in
+  // its level's colour; a click on one goes to its line.
+  const p = await rollPicture();
+  const colours = { error: [0xc2, 0x18, 0x5b], warning: [0x9a, 0x67, 0x00] };
+  const band = 17;
+  const pixel = (x, y) => p.pixels.slice((y * p.width + x) * 4, (y * p.width + x) * 4 + 3);
+  for (const [tick, level] of [[0, 'warning'], [96, 'error'], [144, 'warning'], [192, 'error']])
+    assert.deepEqual(pixel(Math.max(2, xOf(p.g, tick)), band), colours[level], `the ${level} at tick ${tick}`);
+  assert.deepEqual(pixel(xOf(p.g, 120), band), [0xf7, 0xf7, 0xf7], 'no fault at tick 120');
+  const box = await canvasBox();
+  await page.mouse.click(box.x + xOf(p.g, 192) + 0.5, box.y + band);
+  await settle();
+  assert.deepEqual(await page.$$eval('#rows .row.marked .n', (ns) => ns.map((n) => Number(n.textContent))), [14]);
+  // A clean file: no problems, and the panel says so.
+  await choose(join(root, 'examples/demo.mid'));
+  await page.waitForFunction(() => document.getElementById('show-problems').textContent === 'No problems');
+  await page.click('#show-problems');
+  assert.equal(await page.textContent('#problems-list'), 'No problems: smfscan /v finds no fault in demo.mid.');
+  await page.keyboard.press('Escape');
+  assert.ok(!(await page.$eval('#problems', (d) => d.open)));
+  assert.equal(await page.$$eval('#rows .row[class*="fault-"]', (rs) => rs.length), 0);
   assertQuiet();
 });
 
@@ -990,6 +1214,12 @@ test('the legend, the manual and the summary: reached by keyboard, and the summa
   await page.keyboard.press('?');
   assert.ok(await page.$eval('#legend', (d) => d.open));
   assert.match(await page.textContent('#legend'), /Running status/);
+  // The roll's part: each of its colours and marks, in the colours it draws.
+  assert.deepEqual(await page.$$eval('#legend-roll dt', (ds) => ds.map((d) => d.textContent)), ['Notes', 'Drums', 'Along the top', 'Bars', 'Keys', 'The black line']);
+  const swatches = await page.$$eval('#legend-roll .swatch', (ss) => ss.map((s) => getComputedStyle(s).backgroundColor));
+  const rgb = ([r, g, b]) => `rgb(${r}, ${g}, ${b})`;
+  for (const colour of [...PALETTE, TEMPO_MARK, SIGNATURE_MARK, FAULT_MARKS.error, FAULT_MARKS.warning, BAR_LINE]) assert.ok(swatches.includes(rgb(colour)), `${rgb(colour)} not in the legend`);
+  assert.match(await page.textContent('#legend-roll'), /ch=9 \(MIDI channel 10\): a mark at each drum's start/);
   await page.keyboard.press('Escape');
   assert.ok(!(await page.$eval('#legend', (d) => d.open)));
   await page.click('#show-manual');
@@ -1135,6 +1365,7 @@ test('a download larger than one the browser holds is not made: the page says so
       ['#download-json', ['/j'], 'The JSON records of kinds.mid are', 'kinds.mid.jsonl'],
       ['#download-utf8', ['/u'], 'The UTF-8 listing of kinds.mid is', 'kinds.mid.utf8.txt'],
       ['#download-cp932', [], 'The listing of kinds.mid is', 'kinds.mid.txt'],
+      ['#download-notes', ['/n'], 'The notes of kinds.mid are', 'kinds.mid.notes.jsonl'],
     ]) {
       const want = native(args, kindsFixture.name).output;
       const n = (x) => x.toLocaleString('en');
@@ -1145,7 +1376,7 @@ test('a download larger than one the browser holds is not made: the page says so
       await page.waitForFunction(() => /^The /.test(document.getElementById('message').textContent));
       assert.equal(
         await page.textContent('#message'),
-        `${what} ${n(want.length)} bytes, more than one download of this browser holds (${n(want.length - 1)} bytes): the command line writes ${args[0] === '/j' ? 'them' : 'it'}, smfscan ${[...args, 'kinds.mid'].join(' ')} > ${saved}`,
+        `${what} ${n(want.length)} bytes, more than one download of this browser holds (${n(want.length - 1)} bytes): the command line writes ${args[0] === '/j' || args[0] === '/n' ? 'them' : 'it'}, smfscan ${[...args, 'kinds.mid'].join(' ')} > ${saved}`,
       );
       assert.ok(await page.$eval('.status', (st) => st.classList.contains('failed')));
       assert.equal(downloads, before, `${button}: a download started`);
@@ -1188,7 +1419,7 @@ test('at 390, 800 and 1400 px wide nothing overlaps and nothing is cut', async (
           const h = Math.min(a.box.bottom, b.box.bottom) - Math.max(a.box.top, b.box.top);
           if (w > 1 && h > 1) overlaps.push(`${a.what} / ${b.what}`);
         }
-      return { cut, overlaps, scroll: document.documentElement.scrollWidth, canvas: document.getElementById('roll-canvas').width, frame: document.getElementById('roll-frame').clientWidth };
+      return { cut, overlaps, scroll: document.documentElement.scrollWidth, canvas: document.getElementById('roll-canvas').width, frame: document.getElementById('roll-plot').clientWidth };
     });
     assert.deepEqual(found.cut, [], `${width} px${unfolded ? ', unfolded' : ''}: cut`);
     assert.deepEqual(found.overlaps, [], `${width} px${unfolded ? ', unfolded' : ''}: overlapping`);

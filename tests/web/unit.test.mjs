@@ -6,9 +6,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { CHANNEL_MESSAGES, Listing, matchPositions, nextMatch, searchNeedle, viewPosition } from '../../web/listing.js';
-import { LEAST_VIEW, pannedView, rollView, zoomedView } from '../../web/page_view.js';
-import { downloadName, dropIgnored, highlights, kindFilter, kindOf, lineCount, listedText, matchCount, minutesSecondsMs, numberDigits, summaryRows, tooLargeText, trackLabel } from '../../web/page_text.js';
-import { DRUM_CHANNEL, PALETTE, Roll, TOP, barBeatTick, barTicks, keyName, pairNotes, tickToMs } from '../../web/roll.js';
+import { LEAST_VIEW, barLabels, keyAt, keyLabels, pannedView, rollView, zoomedView } from '../../web/page_view.js';
+import { downloadName, dropIgnored, faultGroups, faultText, highlights, kindFilter, lineCount, listedText, matchCount, notesName, numberDigits, problemsLabel, recordsName, summaryRows, tooLargeText, trackLabel } from '../../web/page_text.js';
+import { RecordFaults } from '../../web/problems.js';
+import { kindOf, minutesSecondsMs } from '../../web/page_numbers.js';
+import { DRUM_CHANNEL, FAULT_MARKS, PALETTE, keyName } from '../../web/roll_colours.js';
+import { DRUM_MARK, Roll, TOP, barBeatTick, barNumbers, barStarts, barTicks, tickToMs } from '../../web/roll.js';
 
 const utf8 = new TextEncoder();
 
@@ -106,6 +109,7 @@ test('the marks as the module hands them, before each block, classify every line
   const marks = [];
   const want = [[-1, 0, -1, 0]];
   const notes = [];
+  let open = null; // the note the next note-off ends
   const timeEvents = [];
   let at = texts[0].length + 1;
   const mark = (what, value) => marks.push(at, 0, what, value);
@@ -123,8 +127,20 @@ test('the marks as the module hands them, before each block, classify every line
       mark(kind, channel);
       mark(-2, e * 10);
       if (kind === 0) {
-        mark(-3, (0x90 << 18) | ((e % 128) + 1) << 9 | 101);
-        notes.push([line, e * 10]);
+        // Notes of the pairing: the note-ons of every other note event, each
+        // ended by the next; the first and the last of a track never end,
+        // told late at the track's end line.
+        const on = (e / 7) % 2 === 1 || e === 0;
+        mark(-3, ((on ? 0x90 : 0x80) | channel) << 18 | ((e % 128) + 1) << 9 | 101);
+        if (on) {
+          mark(-7, notes.length);
+          notes.push({ at, line, track, channel, key: e % 128, start: e * 10, end: e * 10, off: -1 });
+          if (e > 0) open = notes.at(-1);
+        } else {
+          mark(-8, notes.indexOf(open));
+          Object.assign(open, { end: e * 10, off: line });
+          open = null;
+        }
       }
       if (e % 97 === 0) {
         mark(-4, 500000 + e);
@@ -137,6 +153,12 @@ test('the marks as the module hands them, before each block, classify every line
       texts.push(`${e} event ${kind}`);
       want.push([track, kind + 1, channel, e * 10]);
       at += texts.at(-1).length + 1;
+    }
+    // The notes never ended, late: at their note-on's lines, the tick where
+    // they end.
+    for (const n of notes.filter((x) => x.track === track && x.off < 0)) {
+      marks.push(n.at, 0, -9, notes.indexOf(n), n.at, 0, -10, 90000 + track);
+      n.end = 90000 + track;
     }
     texts.push(`---------- track ${track} end`);
     want.push([track, 0, -1, 0]);
@@ -164,8 +186,10 @@ test('the marks as the module hands them, before each block, classify every line
   const got = (i) => [listing.track[i], listing.kind[i], listing.channel[i], listing.tick[i]];
   const wrong = want.flatMap((w, i) => (String(got(i)) === String(w) ? [] : [`line ${i}: ${got(i)}, not ${w}`]));
   assert.deepEqual(wrong.slice(0, 5), []);
-  assert.deepEqual([...listing.noteLine.subarray(0, listing.notes)], notes.map((n) => n[0]));
-  assert.deepEqual([...listing.noteTick.subarray(0, listing.notes)], notes.map((n) => n[1]));
+  const n = listing.notes;
+  assert.equal(n.count, notes.length);
+  const gotNotes = [...Array(n.count).keys()].map((i) => ({ line: n.onLine[i], track: n.track[i], channel: n.channel[i], key: n.key[i], start: n.start[i], end: n.end[i], off: n.offLine[i] }));
+  assert.deepEqual(gotNotes, notes.map(({ at: _, ...rest }) => rest));
   assert.deepEqual(listing.timeEvents, timeEvents);
   assert.deepEqual(listing.header, { format: 1, ticksPerQuarter: 480 });
   assert.deepEqual(listing.tracks, [0, 1, 2]);
@@ -195,18 +219,19 @@ test('the listing grows past its first arrays: lines, marks and notes by the ten
   const marks = [0, 0, -1, 0];
   let at = 0;
   texts.forEach((t, i) => {
-    if (i > 0) marks.push(at, 0, 0, i % 16, at, 0, -2, i, at, 0, -3, (0x90 << 18) | ((i % 128) + 1) << 9 | 65);
+    if (i > 0) marks.push(at, 0, 0, i % 16, at, 0, -2, i, at, 0, -3, ((0x90 | (i % 16)) << 18) | ((i % 128) + 1) << 9 | 65, at, 0, -7, i - 1);
     at += t.length + 1;
   });
   for (let from = 0; from < marks.length; from += 4 * 10_000) listing.addMarks(Int32Array.from(marks.slice(from, from + 4 * 10_000)));
   for (let from = 0; from < bytes.length; from += 2 ** 20) listing.append(bytes.subarray(from, from + 2 ** 20));
   listing.finish();
   assert.equal(listing.lines, count);
-  assert.equal(listing.notes, count - 1);
+  assert.equal(listing.notes.count, count - 1);
   for (const i of [1, 65_535, 65_536, count - 1]) {
     assert.equal(listing.text(i), texts[i], `line ${i}`);
     assert.deepEqual([listing.track[i], listing.kind[i], listing.channel[i], listing.tick[i]], [0, 1, i % 16, i], `line ${i}'s marks`);
-    assert.deepEqual([listing.noteLine[i - 1], listing.noteTick[i - 1]], [i, i], `note ${i}`);
+    const n = listing.notes;
+    assert.deepEqual([n.onLine[i - 1], n.start[i - 1], n.channel[i - 1], n.key[i - 1], n.velocity[i - 1]], [i, i, i % 16, i % 128, 64], `note ${i}`);
   }
   assert.deepEqual(found(listing, '65536 ch=0 '), [65_536]);
 });
@@ -343,60 +368,114 @@ test('the texts the page writes: counts alike, download names after the mode, wh
     "The UTF-8 listing of a b.mid is 10 bytes, more than this browser could hold for a download: the command line writes it, smfscan /t /s /b /u 'a b.mid' > 'a b.mid.total.seconds.bars.utf8.txt'");
   assert.equal(tooLargeText("it's.mid", { bars: true }, 'cp932', 10, 9),
     "The listing of it's.mid is 10 bytes, more than one download of this browser holds (9 bytes): the command line writes it, smfscan /b 'it'\\''s.mid' > 'it'\\''s.mid.bars.txt'");
+  assert.equal(tooLargeText('a b.mid', { total: true }, 'notes', 5, 4),
+    "The notes of a b.mid are 5 bytes, more than one download of this browser holds (4 bytes): the command line writes them, smfscan /n 'a b.mid' > 'a b.mid.notes.jsonl'");
+  assert.deepEqual([recordsName('song.mid'), notesName('song.mid')], ['song.mid.jsonl', 'song.mid.notes.jsonl']);
+  // The Problems panel: errors, then warnings, each in the order given.
+  const faults = [{ line: 3, level: 'warning', message: 'w1' }, { line: 4, level: 'error', message: 'e1' }, { line: 9, level: 'warning', message: 'w2' }, { line: 1233, level: 'error', message: 'e2' }];
+  assert.deepEqual(faultGroups(faults).map((g) => [g.title, g.faults.map((f) => f.message)]), [['Errors', ['e1', 'e2']], ['Warnings', ['w1', 'w2']]]);
+  assert.deepEqual([problemsLabel([]), problemsLabel(faults), faultText(faults[3])], ['No problems', 'Problems (4)', 'line 1,234: e2']);
   assert.equal(dropIgnored(['a.mid']), null);
   assert.equal(dropIgnored(['a.mid', 'b.mid']), 'one file at a time: b.mid was not listed');
   assert.equal(dropIgnored(['a.mid', 'b.mid', 'c.mid', 'd.mid']), 'one file at a time: b.mid, c.mid and d.mid were not listed');
 });
 
+test('the faults of the records, each on its listing line: "more" records take no line, a record cut between blocks is read whole', () => {
+  const records = [
+    '{"n":1,"offset":0,"kind":"header","faults":[]}',
+    '{"n":2,"offset":14,"track":0,"tick":0,"kind":"meta","faults":[{"level":"error","code":"meta_length","message":"a \\"tempo\\" of 2 bytes"}]}',
+    '{"n":3,"offset":30,"bytes":"00","kind":"more"}',
+    '{"n":4,"offset":40,"track":1,"tick":96,"kind":"note","text":"]}","faults":[{"level":"warning","code":"note_unterminated","message":"never ended"},{"level":"error","code":"data_byte_high","message":"x80"}]}',
+    '{"n":5,"kind":"exit","status":1,"faults":[{"level":"error","code":"track_cut","message":"cut"}]}',
+  ];
+  const want = [
+    { line: 1, level: 'error', code: 'meta_length', message: 'a "tempo" of 2 bytes', tick: 0, track: 0 },
+    { line: 2, level: 'warning', code: 'note_unterminated', message: 'never ended', tick: 96, track: 1 },
+    { line: 2, level: 'error', code: 'data_byte_high', message: 'x80', tick: 96, track: 1 },
+    { line: 3, level: 'error', code: 'track_cut', message: 'cut', tick: null, track: null },
+  ];
+  const bytes = utf8.encode(records.map((r) => `${r}\n`).join(''));
+  for (const size of [bytes.length, 1, 7, 64]) {
+    const r = new RecordFaults();
+    for (let from = 0; from < bytes.length; from += size) r.add(bytes.subarray(from, from + size));
+    assert.deepEqual(r.faults, want, `blocks of ${size} bytes`);
+  }
+});
+
 // --- the roll's model (roll.js) ---------------------------------------------
 
-// Note events as the marks give them: [line, tick, status, key, velocity]
-// (key or velocity -1 where the input ended before it), all in `track`
-// unless a sixth number names another.
-function noteEvents(events, lastTicks = { 1: 1000 }) {
-  return {
-    noteLine: Uint32Array.from(events.map((e) => e[0])),
-    noteTick: Int32Array.from(events.map((e) => e[1])),
-    noteData: Int32Array.from(events.map(([, , s, k, v]) => (s << 18) | ((k + 1) << 9) | (v + 1))),
-    notes: events.length,
-    trackOf: (line) => events.find((e) => e[0] === line)?.[5] ?? 1,
-    lastTick: new Map(Object.entries(lastTicks).map(([t, tick]) => [Number(t), tick])),
-  };
+// A listing of lines, each [text, ...marks] with marks [what, value] at
+// the line's start, or [what, value, line] at an earlier line's (the late
+// marks of a note never ended); `after` the marks that come after the last
+// line. Its notes, [track, channel, key, velocity, start, end, on, off] each.
+function notesFrom(lines, after = []) {
+  const listing = new Listing(12);
+  const starts = [];
+  let at = 0;
+  for (const [text] of lines) {
+    starts.push(at);
+    at += utf8.encode(`${text}\n`).length;
+  }
+  lines.forEach(([text, ...marks], i) => {
+    listing.addMarks(Int32Array.from(marks.flatMap(([what, value, line = i]) => [starts[line], 0, what, value])));
+    listing.append(utf8.encode(`${text}\n`));
+  });
+  listing.addMarks(Int32Array.from(after.flatMap(([what, value, line]) => [starts[line], 0, what, value])));
+  listing.finish();
+  const n = listing.notes;
+  return [...Array(n.count).keys()].map((i) => [n.track[i], n.channel[i], n.key[i], n.velocity[i], n.start[i], n.end[i], n.onLine[i], n.offLine[i]]);
 }
-const paired = (n) =>
-  [...Array(n.count).keys()].map((i) => [n.track[i], n.channel[i], n.key[i], n.start[i], n.end[i], n.onLine[i], n.offLine[i]]);
+// A note event's -3 mark: status, key, velocity.
+const note = (status, key, velocity) => [-3, (status << 18) | ((key + 1) << 9) | (velocity + 1)];
+// An event line's marks: its kind and channel, its tick.
+const event = (channel, tick) => [[0, channel], [-2, tick]];
 
-test('notes pair first in first out per track, channel and key; a hanging note ends at its track\'s last event', () => {
-  const cases = [
+test('the notes are the pairing\'s, as its marks number them: begun, ended, and ended late where no note-off ends them', () => {
+  const track = (t) => [`track ${t} data length=1`, [-1, t]];
+  for (const { what, lines, after = [], want } of [
     {
-      what: 'two notes of one key: the first off ends the first on',
-      events: [[10, 0, 0x90, 60, 100], [11, 24, 0x90, 60, 90], [12, 48, 0x80, 60, 64], [13, 120, 0x80, 60, 0]],
-      want: [[1, 0, 60, 0, 48, 10, 12], [1, 0, 60, 24, 120, 11, 13]],
+      what: 'two notes of one key that overlap, each ended by the note-off the pairing gives it',
+      lines: [
+        track(1),
+        ['on', ...event(0, 0), note(0x90, 60, 100), [-7, 0]],
+        ['on', ...event(0, 24), note(0x90, 60, 90), [-7, 1]],
+        ['off', ...event(0, 48), note(0x80, 60, 64), [-8, 0]],
+        ['on v=0', ...event(0, 120), note(0x90, 60, 0), [-8, 1]],
+      ],
+      want: [[1, 0, 60, 100, 0, 48, 1, 3], [1, 0, 60, 90, 24, 120, 2, 4]],
     },
     {
-      what: 'a note on with velocity 0 is a note off; another channel, key or track is another queue',
-      events: [[1, 0, 0x90, 60, 1], [2, 0, 0x91, 60, 1], [3, 0, 0x90, 61, 1], [4, 0, 0x90, 60, 1, 2], [5, 10, 0x91, 60, 0], [6, 20, 0x90, 60, 0], [7, 30, 0x80, 61, 0], [8, 40, 0x80, 60, 0, 2]],
-      want: [[1, 0, 60, 0, 20, 1, 6], [1, 1, 60, 0, 10, 2, 5], [1, 0, 61, 0, 30, 3, 7], [2, 0, 60, 0, 40, 4, 8]],
+      what: 'a note-off that ends nothing (no -8) leaves the notes as they are; the lowest and highest key and velocity, track 0',
+      lines: [
+        track(0),
+        ['off', ...event(15, 5), note(0x8f, 0, 0)],
+        ['on', ...event(15, 10), note(0x9f, 0, 127), [-7, 0]],
+        ['on', ...event(1, 10), note(0x91, 127, 1), [-7, 1]],
+        ['off', ...event(15, 20), note(0x8f, 0, 0), [-8, 0]],
+        ['off', ...event(1, 30), note(0x81, 127, 0), [-8, 1]],
+      ],
+      want: [[0, 15, 0, 127, 10, 20, 2, 4], [0, 1, 127, 1, 10, 30, 3, 5]],
     },
     {
-      what: 'a note never ended lasts to its track\'s last event; an off with nothing sounding ends nothing',
-      events: [[1, 5, 0x80, 60, 0], [2, 50, 0x9f, 70, 1], [3, 60, 0x90, 71, 1, 2]],
-      lastTicks: { 1: 480, 2: 40 },
-      want: [[1, 15, 70, 50, 480, 2, -1], [2, 0, 71, 60, 60, 3, -1]],
+      what: 'never ended: -9 and -10 at the note-on\'s line, told at a later line or after the last, end it at their tick',
+      lines: [
+        track(1),
+        ['on', ...event(0, 50), note(0x90, 70, 1), [-7, 0]],
+        ['end of track', ...event(-1, 480)],
+        track(2),
+        ['on', ...event(3, 60), note(0x93, 71, 2), [-7, 1], [-9, 0, 1], [-10, 480, 1]],
+        ['text', ...event(-1, 70)],
+      ],
+      after: [[-9, 1, 4], [-10, 70, 4]],
+      want: [[1, 0, 70, 1, 50, 480, 1, -1], [2, 3, 71, 2, 60, 70, 4, -1]],
     },
-    {
-      what: 'events cut short by the input\'s end, or of no track, make no note',
-      events: [[1, 0, 0x90, 60, -1], [2, 0, 0x90, -1, -1], [3, 0, 0x90, 62, 5, -1], [4, 0, 0x90, 64, 5]],
-      want: [[1, 0, 64, 0, 1000, 4, -1]],
-    },
-  ];
-  for (const c of cases) assert.deepEqual(paired(pairNotes(noteEvents(c.events, c.lastTicks))), c.want, c.what);
+  ])
+    assert.deepEqual(notesFrom(lines, after), want, what);
 });
 
 test('the roll: notes drawn where the geometry says, drums as marks, the summary columns agree with the notes', () => {
-  const events = [[1, 0, 0x90, 60, 100], [2, 80, 0x80, 60, 0], [3, 200, 0x92, 64, 100], [4, 280, 0x82, 64, 0], [5, 50, 0x99, 36, 100], [6, 60, 0x89, 36, 0]];
-  const notes = pairNotes(noteEvents(events, { 1: 400 }));
-  const roll = new Roll(notes, { track: null, channel: null }, [{ tick: 0, tempo: 500000, track: 1 }], 1);
+  const notes = notesOf([[1, 0, 60, 0, 80], [1, 2, 64, 200, 280], [1, 9, 36, 50, 60]]);
+  const roll = new Roll(notes, { track: null, channel: null }, { timeEvents: [{ tick: 0, tempo: 500000, track: 1 }], end: 400 });
   const w = 401;
   const h = 200;
   const colour = (pixels, x, y) => [...pixels.subarray((y * w + x) * 4, (y * w + x) * 4 + 3)];
@@ -409,14 +488,14 @@ test('the roll: notes drawn where the geometry says, drums as marks, the summary
   assert.notDeepEqual(colour(pixels, 56, rowOf(36)), PALETTE[DRUM_CHANNEL], 'a drum is a mark, not a bar');
   assert.deepEqual(colour(pixels, 0, 3), [0xb3, 0x26, 0x1e], 'the tempo marked along the top');
   // Zoomed out past a column a pixel, the summary draws the same notes.
-  const wide = new Roll(notes, { track: null, channel: null }, [], 1);
+  const wide = new Roll(notes, { track: null, channel: null });
   const small = wide.draw(0, 401, 4, h, []);
   const at = (x, key) => [...small.pixels.subarray((rowOf(key) * 4 + x) * 4, (rowOf(key) * 4 + x) * 4 + 3)];
   assert.deepEqual([at(0, 60), at(1, 60), at(2, 64), at(3, 64)], [PALETTE[0], [255, 255, 255], PALETTE[2], [255, 255, 255]]);
   // What lies under a pixel, and a filter.
   assert.equal(roll.at(0, 401, w, h, 250, rowOf(64)).note, 1);
   assert.equal(roll.at(0, 401, w, h, 150, rowOf(64)), null);
-  const ch2 = new Roll(notes, { track: null, channel: 2 }, [], 1);
+  const ch2 = new Roll(notes, { track: null, channel: 2 });
   assert.equal(ch2.shown, 1);
   assert.equal(ch2.at(0, 401, w, h, 50, rowOf(60)), null);
 });
@@ -495,8 +574,8 @@ test('track names and the summary\'s rows', () => {
   // A damaged RMID file in SMPTE time, and a file with no header at all.
   const damaged = { ...demo, container: 'riff', size: 1, format: 2, tracks: 2, tracks_read: 3, division: 0xe728, smpte: true, ms: 61005, ticks: 1,
     bpm: null, tempos: 1, failure: 'smfscan:can\'t read', status: 1, time_signatures: [], key_signatures: [],
-    warnings: { track_cut: 3, tracks_extra: 1, debris: 1, running_status_error: 2, undefined_status: 1, unknown_chunks: 2, riff_chunks: 1, header_short: 1 } };
-  const rows = Object.fromEntries(summaryRows(damaged, 1));
+    warnings: { track_cut: 3, tracks_extra: 1, debris: 1, running_status_error: 2, undefined_status: 1, unknown_chunks: 2, riff_chunks: 1, header_short: 1, note_unterminated: 1, note_off_unmatched: 2, end_of_track_missing: 1, not_a_code_yet: 4 } };
+  const rows = Object.fromEntries(summaryRows(damaged));
   assert.equal(rows.File, '1 byte, in a RIFF (RMID) container');
   assert.equal(rows.Format, '2 (independent tracks)');
   assert.equal(rows.Tracks, '2 announced, 3 read');
@@ -513,8 +592,11 @@ test('track names and the summary\'s rows', () => {
     '2 chunks of a type the reader does not know, shown and passed over',
     '1 RIFF chunk besides the MIDI data (such as INFO texts)',
     'the header chunk is shorter than 6 bytes',
-    "the listing stopped: can't read",
     '1 note is never ended (drawn to the end of its track)',
+    '2 note-offs with no note sounding',
+    '1 track has no End of Track at its end',
+    'not_a_code_yet: 4',
+    "the listing stopped: can't read",
   ]);
   // One tempo, and two tracks missing.
   const one = Object.fromEntries(summaryRows({ ...demo, tempos: 1, bpm: [120, 120, 120], tracks: 4, tracks_read: 2, warnings: { tracks_missing: 2 } }));
@@ -577,7 +659,7 @@ const painted = (p, key, x0, x1) => {
 };
 const span = (a, b) => Array.from({ length: b - a + 1 }, (_, i) => a + i);
 
-test('the roll zoomed in: each note from its start pixel to the one before its end, a drum three pixels about its start, each key its rows', () => {
+test('the roll zoomed in: each note from its start pixel to the one before its end, a drum a mark of DRUM_MARK pixels about its start, each key its rows, the marks along the top', () => {
   const notes = notesOf([
     [1, 0, 60, 24, 120],
     [1, 9, 36, 50, 50], // a drum
@@ -587,12 +669,15 @@ test('the roll zoomed in: each note from its start pixel to the one before its e
     [1, 5, 71, 10, 40], // two of one key that overlap
     [1, 5, 71, 30, 60],
   ]);
-  const roll = new Roll(notes, { track: null, channel: null }, [{ tick: 200, tempo: 500000, track: 1 }, { tick: 250, numerator: 3, power: 2, track: 1 }], 1);
-  assert.deepEqual([roll.lo, roll.hi, roll.first, roll.last], [35, 72, 0, 301], 'a key of room each side, the span to past the last end');
+  const timeEvents = [{ tick: 200, tempo: 500000, track: 1 }, { tick: 250, numerator: 3, power: 2, track: 1 }];
+  const faults = [{ tick: 320, level: 'error', track: 1 }, { tick: 100, level: 'warning', track: 1 }];
+  const roll = new Roll(notes, { track: null, channel: null }, { timeEvents, faults, end: 320 });
+  assert.deepEqual([roll.lo, roll.hi, roll.first, roll.last], [35, 72, 0, 320], 'a key of room each side, the span from 0 to the last event');
+  assert.equal(DRUM_MARK, 5);
   // A tick a pixel.
   const p = picture(roll, 0, 400, 400, [96]);
   assert.deepEqual(painted(p, 60, 0, 399), span(24, 119));
-  assert.deepEqual(painted(p, 36, 0, 399), [49, 50, 51]);
+  assert.deepEqual(painted(p, 36, 0, 399), span(48, 52));
   assert.deepEqual(painted(p, 62, 0, 399), [0], 'a note of one tick is a pixel');
   assert.deepEqual(painted(p, 64, 0, 399), [300], 'a note of no ticks is a pixel still');
   assert.deepEqual(painted(p, 69, 0, 399), span(25, 30));
@@ -603,11 +688,14 @@ test('the roll zoomed in: each note from its start pixel to the one before its e
   for (let y = top60 - 1; y <= below60; ++y)
     assert.deepEqual(p.at(70, y), y < top60 ? BLACK_KEY_ROW : y < below60 ? PALETTE[0] : WHITE, `row ${y}, key 60 in ${top60} to ${below60}`);
   assert.deepEqual([p.g.y(roll.hi), p.g.y(roll.lo - 1)], [TOP, p.h]);
-  // The strip along the top with a tempo and a signature, a bar line.
+  // The strip along the top with a tempo, a signature and the faults, each
+  // in its band (rows 1 to 6, 8 to 13, 15 to 20), a bar line.
   for (const [x, y, colour] of [
     [0, 0, STRIP], [0, TOP - 1, STRIP], [0, TOP, WHITE], [399, p.h - 1, WHITE],
     [199, 1, TEMPO_MARK], [201, 6, TEMPO_MARK], [198, 3, STRIP], [202, 3, STRIP], [200, 0, STRIP], [200, 7, STRIP],
-    [249, 7, SIGNATURE_MARK], [251, TOP - 2, SIGNATURE_MARK], [248, 10, STRIP], [252, 10, STRIP], [250, 6, STRIP], [250, TOP - 1, STRIP],
+    [249, 8, SIGNATURE_MARK], [251, 13, SIGNATURE_MARK], [248, 10, STRIP], [252, 10, STRIP], [250, 7, STRIP], [250, 14, STRIP],
+    [318, 15, FAULT_MARKS.error], [322, 20, FAULT_MARKS.error], [317, 17, STRIP], [323, 17, STRIP], [320, 14, STRIP], [320, TOP, WHITE],
+    [100, 17, FAULT_MARKS.warning], [100, 13, STRIP],
     [96, p.g.y(62) + 2, BAR_LINE], [95, p.g.y(62) + 2, WHITE], [97, p.g.y(62) + 2, WHITE],
   ])
     assert.deepEqual(p.at(x, y), colour, `(${x}, ${y})`);
@@ -615,10 +703,10 @@ test('the roll zoomed in: each note from its start pixel to the one before its e
   const q = picture(roll, 0, 400, 300);
   assert.deepEqual(painted(q, 60, 0, 299), span(18, 89));
   assert.deepEqual(painted(q, 69, 0, 299), span(18, 22));
-  assert.deepEqual(painted(q, 36, 0, 299), [36, 37, 38]);
+  assert.deepEqual(painted(q, 36, 0, 299), span(35, 39), 'a drum as wide at every zoom');
   // What a click finds: a note from a pixel before its start to its last
   // pixel; a drum within three pixels; of two, the one that started last;
-  // a tempo in the top half of the strip, a signature in the bottom half.
+  // a tempo, a signature or a fault in its band of the strip.
   const at = (x, y) => roll.at(0, 400, 400, p.h, x, y);
   for (const [x, key, note] of [
     [22, 60, null], [23, 60, 0], [119, 60, 0], [120, 60, null],
@@ -630,15 +718,16 @@ test('the roll zoomed in: each note from its start pixel to the one before its e
   assert.equal(at(200, 10), null);
   assert.equal(at(250, 10).timeEvent.numerator, 3);
   assert.equal(at(250, 3), null);
-  // A tempo and a signature at one tick: the strip's upper rows, 0 to 6, are
-  // the tempo's, the lower ones the signature's.
-  const both = new Roll(notes, { track: null, channel: null }, [{ tick: 300, tempo: 400000, track: 1 }, { tick: 300, numerator: 6, power: 3, track: 1 }], 1);
-  assert.deepEqual([0, 6, 7, TOP - 1].map((y) => Object.keys(both.at(0, 400, 400, p.h, 300, y).timeEvent).sort().join()), [
+  assert.deepEqual([at(320, 17), at(101, 16), at(320, 10), at(200, 17)], [{ fault: faults[0] }, { fault: faults[1] }, null, null]);
+  // A tempo and a signature at one tick: the strip's rows 0 to 6 are the
+  // tempo's, 7 to 13 the signature's.
+  const both = new Roll(notes, { track: null, channel: null }, { timeEvents: [{ tick: 300, tempo: 400000, track: 1 }, { tick: 300, numerator: 6, power: 3, track: 1 }] });
+  assert.deepEqual([0, 6, 7, 13].map((y) => Object.keys(both.at(0, 400, 400, p.h, 300, y).timeEvent).sort().join()), [
     'tempo,tick,track', 'tempo,tick,track', 'numerator,power,tick,track', 'numerator,power,tick,track',
   ]);
 });
 
-test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, nothing of a file\'s first or last tick or key is lost', () => {
+test('the roll zoomed out: a note\'s columns end with it, a drum a mark as wide as zoomed in, nothing of a file\'s first or last tick or key is lost', () => {
   const notes = notesOf([
     [1, 0, 60, 0, 100],
     [1, 1, 62, 0, 99],
@@ -648,14 +737,14 @@ test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, n
     [1, 4, 67, 0, 3],
     [1, 6, 69, 2, 10],
   ]);
-  const roll = new Roll(notes, { track: null, channel: null }, [], 1);
-  assert.deepEqual([roll.first, roll.last], [0, 401]);
+  const roll = new Roll(notes, { track: null, channel: null });
+  assert.deepEqual([roll.first, roll.last], [0, 400], 'no events past the last note: the span ends with it');
   // Two ticks a pixel: the summary's finest columns, a tick each.
   const p = picture(roll, 0, 400, 200);
   assert.deepEqual(painted(p, 60, 0, 199), span(0, 49), 'a note to tick 100 is no longer than pixel 49');
   assert.deepEqual(painted(p, 62, 0, 199), span(0, 49), 'a note to tick 99 reaches pixel 49');
   assert.deepEqual(painted(p, 64, 0, 199), span(0, 48), 'a note to tick 97 ends with pixel 48');
-  assert.deepEqual(painted(p, 36, 0, 199), [100], 'a drum is a pixel');
+  assert.deepEqual(painted(p, 36, 0, 199), span(98, 102), 'a drum is a mark, not the column\'s one pixel');
   assert.deepEqual(painted(p, 65, 0, 199), span(150, 199));
   // Two and a half ticks a pixel: a pixel shows every column it touches.
   const q = picture(roll, 0, 400, 160);
@@ -665,17 +754,18 @@ test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, n
   // A file longer than the summary's finest columns: columns of 3 ticks, a
   // pixel of 3 columns. A note is in every column it sounds in, its first
   // and its last.
-  const long = new Roll(notesOf([[1, 0, 72, 0, 10], [1, 1, 74, 8, 30], [1, 2, 76, 49150, 49151]]), { track: null, channel: null }, [], 1);
+  const long = new Roll(notesOf([[1, 0, 72, 0, 10], [1, 1, 74, 8, 30], [1, 2, 76, 49150, 49151]]), { track: null, channel: null }, { end: 49152 });
   assert.deepEqual([long.last, long.levels[0].columns, long.levels[0].width], [49152, 16384, 3]);
   const l = picture(long, 0, 900, 100);
   assert.deepEqual(painted(l, 72, 0, 99), [0, 1], 'ticks 0 to 9: the column of ticks 9 to 11 is in pixel 1');
   assert.deepEqual(painted(l, 74, 0, 99), [0, 1, 2, 3], 'ticks 8 to 29: from the column of ticks 6 to 8');
   // The lowest and highest key at the first and last tick, at every level
   // of the summary (columns of 4, 16 and 64 ticks).
-  const edges = new Roll(notesOf([[1, 0, 0, 0, 1], [1, 1, 127, 400, 400]]), { track: null, channel: null }, [], 1);
-  assert.deepEqual([edges.lo, edges.hi, edges.last], [0, 127, 401]);
+  const edges = new Roll(notesOf([[1, 0, 0, 0, 1], [1, 1, 127, 400, 400]]), { track: null, channel: null });
+  assert.deepEqual([edges.lo, edges.hi, edges.last], [0, 127, 400]);
+  // The whole span: its last tick at the right edge, kept in the picture.
   for (const w of [100, 25, 4, 2, 1]) {
-    const e = picture(edges, 0, 401, w);
+    const e = picture(edges, 0, 400, w);
     assert.deepEqual(painted(e, 0, 0, w - 1), [0], `key 0 at tick 0, ${w} pixels`);
     assert.deepEqual(painted(e, 127, 0, w - 1), [w - 1], `key 127 at tick 400, ${w} pixels`);
   }
@@ -689,13 +779,16 @@ test('the roll zoomed out: a note\'s columns end with it, a drum is one pixel, n
 });
 
 test('the roll\'s keys, span and filters', () => {
-  const one = new Roll(notesOf([[1, 0, 60, 10, 20]]), { track: null, channel: null }, [], 1);
-  assert.deepEqual([one.lo, one.hi, one.first, one.last], [59, 70, 0, 21], 'an octave at the least');
-  const early = new Roll(notesOf([[1, 0, 60, -5, 3]]), { track: null, channel: null }, [], 1);
-  assert.deepEqual([early.first, early.last], [-5, 4]);
+  const one = new Roll(notesOf([[1, 0, 60, 10, 20]]), { track: null, channel: null });
+  assert.deepEqual([one.lo, one.hi, one.first, one.last], [59, 70, 0, 20], 'an octave at the least');
+  // The span runs to the last event of what is shown, past the last note.
+  assert.deepEqual([new Roll(notesOf([[1, 0, 60, 10, 20]]), { track: null, channel: null }, { end: 3840 }).last, new Roll(notesOf([]), { track: null, channel: null }, { end: 96 }).last], [3840, 96]);
+  assert.deepEqual([new Roll(notesOf([]), { track: null, channel: null }).first, new Roll(notesOf([]), { track: null, channel: null }).last], [0, 1], 'no events: a tick');
+  const early = new Roll(notesOf([[1, 0, 60, -5, 3]]), { track: null, channel: null });
+  assert.deepEqual([early.first, early.last], [-5, 3]);
   // Tracks 0 and 1, channels 0, 1 and 9.
   const notes = notesOf([[0, 0, 60, 0, 10], [0, 1, 61, 0, 10], [1, 0, 62, 0, 10], [1, 9, 36, 5, 5]]);
-  const shown = (filter) => [...new Roll(notes, filter, [], 1).keep].flatMap((k, i) => (k ? [i] : []));
+  const shown = (filter) => [...new Roll(notes, filter).keep].flatMap((k, i) => (k ? [i] : []));
   assert.deepEqual(shown({ track: null, channel: null }), [0, 1, 2, 3]);
   assert.deepEqual(shown({ track: 0, channel: null }), [0, 1]);
   assert.deepEqual(shown({ track: 1, channel: null }), [2, 3]);
@@ -705,17 +798,47 @@ test('the roll\'s keys, span and filters', () => {
   assert.deepEqual(shown({ track: 1, channel: 0 }), [2]);
   // Tempos and signatures: a format-2 file's track shows its own only.
   const marks = [{ tick: 0, tempo: 1, track: 0 }, { tick: 0, numerator: 3, power: 2, track: 1 }];
-  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, marks, 2).timeEvents, [marks[1]]);
-  assert.deepEqual(new Roll(notes, { track: null, channel: null }, marks, 2).timeEvents, marks);
-  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, marks, 1).timeEvents, marks);
+  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, { timeEvents: marks, format: 2 }).timeEvents, [marks[1]]);
+  assert.deepEqual(new Roll(notes, { track: null, channel: null }, { timeEvents: marks, format: 2 }).timeEvents, marks);
+  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, { timeEvents: marks, format: 1 }).timeEvents, marks);
+  // A fault is its track's, whatever the format.
+  const faults = [{ tick: 0, level: 'error', track: 0 }, { tick: 5, level: 'warning', track: 1 }, { tick: 9, level: 'error', track: null }];
+  assert.deepEqual(new Roll(notes, { track: 1, channel: null }, { faults }).faults, [faults[1]]);
+  assert.deepEqual(new Roll(notes, { track: null, channel: 0 }, { faults }).faults, faults);
 });
 
-test('notes of track 0, of the lowest and highest key and velocity; keys as the listing names them', () => {
-  const events = [
-    [1, 0, 0x90, 0, 127, 0], [2, 10, 0x80, 0, 0, 0], // track 0, key 0, velocity 127
-    [3, 0, 0x91, 127, 1, 0], [4, 20, 0x91, 127, 0, 0], // key 127, ended by velocity 0
-    [5, 0, 0x92, 128, 1, 0], [6, 0, 0x92, 60, 128, 0], // a key and a velocity past 127: no note
-  ];
-  assert.deepEqual(paired(pairNotes(noteEvents(events, { 0: 50 }))), [[0, 0, 0, 0, 10, 1, 2], [0, 1, 127, 0, 20, 3, 4]]);
+test('the keys named down the roll\'s edge, every C and the key under the pointer, and the bars numbered along its top', () => {
   assert.deepEqual([60, 61, 71, 0, 127].map(keyName), ['C 4', 'C#4', 'B 4', 'C -1', 'G 9']);
+  // Keys 35 to 72, 4 pixels a row under a strip of 21.
+  const g = { top: 21, height: 21 + 38 * 4, lo: 35, hi: 72, rowHeight: 4, t0: 0, t1: 400, width: 400 };
+  assert.deepEqual(keyLabels(g), [{ key: 36, y: 21 + 36.5 * 4 }, { key: 48, y: 21 + 24.5 * 4 }, { key: 60, y: 21 + 12.5 * 4 }, { key: 72, y: 21 + 0.5 * 4 }]);
+  assert.deepEqual(keyLabels({ ...g, lo: 0, hi: 11 }).map((l) => l.key), [0], 'key 0 is a C');
+  assert.deepEqual(keyLabels({ ...g, lo: 61, hi: 71 }), [], 'no C in view');
+  for (const [y, key] of [[20, null], [21, 72], [24, 72], [25, 71], [21 + 38 * 4 - 1, 35], [21 + 38 * 4, null]]) assert.equal(keyAt(g, y), key, `row ${y}`);
+  // A bar's number where its bar begins, each far enough from the last.
+  const bars = [{ tick: 0, number: 1 }, { tick: 96, number: 2 }, { tick: 100, number: 3 }, { tick: 200, number: 4 }];
+  assert.deepEqual(barLabels(bars, g, 28), [{ number: 1, x: 0 }, { number: 2, x: 96 }, { number: 4, x: 200 }]);
+});
+
+test('bar numbers by the bar:beat:tick rules: 4/4 until the first signature, a bar a signature cuts short counted, every 2nd, 4th ... where they crowd', () => {
+  const sig = (tick, numerator, power) => ({ tick, numerator, power });
+  // Each bar's number is that of barBeatTick at its first tick.
+  for (const [signatures, t0, t1, want, what] of [
+    [[], 0, 1000, [[0, 1], [384, 2], [768, 3]], '4/4 of 96 ticks a quarter'],
+    [[sig(100, 3, 2)], 0, 700, [[0, 1], [100, 2], [388, 3], [676, 4]], 'a signature mid-bar: the short bar is bar 1'],
+    [[sig(0, 3, 2), sig(576, 6, 3)], 300, 1200, [[576, 3], [864, 4], [1152, 5]], 'from t0 on, numbered from the file\'s start'],
+    [[sig(384, 2, 2)], 384, 385, [[384, 2]], 'a view of one tick at a bar\'s start'],
+  ]) {
+    const got = barStarts(signatures, 96, t0, t1);
+    assert.deepEqual(got.map((b) => [b.tick, b.number]), want, what);
+    for (const b of got) assert.equal(barBeatTick(signatures, 96, b.tick), `${b.number}:01:000`, `${what}: bar ${b.number}`);
+  }
+  assert.deepEqual(barStarts([], 0, 0, 1000), [], 'no bars without ticks per quarter note');
+  // Numbers 28 pixels apart at the least: 384-tick bars at 16 ticks a
+  // pixel are 24 pixels apart, so every 2nd bar, from bar 1.
+  assert.deepEqual(barNumbers([], 96, 0, 3840, 16, 28).map((b) => b.number), [1, 3, 5, 7, 9]);
+  assert.deepEqual(barNumbers([], 96, 0, 3840, 4, 28).map((b) => b.number), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]);
+  // The shortest bar in view decides: 2/8 bars of 96 ticks after tick 768.
+  assert.deepEqual(barNumbers([sig(768, 2, 3)], 96, 0, 1152, 4, 28).map((b) => [b.tick, b.number]), [[0, 1], [768, 3], [960, 5]]);
+  assert.deepEqual(barNumbers([sig(768, 2, 3)], 96, 0, 700, 4, 28).map((b) => b.number), [1, 2], "a short bar after the view counts for nothing");
 });
