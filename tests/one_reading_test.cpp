@@ -146,6 +146,10 @@ TEST(OneReading, MetaFieldsAreWhatTheListingFormed)
          "type=89 length=2 sharps=-3 minor=true "},
         {"a key signature of 3 bytes that the input's end cuts after 2",
          head + hex(R"("MTrk" 00 00 00 07 00 FF 59 03 FD 00)"), "fd  0 ff", "type=89 length=3 "},
+        {"a tempo whose last byte is past the chunk's end: formed after the end line",
+         head + hex(R"("MTrk" 00 00 00 06 00 FF 51 03 07 A1 20)"), "l=x 3 ---------- track 0 end", "type=81 length=3 "},
+        {"a text whose last byte is past the chunk's end: written after the end line",
+         head + hex(R"("MTrk" 00 00 00 06 00 FF 01 03 "abc")"), "l=x 3 ---------- track 0 end", "type=1 length=3 "},
         {"a time signature whose last byte is past the chunk's end",
          head + hex(R"("MTrk" 00 00 00 07 00 FF 58 04 03 02 18 08)"), "l=x 4 ---------- track 0 end",
          "type=88 length=4 "},
@@ -162,10 +166,13 @@ TEST(OneReading, MetaFieldsAreWhatTheListingFormed)
         EXPECT_EQ(breach, nullptr) << c.what << ": " << breach;
     }
     // The summary reads the same facts: a key signature signed, a tempo cut
-    // short no tempo.
+    // short no tempo, a time signature that its chunk's end cuts no
+    // signature.
     EXPECT_NE(summary_of(head + track(hex("00 FF 59 02 FD 01 00 FF 2F 00"))).find(R"("key_signatures":["-3 minor"])"),
               std::string::npos);
     EXPECT_NE(summary_of(head + hex(R"("MTrk" 00 00 00 07 00 FF 51 03 07 A1)")).find(R"("tempos":0,"bpm":null)"),
+              std::string::npos);
+    EXPECT_NE(summary_of(head + hex(R"("MTrk" 00 00 00 07 00 FF 58 04 03 02 18 08)")).find(R"("time_signatures":[])"),
               std::string::npos);
 }
 
