@@ -155,6 +155,66 @@ TEST(SummaryThreads, TheFirstPathFinishingLastStillComesOutFirst)
     }
 }
 
+// A later path that hands over more than may wait in memory (64 MiB) waits
+// for its turn, however often the other paths finishing wake it: path 0
+// finishes last, path 1 hands over one piece past the bound, and paths 2 on
+// finish one by one meanwhile, each waking every waiting thread. A wait that
+// does not check that its turn has come takes the first of those wakeups,
+// keeps the piece past the bound and lets path 1's work return before path
+// 0 has written anything. The lines still come out in order.
+// Path 0 goes on once paths 2 on are done, or once path 1's work returned:
+// the later paths could otherwise wait behind the piece kept.
+TEST(SummaryThreads, APathPastTheBoundWaitsForItsTurn)
+{
+    const std::size_t n = 32;
+    const std::string big = std::string(std::size_t{64} << 20, 'x') + "\n";
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t finished = 0; // paths 2 on
+    bool path_1_returned = false;
+    bool returned_before_its_turn = false;
+    auto make_work = [&]() -> LineOfPath {
+        return [&](const FoundPath& path, Output& lines) {
+            const std::size_t i = number_of(path);
+            if (i == 0) {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return finished == n - 2 || path_1_returned; });
+                lock.unlock();
+                // The last of them has finished, or is about to.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                lock.lock();
+                returned_before_its_turn = path_1_returned;
+            } else if (i == 1) {
+                lines.write(big.data(), big.size());
+                std::lock_guard lock(mutex);
+                path_1_returned = true;
+                changed.notify_all();
+                return 0;
+            } else {
+                // Spread out, so that path 1 is waiting when most of them
+                // finish.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const std::string line = line_of(i);
+            lines.write(line.data(), line.size());
+            if (i >= 2) {
+                std::lock_guard lock(mutex);
+                ++finished;
+                changed.notify_all();
+            }
+            return 0;
+        };
+    };
+    WrittenLines out;
+    EXPECT_EQ(summarize_watched(out, numbered_paths(n), 3, make_work), 0);
+    EXPECT_FALSE(returned_before_its_turn);
+    std::string expected = line_of(0) + big;
+    for (std::size_t i = 2; i < n; ++i) expected += line_of(i);
+    const std::string text = out.text();
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected);
+}
+
 // Each work waits until the line before its own has been written: every
 // line is handed over just as the writing thread turns to wait for it, and
 // nothing else will wake it. A wait that can miss that one wakeup (the line
