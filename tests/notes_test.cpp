@@ -31,40 +31,6 @@ using invariants::JsonReader;
 using invariants::JsonRecord;
 using invariants::JsonValue;
 
-std::string notes_of(const Bytes& file)
-{
-    StringOutput out;
-    {
-        auto w = std::make_unique<Writer>(out);
-        NoteLister notes;
-        notes.read(*w, {.path = "f.mid", .bytes = file});
-        w->flush();
-    }
-    return out.text;
-}
-
-std::string records_of(const Bytes& file)
-{
-    StringOutput out;
-    {
-        auto w = std::make_unique<Writer>(out);
-        list_records({.shown_name = "f.mid", .bytes = file}, *w);
-    }
-    return out.text;
-}
-
-std::string summary_of(const Bytes& file)
-{
-    StringOutput out;
-    {
-        auto w = std::make_unique<Writer>(out);
-        Summarizer summarizer;
-        summarizer.summarize(*w, {.path = "f.mid", .bytes = file});
-        w->flush();
-    }
-    return out.text;
-}
-
 std::vector<JsonRecord> parsed(const std::string& lines)
 {
     std::vector<JsonRecord> all;

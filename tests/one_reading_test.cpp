@@ -26,44 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace inv = invariants;
 
-std::string records_of(const Bytes& file, std::string_view name = "in.mid")
-{
-    StringOutput out;
-    auto w = std::make_unique<Writer>(out);
-    list_records({.shown_name = name, .bytes = file}, *w);
-    return out.text;
-}
-
-std::string notes_of(const Bytes& file, std::string_view name = "in.mid")
-{
-    StringOutput out;
-    auto w = std::make_unique<Writer>(out);
-    NoteLister notes;
-    notes.read(*w, {.path = name, .bytes = file});
-    w->flush();
-    return out.text;
-}
-
-std::string faults_of(const Bytes& file, std::string_view name = "in.mid")
-{
-    StringOutput out;
-    auto w = std::make_unique<Writer>(out);
-    Checker checker;
-    checker.check(*w, {.path = name, .bytes = file});
-    w->flush();
-    return out.text;
-}
-
-std::string summary_of(const Bytes& file, std::string_view name = "in.mid")
-{
-    StringOutput out;
-    auto w = std::make_unique<Writer>(out);
-    Summarizer summarizer;
-    summarizer.summarize(*w, {.path = name, .bytes = file});
-    w->flush();
-    return out.text;
-}
-
 // The records' keys from "type" (or "status") on, of the record whose text
 // ends as given: what the record's own fields say (its faults left out).
 std::string fields_of_line(const std::string& records, std::string_view text_end)

@@ -24,7 +24,7 @@ namespace inv = invariants;
 const fs::path source_dir = fs::path(SMFSCAN_SOURCE_DIR);
 
 // The records of the bytes, checked against every invariant first.
-std::string records_of(const Bytes& file, std::string_view name = "in.mid")
+std::string checked_records_of(const Bytes& file, std::string_view name = "in.mid")
 {
     const inv::RecordRuns r = inv::list_records_of(file, name);
     const char* breach = inv::find_records_breach(file, r);
@@ -64,7 +64,7 @@ TEST(Records, DemoInline)
 {
     const std::string text = slurp(source_dir / "examples" / "demo.mid");
     const Bytes demo(text.begin(), text.end());
-    const std::string records = records_of(demo, "demo.mid");
+    const std::string records = checked_records_of(demo, "demo.mid");
     EXPECT_EQ(records, R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=demo.mid"}
 {"n":2,"offset":0,"bytes":"4d546864","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"standard MIDI file"}
 {"n":3,"offset":4,"bytes":"00000006","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"header length=6"}
@@ -176,7 +176,7 @@ Bytes every_kind_file()
 TEST(Records, EveryKindOfLineInline)
 {
     const Bytes file = every_kind_file();
-    const std::string records = records_of(file);
+    const std::string records = checked_records_of(file);
     EXPECT_EQ(records, R"json({"n":1,"offset":0,"bytes":"","kind":"file","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"filename=in.mid"}
 {"n":2,"offset":0,"bytes":"52494646","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"RIFF format"}
 {"n":3,"offset":4,"bytes":"8d000000","kind":"header","track":null,"channel":null,"delta":null,"tick":null,"ms":null,"bar":null,"text":"chunk size=141: 8d  0  0  0"}
@@ -285,7 +285,7 @@ TEST(Records, FailuresInline)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string records = records_of(c.file);
+        const std::string records = checked_records_of(c.file);
         EXPECT_EQ(records, c.records);
         EXPECT_EQ(rebuilt(records), c.file);
     }
@@ -297,7 +297,7 @@ TEST(Records, CommandLineWritesTheRecords)
 {
     const fs::path demo = source_dir / "examples" / "demo.mid";
     const std::string text = slurp(demo);
-    const std::string expected = records_of(Bytes(text.begin(), text.end()), demo.string());
+    const std::string expected = checked_records_of(Bytes(text.begin(), text.end()), demo.string());
     const Result r = run_program(SMFSCAN_BINARY, {"/j", demo.string()}, fs::temp_directory_path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, expected);
@@ -339,7 +339,7 @@ TEST(Records, TimesOfEveryWidth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delta);
         const Bytes file = smf_header(0, 1, 96) + track(varlen(c.delta) + hex("90 3C 40 00 FF 2F 00"));
-        const std::string records = records_of(file);
+        const std::string records = checked_records_of(file);
         int found = 0;
         for (std::string_view line : inv::lines_of(records)) {
             inv::JsonRecord r;
@@ -360,7 +360,7 @@ TEST(Records, SameTickOfTracksWithTheirOwnTempo)
     const Bytes file = smf_header(2, 2, 96) + track(hex("00 FF 51 03 03 D0 90  60 90 3C 40")) +
                        track(hex("60 90 3C 40  00 FF 2F 00"));
     std::vector<std::int64_t> ms;
-    const std::string records = records_of(file); // the lines below are views into it
+    const std::string records = checked_records_of(file); // the lines below are views into it
     for (std::string_view line : inv::lines_of(records)) {
         inv::JsonRecord r;
         if (line.empty() || !inv::JsonReader(line).object(r) || r.find("kind")->text != "note") continue;
@@ -399,7 +399,7 @@ TEST(Records, EscapedTextsKeepTheirFields)
         for (int i = 0; i < c.events; ++i)
             events = events + hex(i == 0 ? "60 FF 01" : "00 FF 01") + varlen(static_cast<std::uint32_t>(text.size())) + text;
         const Bytes file = smf_header(0, 1, 96) + track(events + hex("00 FF 2F 00"));
-        const std::string records = records_of(file);
+        const std::string records = checked_records_of(file);
         std::string in_text = "=", as_string = ",\"string\":\"";
         in_text.append(c.escaped).append("\",\"type\":1,");
         as_string.append(c.escaped).append("\"}");
@@ -428,7 +428,7 @@ TEST(Records, LongLineContinuesInMoreRecords)
     Bytes body(70000, 0x11);
     const Bytes sysex = hex("00 F0") + varlen(static_cast<std::uint32_t>(body.size() + 1)) + body + hex("F7");
     const Bytes file = smf_header(0, 1, 96) + track(sysex + hex("00 FF 2F 00"));
-    const std::string records = records_of(file);
+    const std::string records = checked_records_of(file);
     std::vector<std::string> kinds;
     std::vector<std::size_t> sizes;
     for (std::string_view line : inv::lines_of(records)) {

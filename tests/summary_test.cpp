@@ -35,17 +35,6 @@
 namespace smfscan::test {
 namespace {
 
-// The summary line of bytes held in memory, named `path`.
-std::string summary_of(const Bytes& file, const std::string& path = "f.mid")
-{
-    StringOutput out;
-    auto w = std::make_unique<Writer>(out);
-    Summarizer summarizer;
-    summarizer.summarize(*w, {.path = path, .bytes = file});
-    w->flush();
-    return out.text;
-}
-
 const Bytes end_of_track = hex("00 FF 2F 00");
 
 // The small files of the table, each named after what it shows.

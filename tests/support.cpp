@@ -6,7 +6,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <stdexcept>
+
+#include "io/output.h"
+#include "io/writer.h"
+#include "smf/check.h"
+#include "smf/note_view.h"
+#include "smf/records.h"
+#include "smf/summary.h"
 
 namespace smfscan::test {
 
@@ -161,6 +169,45 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string records_of(const Bytes& file, std::string_view name)
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    list_records({.shown_name = name, .bytes = file}, *w);
+    w->flush();
+    return out.text;
+}
+
+std::string notes_of(const Bytes& file, std::string_view name)
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    NoteLister notes;
+    notes.read(*w, {.path = name, .bytes = file});
+    w->flush();
+    return out.text;
+}
+
+std::string faults_of(const Bytes& file, std::string_view name)
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    Checker checker;
+    checker.check(*w, {.path = name, .bytes = file});
+    w->flush();
+    return out.text;
+}
+
+std::string summary_of(const Bytes& file, std::string_view name)
+{
+    StringOutput out;
+    auto w = std::make_unique<Writer>(out);
+    Summarizer summarizer;
+    summarizer.summarize(*w, {.path = name, .bytes = file});
+    w->flush();
+    return out.text;
 }
 
 } // namespace smfscan::test

@@ -97,4 +97,11 @@ std::filesystem::path corpus_dir();
 inline constexpr int corpus_shards = 8;
 std::vector<std::filesystem::path> corpus_files(int shard, int shards = corpus_shards);
 
+// Each view's lines for bytes held in memory under the name `name`, as the
+// command line writes them for a file of that name: /j, /n, /v and /i.
+std::string records_of(const Bytes& file, std::string_view name = "f.mid");
+std::string notes_of(const Bytes& file, std::string_view name = "f.mid");
+std::string faults_of(const Bytes& file, std::string_view name = "f.mid");
+std::string summary_of(const Bytes& file, std::string_view name = "f.mid");
+
 } // namespace smfscan::test

@@ -226,21 +226,29 @@ py::bytes listing(const py::object& path, const py::object& data, bool total, bo
     return out.take();
 }
 
-py::list records(const py::object& path, const py::object& data)
+// The lines of a JSON view, which `view` writes without the GIL, as dicts.
+template <class View>
+py::list dicts_of_lines(View&& view)
 {
-    const Source source(path, data);
     py::list list;
     JsonObjects json;
     RecordObjects out(list, json);
     try {
         const py::gil_scoped_release unlocked;
         auto w = std::make_unique<Writer>(out);
-        list_records(source.named(), *w);
+        view(*w);
+        w->flush();
     } catch (const PythonError&) {
         throw py::error_already_set();
     }
     out.finish();
     return list;
+}
+
+py::list records(const py::object& path, const py::object& data)
+{
+    const Source source(path, data);
+    return dicts_of_lines([&](Writer& w) { list_records(source.named(), w); });
 }
 
 py::object summary(const py::object& path, const py::object& data)
@@ -257,13 +265,6 @@ py::object summary(const py::object& path, const py::object& data)
     JsonObjects json;
     return owned(json.value_of(line.text));
 }
-
-// Where the listing of a reading for its facts alone goes: nowhere.
-class Nowhere final : public Output {
-public:
-    void write(const char*, std::size_t) override {}
-    std::size_t write_size() const override { return 16384; }
-};
 
 // A str of the reader's UTF-8, any byte that is no UTF-8 as
 // "surrogateescape" decodes it (as from the check view's bytes).
@@ -282,7 +283,7 @@ py::object faults(const py::object& path, const py::object& data)
     {
         const py::gil_scoped_release unlocked;
         FaultFinder finder;
-        Nowhere nowhere;
+        NoListing nowhere;
         auto w = std::make_unique<Writer>(nowhere);
         const FileReading r = read_for_facts(summary_input(source), finder, *w);
         opened = r.opened;
@@ -312,20 +313,10 @@ py::object faults(const py::object& path, const py::object& data)
 py::list notes_list(const py::object& path, const py::object& data)
 {
     const Source source(path, data);
-    py::list list;
-    JsonObjects json;
-    RecordObjects out(list, json);
-    try {
-        const py::gil_scoped_release unlocked;
+    return dicts_of_lines([&](Writer& w) {
         NoteLister lister;
-        auto w = std::make_unique<Writer>(out);
-        lister.read(*w, summary_input(source));
-        w->flush();
-    } catch (const PythonError&) {
-        throw py::error_already_set();
-    }
-    out.finish();
-    return list;
+        lister.read(w, summary_input(source));
+    });
 }
 
 // The rows of a table (notes(), events()) written into the NumPy array that

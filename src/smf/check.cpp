@@ -9,13 +9,6 @@ namespace smfscan {
 
 namespace {
 
-// Where the listing of a check's reading goes: nowhere.
-class Nowhere final : public Output {
-public:
-    void write(const char*, std::size_t) override {}
-    std::size_t write_size() const override { return 16384; }
-};
-
 void put_line(Writer& w, std::string_view file, std::uint64_t offset, FaultCode code, std::string_view message)
 {
     w.put_bytes(file.data(), file.size());
@@ -34,7 +27,7 @@ void put_line(Writer& w, std::string_view file, std::uint64_t offset, FaultCode 
 } // namespace
 
 struct Checker::Buffers {
-    Nowhere listing;
+    NoListing listing;
     Writer listing_w{listing};
 };
 

@@ -30,6 +30,14 @@ struct SummaryInput {
     std::optional<std::uint64_t> size = {};
 };
 
+// Where the listing of a reading for its facts goes: nowhere. Smaller writes
+// than a listing's keep the buffer of a thread's Writer small.
+class NoListing final : public Output {
+public:
+    void write(const char*, std::size_t) override {}
+    std::size_t write_size() const override { return 16384; }
+};
+
 struct FileReading {
     bool opened = false;
     int status = 1;            // the listing's: 0, or 1 after a failure

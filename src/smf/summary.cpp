@@ -488,18 +488,10 @@ void put_bpm(Writer& w, std::int32_t microseconds, LineOutput& scratch, Writer& 
     w.put_text(t.c_str());
 }
 
-// Where the listing of a summary's reading goes: nowhere. Smaller writes
-// than a listing's keep the buffer of a thread's Writer small.
-class Nowhere final : public Output {
-public:
-    void write(const char*, std::size_t) override {}
-    std::size_t write_size() const override { return 16384; }
-};
-
 } // namespace
 
 struct Summarizer::Buffers {
-    Nowhere listing;
+    NoListing listing;
     Writer listing_w{listing};
     LineOutput texts;
     Writer texts_w{texts};
