@@ -206,9 +206,8 @@ extern "C" int smfscan_notes(const std::uint8_t* bytes, std::size_t size, const 
 }
 
 // The name of the kind of event line of this number, as the marks number
-// them (EventKind), for JavaScript's EVENT_KINDS; null past the last. Every
-// kind has its case, so that one added to EventKind without a name here is
-// a warning (-Wswitch).
+// them (EventKind), for JavaScript's EVENT_KINDS, from the one table of the
+// kinds' names (core/midi.h); null past the last.
 extern "C" const char* smfscan_event_kind(int index)
 {
     using namespace smfscan;
